@@ -1,0 +1,50 @@
+# Two commands for a new user: `make run` and `make test`.
+# Both first install whatever Debian packages are missing, then configure and build.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all deps configure run test test-asan bench package format clean
+
+all: $(BUILD)/tingshu
+
+deps:
+	@scripts/setup-deps.sh
+
+$(BUILD)/CMakeCache.txt: | deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+# Always ask cmake: it knows what is out of date.
+$(BUILD)/tingshu: configure FORCE
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: $(BUILD)/tingshu
+	@$(BUILD)/tingshu
+
+test: $(BUILD)/tingshu
+	@scripts/with-devices.sh ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTINGSHU_SANITIZE=ON -DTINGSHU_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  scripts/with-devices.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE nosan $(CTEST_ARGS)
+
+bench: $(BUILD)/tingshu
+	@scripts/with-devices.sh cmake --build $(BUILD) --target bench
+
+package: $(BUILD)/tingshu
+	@cmake --build $(BUILD) --target package
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf $(BUILD) $(ASAN_BUILD)
+
+FORCE:

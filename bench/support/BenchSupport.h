@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <vector>
+
+namespace bench {
+
+// Prints one figure as `name value unit` on a line of its own.
+void report(const char *name, double value, const char *unit);
+
+// The folder of the shared Chinese corpus and one of its files read whole.
+QString corpusPath(const QString &fileName);
+QByteArray readCorpus(const QString &fileName);
+// A text of at least `bytes` UTF-8 bytes, made by repeating a corpus file.
+QString repeatedCorpusText(const QString &fileName, qsizetype bytes);
+
+// Resident and peak resident memory of this process, in MB.
+double residentMB();
+double peakResidentMB();
+
+class Stopwatch
+{
+public:
+    Stopwatch()
+        : m_start(std::chrono::steady_clock::now())
+    { }
+    void restart() { m_start = std::chrono::steady_clock::now(); }
+    double elapsedMs() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start)
+            .count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// The median of the samples (which it sorts); 0 for none.
+double median(std::vector<double> &samples);
+
+} // namespace bench

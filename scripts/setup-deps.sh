@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the reader needs to build, run and test.
+# Quiet and quick when everything is already there: dpkg is asked first,
+# apt-get only runs for what is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config clang
+  qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
+  libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev
+  # fonts that stand in for the Song and Kai faces of the user interface
+  fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
+  # sound and display for running and testing without hardware
+  pulseaudio pulseaudio-utils xvfb xauth xdotool xclip
+  # desktop integration and packaging checks
+  appstream desktop-file-utils dpkg-dev file
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a command with the devices a test needs and no hardware: a private
+# PulseAudio server with a null sink named "test" (its monitor is
+# "test.monitor"), and Qt's offscreen platform for widget tests. Tests that
+# need a real X display start Xvfb themselves (xvfb-run).
+set -euo pipefail
+
+dir=$(mktemp -d /tmp/tingshu-devices.XXXXXX)
+mkdir -p "$dir/runtime" "$dir/pulse"
+export XDG_RUNTIME_DIR="$dir/runtime" PULSE_RUNTIME_PATH="$dir/pulse" HOME="${HOME:-$dir}"
+pulseaudio --daemonize=no --exit-idle-time=-1 -n --disallow-exit --log-target=file:"$dir/pulse.log" \
+  --load="module-null-sink sink_name=test rate=22050 channels=1" \
+  --load="module-native-protocol-unix socket=$dir/pulse.sock auth-anonymous=1" \
+  >/dev/null 2>&1 &
+pulse_pid=$!
+cleanup() {
+  kill "$pulse_pid" 2>/dev/null || true
+  wait "$pulse_pid" 2>/dev/null || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+export PULSE_SERVER="unix:$dir/pulse.sock"
+for _ in $(seq 100); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.05
+done
+if ! pactl info >/dev/null 2>&1; then
+  echo "with-devices: the private PulseAudio server did not start; audio tests will skip" >&2
+  cat "$dir/pulse.log" >&2 || true
+fi
+pactl set-default-sink test >/dev/null 2>&1 || true
+
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+export TINGSHU_TEST_SINK_MONITOR=test.monitor
+"$@"

@@ -1,0 +1,25 @@
+#include "TestSupport.h"
+
+#include <QFile>
+
+namespace testsupport {
+
+bool devicesRequired()
+{
+    return qEnvironmentVariableIntValue("TINGSHU_REQUIRE_DEVICES") == 1;
+}
+
+QString corpusPath(const QString &fileName)
+{
+    return qEnvironmentVariable("TINGSHU_CORPUS") + u'/' + fileName;
+}
+
+QByteArray readCorpus(const QString &fileName)
+{
+    QFile file(corpusPath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the corpus file %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+} // namespace testsupport

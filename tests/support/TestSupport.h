@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QtTest>
+
+namespace testsupport {
+
+// True when CI asked that every device be present (TINGSHU_REQUIRE_DEVICES=1).
+bool devicesRequired();
+
+// The folder of the shared Chinese corpus, and one file of it read whole.
+QString corpusPath(const QString &fileName);
+QByteArray readCorpus(const QString &fileName);
+
+} // namespace testsupport
+
+// Skips the test, with the reason, when a device it needs is missing; fails
+// instead where every device is required, so nothing passes silently in CI.
+#define TS_REQUIRE_DEVICE(condition, reason)                                                       \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            if (testsupport::devicesRequired())                                                    \
+                QFAIL(qPrintable(QStringLiteral("device required: ") + (reason)));                 \
+            QSKIP(qPrintable(reason));                                                             \
+        }                                                                                          \
+    } while (false)

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QApplication>
+
+namespace ui {
+
+// What every window of the program expects of the application: its name and
+// icon, and the Song and Kai faces of its design mapped to fonts that Linux has.
+void setUpApplication(QApplication &app);
+
+} // namespace ui

@@ -1,0 +1,70 @@
+#include "CommonDialog.h"
+
+#include "Color.h"
+
+#include <QStringList>
+#include <QWidget>
+
+namespace ui {
+
+CommonDialog::CommonDialog(QWidget *owner)
+    : QObject(owner)
+    , m_owner(owner)
+{ }
+
+QString CommonDialog::toQtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        const QString patterns = QString(parts.at(i + 1)).replace(u';', u' ');
+        if (!description.contains(u'('))
+            description += QStringLiteral(" (%1)").arg(patterns);
+        out << description;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+bool CommonDialog::ShowOpen()
+{
+    const auto name = DialogProvider::instance().openFileName(
+        m_owner, toQtFilter(Filter), FileName.isEmpty() ? m_lastPath : FileName);
+    if (!name) {
+        FileName.clear();
+        return !CancelError;
+    }
+    FileName = m_lastPath = *name;
+    return true;
+}
+
+bool CommonDialog::ShowSave()
+{
+    const auto name = DialogProvider::instance().saveFileName(
+        m_owner, toQtFilter(Filter), FileName.isEmpty() ? m_lastPath : FileName);
+    if (!name) {
+        FileName.clear();
+        return !CancelError;
+    }
+    FileName = m_lastPath = *name;
+    return true;
+}
+
+bool CommonDialog::ShowFont()
+{
+    const FontChoice initial {FontName,      FontSize,       FontBold,      FontItalic,
+                              FontUnderline, FontStrikethru, fromBgr(Color)};
+    const auto choice = DialogProvider::instance().chooseFont(m_owner, initial, Flags);
+    if (!choice)
+        return !CancelError;
+    FontName = choice->name;
+    FontSize = choice->size;
+    FontBold = choice->bold;
+    FontItalic = choice->italic;
+    FontUnderline = choice->underline;
+    FontStrikethru = choice->strikeout;
+    Color = toBgr(choice->color);
+    return true;
+}
+
+} // namespace ui

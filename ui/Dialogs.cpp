@@ -1,0 +1,73 @@
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+
+// The real dialogs.
+class QtDialogProvider : public DialogProvider
+{
+public:
+    std::optional<QString> openFileName(QWidget *parent, const QString &filter,
+                                        const QString &initialPath) override
+    {
+        const QString name = QFileDialog::getOpenFileName(parent, QString(), initialPath, filter);
+        return name.isEmpty() ? std::nullopt : std::optional(name);
+    }
+
+    std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
+                                        const QString &initialPath) override
+    {
+        const QString name = QFileDialog::getSaveFileName(parent, QString(), initialPath, filter);
+        return name.isEmpty() ? std::nullopt : std::optional(name);
+    }
+
+    std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
+                                         int flags) override
+    {
+        Q_UNUSED(flags);
+        QFont font(initial.name);
+        font.setPointSizeF(initial.size);
+        font.setBold(initial.bold);
+        font.setItalic(initial.italic);
+        font.setUnderline(initial.underline);
+        font.setStrikeOut(initial.strikeout);
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+        if (!ok)
+            return std::nullopt;
+        return FontChoice {chosen.family(),    chosen.pointSizeF(), chosen.bold(), chosen.italic(),
+                           chosen.underline(), chosen.strikeOut(),  initial.color};
+    }
+
+    void information(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox::information(parent, title, text);
+    }
+};
+
+DialogProvider *g_installed = nullptr;
+
+} // namespace
+
+DialogProvider &DialogProvider::instance()
+{
+    static QtDialogProvider real;
+    return g_installed ? *g_installed : real;
+}
+
+void DialogProvider::setInstance(DialogProvider *provider)
+{
+    g_installed = provider;
+}
+
+void MsgBox(QWidget *parent, const QString &text, const QString &title)
+{
+    DialogProvider::instance().information(parent, title, text);
+}
+
+} // namespace ui

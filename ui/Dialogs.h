@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+// What a font dialog chooses.
+struct FontChoice
+{
+    QString name;
+    double size = 9;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    QColor color = Qt::black;
+
+    friend bool operator==(const FontChoice &, const FontChoice &) = default;
+};
+
+// Every modal dialog and message box of the program goes through here, so
+// that tests replace them and never wait on a modal window.
+class DialogProvider
+{
+public:
+    virtual ~DialogProvider() = default;
+
+    // filter in Qt's form ("Text (*.txt);;All (*)"); nullopt when cancelled.
+    virtual std::optional<QString> openFileName(QWidget *parent, const QString &filter,
+                                                const QString &initialPath) = 0;
+    virtual std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
+                                                const QString &initialPath) = 0;
+    // flags as the common dialog's Flags; 256 asks for colour, underline and strike-out.
+    virtual std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
+                                                 int flags) = 0;
+    // An information message: information icon, one OK button.
+    virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
+
+    // The installed provider, else the one that shows real Qt dialogs.
+    static DialogProvider &instance();
+    // Installs a provider the caller keeps alive; nullptr restores the real one.
+    static void setInstance(DialogProvider *provider);
+};
+
+// Shows an information message through the provider.
+void MsgBox(QWidget *parent, const QString &text, const QString &title);
+
+} // namespace ui

@@ -1,0 +1,48 @@
+#include "Skin.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace ui {
+
+bool Skin::LoadSkin(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read the skin %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    m_styleSheet = QString::fromUtf8(file.readAll());
+    m_error.clear();
+    return true;
+}
+
+bool Skin::ApplySkin(WId hwnd)
+{
+    QWidget *window = QWidget::find(hwnd);
+    if (!window) {
+        m_error = QStringLiteral("no window has the handle %1").arg(hwnd);
+        return false;
+    }
+    if (m_styleSheet.isEmpty()) {
+        m_error = QStringLiteral("no skin is loaded");
+        return false;
+    }
+    window->setStyleSheet(m_styleSheet);
+    return true;
+}
+
+QString Skin::defaultSkinPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Skin/winaqua.skn");
+}
+
+void Skin::loadAndApply(Skin &skin, QWidget &window)
+{
+    if (!skin.LoadSkin(defaultSkinPath()) || !skin.ApplySkin(window.winId()))
+        std::fprintf(stderr, "tingshu: plain look: %s\n", qPrintable(skin.errorString()));
+}
+
+} // namespace ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+namespace ui {
+
+// Gives a window and its controls the look of a skin file.
+class Skin : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Reads the skin file; false (with errorString) when it is missing or unreadable.
+    bool LoadSkin(const QString &path);
+    // Applies the loaded skin to the window with this handle; false when no skin
+    // is loaded or no window has the handle.
+    bool ApplySkin(WId hwnd);
+
+    QString errorString() const { return m_error; }
+
+    // The program's skin: Skin/winaqua.skn beside the program.
+    static QString defaultSkinPath();
+    // Load and apply in one; on failure the window keeps the plain look and one
+    // line on stderr says why.
+    static void loadAndApply(Skin &skin, QWidget &window);
+
+private:
+    QString m_styleSheet;
+    QString m_error;
+};
+
+} // namespace ui
