@@ -6,6 +6,8 @@ struct SpFileStream::Private
 {
     QString fileName;
     bool open = false;
+    int sampleRate = SpFileStream::kDefaultSampleRate;
+    qint64 written = 0;
     SpeechError error;
 };
 
@@ -31,6 +33,33 @@ bool SpFileStream::Close()
 {
     d->open = false;
     return true;
+}
+
+void SpFileStream::Discard()
+{
+    d->open = false;
+}
+
+void SpFileStream::setSampleRate(int hz)
+{
+    d->sampleRate = hz;
+}
+
+int SpFileStream::sampleRate() const
+{
+    return d->sampleRate;
+}
+
+bool SpFileStream::writeSamples(const qint16 *samples, qsizetype count)
+{
+    Q_UNUSED(samples);
+    d->written += count;
+    return false;
+}
+
+qint64 SpFileStream::samplesWritten() const
+{
+    return d->written;
 }
 
 bool SpFileStream::isOpen() const
