@@ -1,0 +1,50 @@
+#include "FakeDialogs.h"
+
+namespace testsupport {
+
+FakeDialogs::FakeDialogs()
+{
+    ui::DialogProvider::setInstance(this);
+}
+
+FakeDialogs::~FakeDialogs()
+{
+    ui::DialogProvider::setInstance(nullptr);
+}
+
+template<typename T>
+static std::optional<T> takeAnswer(QList<std::optional<T>> &answers)
+{
+    return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+}
+
+std::optional<QString> FakeDialogs::openFileName(QWidget *, const QString &filter,
+                                                 const QString &initialPath)
+{
+    filters << filter;
+    initialPaths << initialPath;
+    return takeAnswer(openAnswers);
+}
+
+std::optional<QString> FakeDialogs::saveFileName(QWidget *, const QString &filter,
+                                                 const QString &initialPath)
+{
+    filters << filter;
+    initialPaths << initialPath;
+    return takeAnswer(saveAnswers);
+}
+
+std::optional<ui::FontChoice> FakeDialogs::chooseFont(QWidget *, const ui::FontChoice &initial,
+                                                      int flags)
+{
+    fontInitials << initial;
+    fontFlags << flags;
+    return takeAnswer(fontAnswers);
+}
+
+void FakeDialogs::information(QWidget *, const QString &title, const QString &text)
+{
+    messages << Message {title, text};
+}
+
+} // namespace testsupport
