@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QGroupBox>
+
+class ClsSpVoice;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace settings {
+
+class TestVoice;
+
+// The voice page of the settings dialog: rate and volume of the main
+// window's voice, shown as a word and a number, and a test sentence spoken by
+// the dialog's own voice with the same settings.
+class VoicePage : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    VoicePage(ClsSpVoice &mainVoice, TestVoice &testVoice, QWidget *parent = nullptr);
+
+    // The word shown for a rate of -10 ... 10.
+    static QString rateWord(int rate);
+
+    QLineEdit *Text7 = nullptr; // the volume number
+    QLineEdit *Text6 = nullptr; // the rate word
+    QLineEdit *Text5 = nullptr;
+    QLineEdit *Text4 = nullptr;
+    QLineEdit *Text3 = nullptr; // the test sentence
+    QPushButton *Command2 = nullptr; // 帮助
+    QScrollBar *HScroll2 = nullptr; // volume
+    QScrollBar *HScroll1 = nullptr; // rate
+    QPushButton *Command1 = nullptr; // 测试
+
+public Q_SLOTS:
+    // The scroll bars start from the main window's voice. A value equal to the
+    // scroll bar's own runs no handler.
+    void InitFromMainVoice();
+    // Each runs when its scroll bar's value changes, while dragging included.
+    void HScroll1_Change();
+    void HScroll2_Change();
+    // Speaks the test sentence and returns when it has been spoken.
+    void Command1_Click();
+
+private:
+    void reportFailure(const QString &reason);
+
+    ClsSpVoice &m_mainVoice;
+    TestVoice &m_testVoice;
+};
+
+} // namespace settings
