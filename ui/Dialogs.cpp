@@ -1,7 +1,8 @@
 #include "Dialogs.h"
 
+#include "FontDialog.h"
+
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 
 namespace ui {
@@ -29,19 +30,7 @@ public:
     std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
                                          int flags) override
     {
-        Q_UNUSED(flags);
-        QFont font(initial.name);
-        font.setPointSizeF(initial.size);
-        font.setBold(initial.bold);
-        font.setItalic(initial.italic);
-        font.setUnderline(initial.underline);
-        font.setStrikeOut(initial.strikeout);
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, parent);
-        if (!ok)
-            return std::nullopt;
-        return FontChoice {chosen.family(),    chosen.pointSizeF(), chosen.bold(), chosen.italic(),
-                           chosen.underline(), chosen.strikeOut(),  initial.color};
+        return FontDialog::getFont(parent, initial, flags);
     }
 
     void information(QWidget *parent, const QString &title, const QString &text) override
