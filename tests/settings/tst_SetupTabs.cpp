@@ -45,46 +45,63 @@ void tst_SetupTabs::layout_data()
     QTest::addColumn<QRect>("twips");
     QTest::addColumn<QString>("text");
 
-    const Locate window = [](frmSetup &d) { return &d; };
-    const Locate frame1 = [](frmSetup &d) { return d.Frame1; };
-    const Locate frame5 = [](frmSetup &d) { return d.Frame5; };
+    const Locate window = [](frmSetup &d) {
+        return &d;
+    };
+    const Locate frame1 = [](frmSetup &d) {
+        return d.Frame1;
+    };
+    const Locate frame5 = [](frmSetup &d) {
+        return d.Frame5;
+    };
     const auto row = [](const char *name, Locate control, Locate parent, QRect twips,
                         const QString &text = QString()) {
         QTest::newRow(name) << control << parent << twips << text;
     };
     row("Frame5", frame5, window, {5400, 480, 5175, 2835});
-    row("Text7", [](frmSetup &d) { return d.Frame5->Text7; }, frame5, {4500, 1140, 555, 240},
+    row(
+        "Text7", [](frmSetup &d) { return d.Frame5->Text7; }, frame5, {4500, 1140, 555, 240},
         u"100"_qs);
-    row("Text6", [](frmSetup &d) { return d.Frame5->Text6; }, frame5, {4500, 600, 555, 240},
+    row(
+        "Text6", [](frmSetup &d) { return d.Frame5->Text6; }, frame5, {4500, 600, 555, 240},
         u"中速"_qs);
-    row("Text5", [](frmSetup &d) { return d.Frame5->Text5; }, frame5, {240, 1140, 495, 240},
+    row(
+        "Text5", [](frmSetup &d) { return d.Frame5->Text5; }, frame5, {240, 1140, 495, 240},
         u"音量"_qs);
-    row("Text4", [](frmSetup &d) { return d.Frame5->Text4; }, frame5, {240, 660, 495, 240},
+    row(
+        "Text4", [](frmSetup &d) { return d.Frame5->Text4; }, frame5, {240, 660, 495, 240},
         u"语速"_qs);
-    row("Text3", [](frmSetup &d) { return d.Frame5->Text3; }, frame5, {540, 1560, 4155, 315},
+    row(
+        "Text3", [](frmSetup &d) { return d.Frame5->Text3; }, frame5, {540, 1560, 4155, 315},
         u"欢迎进行岚竹听书测试"_qs);
-    row("Command2", [](frmSetup &d) { return d.Frame5->Command2; }, frame5,
-        {1920, 2100, 1215, 375}, u"帮助"_qs);
-    row("HScroll2", [](frmSetup &d) { return d.Frame5->HScroll2; }, frame5,
-        {840, 1080, 3555, 255});
-    row("HScroll1", [](frmSetup &d) { return d.Frame5->HScroll1; }, frame5,
-        {840, 600, 3555, 255});
-    row("Command1", [](frmSetup &d) { return d.Frame5->Command1; }, frame5,
-        {3300, 2100, 1215, 375}, u"测试"_qs);
+    row(
+        "Command2", [](frmSetup &d) { return d.Frame5->Command2; }, frame5, {1920, 2100, 1215, 375},
+        u"帮助"_qs);
+    row("HScroll2", [](frmSetup &d) { return d.Frame5->HScroll2; }, frame5, {840, 1080, 3555, 255});
+    row("HScroll1", [](frmSetup &d) { return d.Frame5->HScroll1; }, frame5, {840, 600, 3555, 255});
+    row(
+        "Command1", [](frmSetup &d) { return d.Frame5->Command1; }, frame5, {3300, 2100, 1215, 375},
+        u"测试"_qs);
     row("Frame1", frame1, window, {60, 480, 5175, 2835});
-    row("cmdOK", [](frmSetup &d) { return d.Frame1->cmdOK; }, frame1, {540, 1140, 1215, 435},
+    row(
+        "cmdOK", [](frmSetup &d) { return d.Frame1->cmdOK; }, frame1, {540, 1140, 1215, 435},
         u"确定"_qs);
-    row("Frame2", [](frmSetup &d) { return d.Frame1->Frame2; }, frame1, {2580, 240, 2355, 2355},
+    row(
+        "Frame2", [](frmSetup &d) { return d.Frame1->Frame2; }, frame1, {2580, 240, 2355, 2355},
         u"预览："_qs);
-    row("txtPY", [](frmSetup &d) { return d.Frame1->txtPY; },
+    row(
+        "txtPY", [](frmSetup &d) { return d.Frame1->txtPY; },
         [](frmSetup &d) { return d.Frame1->Frame2; }, {180, 300, 1995, 1875}, u"预览演示文字"_qs);
-    row("cmdPYFontSetup", [](frmSetup &d) { return d.Frame1->cmdPYFontSetup; }, frame1,
+    row(
+        "cmdPYFontSetup", [](frmSetup &d) { return d.Frame1->cmdPYFontSetup; }, frame1,
         {540, 540, 1215, 435}, u"设置"_qs);
     row("Frame3", [](frmSetup &d) { return d.Frame3; }, window, {120, 0, 975, 735});
-    row("Text1", [](frmSetup &d) { return d.Text1; }, [](frmSetup &d) { return d.Frame3; },
+    row(
+        "Text1", [](frmSetup &d) { return d.Text1; }, [](frmSetup &d) { return d.Frame3; },
         {60, 180, 855, 375}, u"字 体"_qs);
     row("Frame4", [](frmSetup &d) { return d.Frame4; }, window, {1140, 60, 975, 735});
-    row("Text2", [](frmSetup &d) { return d.Text2; }, [](frmSetup &d) { return d.Frame4; },
+    row(
+        "Text2", [](frmSetup &d) { return d.Text2; }, [](frmSetup &d) { return d.Frame4; },
         {60, 180, 855, 180}, u"语 音"_qs);
 }
 
@@ -122,8 +139,8 @@ void tst_SetupTabs::labelBoxes()
     SetupFixture f;
     frmSetup &d = f.open();
     const QColor menu = QApplication::palette("QMenu").color(QPalette::Window);
-    for (QLineEdit *box : {d.Text1, d.Text2, d.Frame5->Text4, d.Frame5->Text5, d.Frame5->Text6,
-                           d.Frame5->Text7}) {
+    for (QLineEdit *box :
+         {d.Text1, d.Text2, d.Frame5->Text4, d.Frame5->Text5, d.Frame5->Text6, d.Frame5->Text7}) {
         QVERIFY2(!box->isEnabled() && box->isReadOnly() && !box->hasFrame(),
                  qPrintable(box->text()));
         QCOMPARE(box->alignment(), Qt::AlignCenter);

@@ -1,4 +1,239 @@
+#include "SetupFixture.h"
+
+#include "TabHeader.h"
+#include "VoicePage.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
-class tst_VoicePage : public QObject { Q_OBJECT };
+
+#include <functional>
+
+using speech::fake::FakeVoice;
+
+// The voice page against the fake platform: the words and numbers it shows,
+// what it sets on both voices, and the synchronous test sentence.
+class tst_VoicePage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rateWords_data();
+    void rateWords();
+    void volumeTexts_data();
+    void volumeTexts();
+    void bothVoicesAlike_data();
+    void bothVoicesAlike();
+    void initialisation_data();
+    void initialisation();
+    void reopeningShowsLastValues();
+    void testSentence_data();
+    void testSentence();
+    void failedTestIsReported();
+};
+
+using Move = std::function<void(QScrollBar *, int)>;
+Q_DECLARE_METATYPE(Move)
+
+// How a user moves a scroll bar to a value: a change at once, or dragging the
+// thumb there (which changes it on every step).
+static const Move changeTo = [](QScrollBar *bar, int value) {
+    bar->setValue(value);
+};
+static const Move dragTo = [](QScrollBar *bar, int value) {
+    bar->setSliderDown(true);
+    bar->setSliderPosition(value);
+    bar->setSliderDown(false);
+};
+
+void tst_VoicePage::rateWords_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("word");
+    for (int rate = -10; rate <= 10; ++rate) {
+        const QString word = rate <= -8 ? u"最慢速"_qs
+            : rate <= -4                ? u"慢速"_qs
+            : rate <= 3                 ? u"中速"_qs
+            : rate <= 7                 ? u"快速"_qs
+                                        : u"最快速"_qs;
+        QTest::addRow("%d", rate) << rate << word;
+    }
+}
+
+void tst_VoicePage::rateWords()
+{
+    QFETCH(int, rate);
+    QFETCH(QString, word);
+
+    QCOMPARE(settings::VoicePage::rateWord(rate), word);
+    SetupFixture f;
+    frmSetup &d = f.open();
+    // Start from the other end, so that every value is a change.
+    d.Frame5->HScroll1->setValue(rate > 0 ? -10 : 10);
+    d.Frame5->HScroll1->setValue(rate);
+    QCOMPARE(d.Frame5->Text6->text(), word);
+}
+
+void tst_VoicePage::volumeTexts_data()
+{
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<QString>("text");
+    for (const int volume : {0, 1, 9, 10, 40, 99})
+        QTest::addRow("%d", volume) << volume << QString::number(volume);
+}
+
+void tst_VoicePage::volumeTexts()
+{
+    QFETCH(int, volume);
+    QFETCH(QString, text);
+
+    SetupFixture f;
+    frmSetup &d = f.open();
+    d.Frame5->HScroll2->setValue(volume);
+    QCOMPARE(d.Frame5->Text7->text(), text);
+    d.Frame5->HScroll2->setValue(100);
+    QCOMPARE(d.Frame5->Text7->text(), u"100"_qs);
+}
+
+void tst_VoicePage::bothVoicesAlike_data()
+{
+    QTest::addColumn<Move>("move");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("volume");
+
+    QTest::newRow("changed") << changeTo << 5 << 40;
+    QTest::newRow("dragged") << dragTo << -7 << 0;
+    QTest::newRow("extremes") << changeTo << 10 << 1;
+    QTest::newRow("dragged extremes") << dragTo << -10 << 99;
+}
+
+void tst_VoicePage::bothVoicesAlike()
+{
+    QFETCH(Move, move);
+    QFETCH(int, rate);
+    QFETCH(int, volume);
+
+    SetupFixture f;
+    frmSetup &d = f.open();
+    QTest::mouseClick(d.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
+    f.platform.log.clear();
+    move(d.Frame5->HScroll1, rate);
+    move(d.Frame5->HScroll2, volume);
+
+    QVERIFY(f.testFake());
+    QCOMPARE(f.mainVoice.GetSpeed(), rate);
+    QCOMPARE(f.testFake()->Rate(), rate);
+    QCOMPARE(f.mainVoice.GetVolume(), volume);
+    QCOMPARE(f.testFake()->Volume(), volume);
+    // The main voice first, then the test voice; one setting per change.
+    const QString setRate = QStringLiteral("SetRate(%1)").arg(rate);
+    const QString setVolume = QStringLiteral("SetVolume(%1)").arg(volume);
+    QCOMPARE(f.platform.log, (QStringList {setRate, setRate, setVolume, setVolume}));
+}
+
+void tst_VoicePage::initialisation_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("log");
+
+    QTest::newRow("defaults run nothing") << 0 << 100 << u"中速"_qs << u"100"_qs << QStringList {};
+    QTest::newRow("rate only") << -4 << 100 << u"慢速"_qs << u"100"_qs
+                               << QStringList {u"SetRate(-4)"_qs, u"SetRate(-4)"_qs};
+    QTest::newRow("volume only") << 0 << 0 << u"中速"_qs << u"0"_qs
+                                 << QStringList {u"SetVolume(0)"_qs, u"SetVolume(0)"_qs};
+    QTest::newRow("both") << 8 << 55 << u"最快速"_qs << u"55"_qs
+                          << QStringList {u"SetRate(8)"_qs, u"SetRate(8)"_qs, u"SetVolume(55)"_qs,
+                                          u"SetVolume(55)"_qs};
+    // A rate that rounds to the default word still runs the handler.
+    QTest::newRow("rate 3") << 3 << 100 << u"中速"_qs << u"100"_qs
+                            << QStringList {u"SetRate(3)"_qs, u"SetRate(3)"_qs};
+}
+
+void tst_VoicePage::initialisation()
+{
+    QFETCH(int, rate);
+    QFETCH(int, volume);
+    QFETCH(QString, word);
+    QFETCH(QString, number);
+    QFETCH(QStringList, log);
+
+    SetupFixture f;
+    f.mainVoice.SetSpeed(qint16(rate));
+    f.mainVoice.SetVolume(qint16(volume));
+    f.platform.log.clear();
+    frmSetup &d = f.open();
+    QCOMPARE(d.Frame5->HScroll1->value(), rate);
+    QCOMPARE(d.Frame5->HScroll2->value(), volume);
+    QCOMPARE(d.Frame5->Text6->text(), word);
+    QCOMPARE(d.Frame5->Text7->text(), number);
+    QCOMPARE(f.platform.log, log);
+    // The test voice is made only by a handler's first use.
+    QCOMPARE(f.platform.voices.size(), log.isEmpty() ? 1 : 2);
+}
+
+void tst_VoicePage::reopeningShowsLastValues()
+{
+    SetupFixture f;
+    frmSetup &d = f.open();
+    d.Frame5->HScroll1->setValue(5);
+    d.Frame5->HScroll2->setValue(40);
+    f.reopen();
+    QCOMPARE(d.Frame5->HScroll1->value(), 5);
+    QCOMPARE(d.Frame5->HScroll2->value(), 40);
+    QCOMPARE(d.Frame5->Text6->text(), u"快速"_qs);
+    QCOMPARE(d.Frame5->Text7->text(), u"40"_qs);
+    // Still the one test voice, which kept what it was given.
+    QCOMPARE(f.platform.voices.size(), 2);
+    QCOMPARE(f.testFake()->Rate(), 5);
+    QCOMPARE(f.testFake()->Volume(), 40);
+}
+
+void tst_VoicePage::testSentence_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("design") << QString();
+    QTest::newRow("edited") << u"今天天气很好"_qs;
+    QTest::newRow("cleared") << u""_qs;
+}
+
+void tst_VoicePage::testSentence()
+{
+    QFETCH(QString, sentence);
+
+    SetupFixture f;
+    frmSetup &d = f.open();
+    QTest::mouseClick(d.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
+    if (!sentence.isNull())
+        d.Frame5->Text3->setText(sentence);
+    const QString expected = sentence.isNull() ? u"欢迎进行岚竹听书测试"_qs : sentence;
+    f.platform.log.clear();
+    QTest::mouseClick(d.Frame5->Command1, Qt::LeftButton);
+    QVERIFY(f.testFake());
+    QCOMPARE(f.platform.log, QStringList {u"Speak(0):"_qs + expected});
+    QCOMPARE(f.testFake()->lastText(), expected);
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(d.isEnabled());
+    // The main voice does not speak the sentence.
+    QCOMPARE(f.mainFake()->lastText(), QString());
+}
+
+void tst_VoicePage::failedTestIsReported()
+{
+    SetupFixture f;
+    frmSetup &d = f.open();
+    QTest::mouseClick(d.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
+    d.Frame5->HScroll1->setValue(1); // creates the test voice
+    f.testFake()->failNextSpeak({speech::ErrorReason::Playback, u"no audio output"_qs});
+    QTest::mouseClick(d.Frame5->Command1, Qt::LeftButton);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages.first().text.contains(u"no audio output"_qs));
+    QVERIFY(d.isEnabled());
+    QVERIFY(d.isVisible());
+}
+
 QTEST_MAIN(tst_VoicePage)
 #include "tst_VoicePage.moc"

@@ -1,0 +1,171 @@
+#include "ClsSpVoice.h"
+#include "FakeDialogs.h"
+#include "FakeSpeech.h"
+#include "RichTextBox.h"
+#include "TabHeader.h"
+#include "VoicePage.h"
+#include "frmSetup.h"
+
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+
+using speech::fake::FakeVoice;
+
+namespace {
+
+// A voice whose synchronous Speak runs a local event loop that holds user
+// input back until the sentence is done, as a real engine's does: timers,
+// paints and the other voice's events go on meanwhile.
+class LoopingVoice : public FakeVoice
+{
+public:
+    using FakeVoice::FakeVoice;
+
+    // Run once from inside the loop; the loop ends when doneWhen says so.
+    std::function<void()> whileSpeaking;
+    std::function<bool()> doneWhen;
+    bool gaveUp = false;
+
+    bool Speak(const QString &text, int flags) override
+    {
+        if (flags != speech::SVSFDefault)
+            return FakeVoice::Speak(text, flags);
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (auto run = std::exchange(whileSpeaking, {}))
+                run();
+            if (!doneWhen || doneWhen())
+                loop.quit();
+        });
+        QTimer::singleShot(20000, &loop, [&] {
+            gaveUp = true;
+            loop.quit();
+        });
+        poll.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return FakeVoice::Speak(text, flags);
+    }
+};
+
+class LoopingPlatform : public speech::SpeechPlatform
+{
+public:
+    LoopingPlatform() { setInstance(this); }
+    ~LoopingPlatform() override { setInstance(nullptr); }
+
+    std::unique_ptr<speech::ISpeechVoice> createVoice() override
+    {
+        auto voice = std::make_unique<LoopingVoice>(
+            log, speech::SpObjectTokens({{u"fake-a"_qs, u"Fake A"_qs}}),
+            speech::SpObjectTokens({{u"null"_qs, u"Null Output"_qs}}));
+        voices << voice.get();
+        return voice;
+    }
+
+    QStringList log;
+    QList<QPointer<LoopingVoice>> voices;
+};
+
+class PaintCounter : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+} // namespace
+
+// "测试" speaks synchronously while the main window may be reading: the
+// dialog takes no input until the sentence is done, and nothing else stops.
+class tst_TestSentenceLoop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dialogWaitsWhileEverythingElseRuns();
+};
+
+void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
+{
+    LoopingPlatform platform;
+    testsupport::FakeDialogs dialogs;
+    QWidget mainWindow;
+    auto *text = new ui::RichTextBox(&mainWindow);
+    auto *painted = new PaintCounter;
+    painted->setMinimumSize(50, 50);
+    auto *layout = new QVBoxLayout(&mainWindow);
+    layout->addWidget(text);
+    layout->addWidget(painted);
+    mainWindow.resize(400, 300);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+
+    ClsSpVoice mainVoice;
+    mainVoice.SetTextboxCtl(text);
+    text->SetText(u"今天天气很好"_qs);
+    LoopingVoice *reading = platform.voices.at(0);
+    reading->setScript({{FakeVoice::Event::Word, 0, 2}, {FakeVoice::Event::Word, 4, 2}});
+
+    frmSetup dialog(mainVoice, *text, &mainWindow);
+    dialog.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
+    dialog.Frame5->HScroll1->setValue(2); // makes the test voice
+    LoopingVoice *test = platform.voices.at(1);
+
+    // The main window starts reading; its words arrive from the event loop.
+    mainVoice.SpeskText(1, text->Text());
+    QVERIFY(reading->speaking() || !reading->lastText().isEmpty());
+
+    bool enabledDuring = true;
+    bool closedDuring = true;
+    int paintsBefore = 0;
+    test->whileSpeaking = [&] {
+        enabledDuring = dialog.isEnabled();
+        // Clicks and the close box do nothing while the sentence is spoken.
+        QTest::mouseClick(dialog.Frame5->Command1, Qt::LeftButton);
+        QTest::mouseClick(dialog.Frame3, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(dialog.Frame5->HScroll1, Qt::Key_Right);
+        QTest::keyClicks(dialog.Frame5->Text3, "abc");
+        dialog.close();
+        closedDuring = !dialog.isVisible();
+        paintsBefore = painted->paints;
+        painted->update();
+    };
+    test->doneWhen = [&] {
+        return !reading->speaking() && painted->paints > paintsBefore;
+    };
+
+    dialog.Frame5->Command1->setFocus();
+    QTest::mouseClick(dialog.Frame5->Command1, Qt::LeftButton);
+
+    QVERIFY2(!test->gaveUp, "the main window's reading or painting stopped");
+    QVERIFY(!enabledDuring);
+    QVERIFY(!closedDuring);
+    QCOMPARE(platform.log.filter(u"Speak(0)"_qs),
+             QStringList {u"Speak(0):欢迎进行岚竹听书测试"_qs});
+    // The reading went on to its last word meanwhile.
+    QCOMPARE(text->SelStart(), 4);
+    QCOMPARE(text->SelLength(), 2);
+    // Afterwards the dialog takes input again where it was.
+    QVERIFY(dialog.isEnabled());
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.Frame5->isVisible());
+    QCOMPARE(dialog.Frame5->HScroll1->value(), 2);
+    QCOMPARE(dialog.Frame5->Text3->text(), u"欢迎进行岚竹听书测试"_qs);
+    QCOMPARE(dialog.focusWidget(), dialog.Frame5->Command1);
+}
+
+QTEST_MAIN(tst_TestSentenceLoop)
+#include "tst_TestSentenceLoop.moc"
