@@ -1,7 +1,210 @@
+#include "SetupFixture.h"
+
+#include "Color.h"
+#include "FontPage.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
 #include <QtTest>
+
+using ui::FontChoice;
+
+Q_DECLARE_METATYPE(FontChoice)
+Q_DECLARE_METATYPE(std::optional<FontChoice>)
+
+// The display-font page with the font dialog replaced: what a choice does to
+// the preview, and what "确定" does to the main window's text area.
 class tst_FontPage : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void choose_data();
+    void choose();
+    void dialogStartsFromItsOwnSettings();
+    void apply_data();
+    void apply();
+    void reopeningStartsFromTheDesign();
 };
+
+static const FontChoice kKai16Red {u"楷体"_qs, 16, true, false, false, false, QColor(255, 0, 0)};
+static const FontChoice kHei10Underlined {u"黑体"_qs,       10.5, false, true, true, false,
+                                          QColor(0, 0, 128)};
+static const FontChoice kStruckOut {u"宋体"_qs, 20, true, true, false, true, QColor(0, 128, 0)};
+
+struct Preview
+{
+    QString name;
+    double size;
+    bool bold, italic, underline, strikeout;
+    quint32 color;
+
+    static Preview of(const settings::FontPage &page)
+    {
+        const QFont font = page.txtPY->font();
+        return {font.family(),    font.pointSizeF(), font.bold(),        font.italic(),
+                font.underline(), font.strikeOut(),  page.previewColor()};
+    }
+    static Preview of(const FontChoice &c)
+    {
+        return {c.name, c.size, c.bold, c.italic, c.underline, false, ui::toBgr(c.color)};
+    }
+    friend bool operator==(const Preview &, const Preview &) = default;
+};
+
+static char *toString(const Preview &p)
+{
+    return QTest::toString(QStringLiteral("%1 %2 b%3 i%4 u%5 s%6 %7")
+                               .arg(p.name)
+                               .arg(p.size)
+                               .arg(p.bold)
+                               .arg(p.italic)
+                               .arg(p.underline)
+                               .arg(p.strikeout)
+                               .arg(p.color, 6, 16, QChar(u'0')));
+}
+
+void tst_FontPage::choose_data()
+{
+    QTest::addColumn<QList<std::optional<FontChoice>>>("answers");
+    QTest::addColumn<std::optional<FontChoice>>("shown");
+
+    using Answers = QList<std::optional<FontChoice>>;
+    QTest::newRow("a choice") << Answers {kKai16Red} << std::optional(kKai16Red);
+    QTest::newRow("underline") << Answers {kHei10Underlined} << std::optional(kHei10Underlined);
+    // The preview never shows strike-out.
+    QTest::newRow("strike-out ignored") << Answers {kStruckOut} << std::optional(kStruckOut);
+    QTest::newRow("cancel") << Answers {std::nullopt} << std::optional<FontChoice>();
+    QTest::newRow("choice, then cancel")
+        << Answers {kKai16Red, std::nullopt} << std::optional(kKai16Red);
+    QTest::newRow("two choices") << Answers {kKai16Red, kHei10Underlined}
+                                 << std::optional(kHei10Underlined);
+}
+
+void tst_FontPage::choose()
+{
+    QFETCH(QList<std::optional<FontChoice>>, answers);
+    QFETCH(std::optional<FontChoice>, shown);
+
+    SetupFixture f;
+    frmSetup &d = f.open();
+    const Preview design = Preview::of(*d.Frame1);
+    f.dialogs.fontAnswers = answers;
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+
+    QCOMPARE(f.dialogs.fontFlags, QList<int>(answers.size(), 259));
+    QCOMPARE(Preview::of(*d.Frame1), shown ? Preview::of(*shown) : design);
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(d.isVisible());
+}
+
+void tst_FontPage::dialogStartsFromItsOwnSettings()
+{
+    SetupFixture f;
+    frmSetup &d = f.open();
+    f.dialogs.fontAnswers = {kHei10Underlined, std::nullopt, std::nullopt};
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+    QCOMPARE(f.dialogs.fontInitials.size(), 3);
+    // Its design first ("宋体" 14), not the preview's 12 points.
+    QCOMPARE(f.dialogs.fontInitials.at(0).name, u"宋体"_qs);
+    QCOMPARE(f.dialogs.fontInitials.at(0).size, 14.0);
+    // Then the last choice made in it; a cancel changes nothing.
+    QCOMPARE(f.dialogs.fontInitials.at(1), kHei10Underlined);
+    QCOMPARE(f.dialogs.fontInitials.at(2), kHei10Underlined);
+}
+
+// The colour of each character of the text area, 0x00BBGGRR.
+static QList<quint32> colorsOf(const ui::RichTextBox &box)
+{
+    QList<quint32> colors;
+    const QTextDocument *doc = box.editor()->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const quint32 color = format.hasProperty(QTextFormat::ForegroundBrush)
+                ? ui::toBgr(format.foreground().color())
+                : 0xffffffffu; // never coloured
+            colors += QList<quint32>(fragment.length(), color);
+        }
+    }
+    return colors;
+}
+
+void tst_FontPage::apply_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<std::optional<FontChoice>>("choice");
+
+    const QString text = u"一二三四五六"_qs;
+    QTest::newRow("caret at the start") << text << 0 << std::optional(kKai16Red);
+    QTest::newRow("caret in the middle") << text << 3 << std::optional(kKai16Red);
+    QTest::newRow("caret at the end") << text << 6 << std::optional(kHei10Underlined);
+    QTest::newRow("underline, middle") << text << 2 << std::optional(kHei10Underlined);
+    QTest::newRow("nothing chosen") << text << 1 << std::optional<FontChoice>();
+    QTest::newRow("empty text") << QString() << 0 << std::optional(kKai16Red);
+}
+
+void tst_FontPage::apply()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(std::optional<FontChoice>, choice);
+
+    SetupFixture f;
+    f.mainText.SetText(text);
+    f.mainText.SetSelStart(caret);
+    frmSetup &d = f.open();
+    if (choice) {
+        f.dialogs.fontAnswers = {choice};
+        QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+    }
+    const Preview preview = Preview::of(*d.Frame1);
+    QTest::mouseClick(d.Frame1->cmdOK, Qt::LeftButton);
+
+    const Preview applied {f.mainText.FontName(),
+                           f.mainText.FontSize(),
+                           f.mainText.FontBold(),
+                           f.mainText.FontItalic(),
+                           f.mainText.FontUnderline(),
+                           false,
+                           preview.color};
+    QCOMPARE(applied, preview);
+    if (!choice)
+        QCOMPARE(applied, (Preview {u"宋体"_qs, 12, false, false, false, false, preview.color}));
+    // The text itself is untouched; the colour runs from the caret to the end.
+    QCOMPARE(f.mainText.Text(), text);
+    QList<quint32> expected = colorsOf(f.mainText);
+    for (qsizetype i = caret; i < expected.size(); ++i)
+        expected[i] = preview.color;
+    for (qsizetype i = 0; i < caret; ++i)
+        expected[i] = 0xffffffffu;
+    QCOMPARE(colorsOf(f.mainText), expected);
+    QCOMPARE(f.mainText.SelStart(), qMin(1, int(text.size())));
+    QCOMPARE(f.mainText.SelLength(), 0);
+    QVERIFY(!f.mainText.isHidden());
+    QVERIFY(d.isVisible());
+}
+
+void tst_FontPage::reopeningStartsFromTheDesign()
+{
+    SetupFixture f;
+    frmSetup &d = f.open();
+    const Preview design = Preview::of(*d.Frame1);
+    f.dialogs.fontAnswers = {kKai16Red, std::nullopt};
+    QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+    f.reopen();
+    QCOMPARE(Preview::of(*d.Frame1), design);
+    QCOMPARE(d.Frame1->txtPY->text(), u"预览演示文字"_qs);
+    QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+    QCOMPARE(f.dialogs.fontInitials.at(1).name, u"宋体"_qs);
+    QCOMPARE(f.dialogs.fontInitials.at(1).size, 14.0);
+}
+
 QTEST_MAIN(tst_FontPage)
 #include "tst_FontPage.moc"
