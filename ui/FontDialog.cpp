@@ -171,6 +171,11 @@ FontDialog::FontDialog(QWidget *parent)
     grid->addWidget(d->buttons, 1, 3, 2, 1, Qt::AlignTop);
     grid->addWidget(d->effects, 3, 0);
     grid->addWidget(sampleBox, 3, 1, 1, 3);
+    // Family names are long: their column gets the room.
+    d->familyList->setMinimumWidth(200);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
 
     connect(d->familyList, &QListWidget::currentTextChanged, this, [this](const QString &text) {
         if (!text.isEmpty() && d->familyEdit->text() != text)
