@@ -50,6 +50,12 @@ static void clickItem(QListWidget *list, const QString &text)
     QCOMPARE(list->currentItem(), found.first());
 }
 
+// Clicks a check box on its indicator, which a wide box does not have at its centre.
+static void tick(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+}
+
 static void typeInto(QLineEdit *edit, const QString &latin)
 {
     edit->selectAll();
@@ -118,9 +124,9 @@ void tst_FontDialog::picksEverything()
     else
         typeInto(dialog.sizeEdit(), sizeTyped);
     if (dialog.underlineBox()->isChecked() != underline)
-        QTest::mouseClick(dialog.underlineBox(), Qt::LeftButton);
+        tick(dialog.underlineBox());
     if (dialog.strikeOutBox()->isChecked() != strikeout)
-        QTest::mouseClick(dialog.strikeOutBox(), Qt::LeftButton);
+        tick(dialog.strikeOutBox());
     dialog.colorBox()->setCurrentIndex(dialog.colorBox()->findText(color));
 
     // The sample shows the choice before it is taken.
@@ -240,7 +246,7 @@ void tst_FontDialog::realProviderShowsIt()
         auto *dialog = qobject_cast<FontDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         QVERIFY(dialog->effectsBox()->isVisibleTo(dialog));
-        QTest::mouseClick(dialog->underlineBox(), Qt::LeftButton);
+        tick(dialog->underlineBox());
         QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     answer = ui::DialogProvider::instance().chooseFont(nullptr, kInitial, 259);
