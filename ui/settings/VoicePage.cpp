@@ -121,8 +121,10 @@ void VoicePage::Command1_Click()
     QWidget *dialog = window();
     const QPointer<QWidget> focus = dialog->focusWidget();
     dialog->setEnabled(false);
+    m_speaking = true;
     const auto restore = qScopeGuard([&] {
         QCoreApplication::processEvents();
+        m_speaking = false;
         dialog->setEnabled(true);
         if (focus)
             focus->setFocus(Qt::OtherFocusReason);

@@ -23,6 +23,8 @@ public:
 
     // The word shown for a rate of -10 ... 10.
     static QString rateWord(int rate);
+    // True while the test sentence is being spoken.
+    bool isSpeaking() const { return m_speaking; }
 
     QLineEdit *Text7 = nullptr; // the volume number
     QLineEdit *Text6 = nullptr; // the rate word
@@ -49,6 +51,7 @@ private:
 
     ClsSpVoice &m_mainVoice;
     TestVoice &m_testVoice;
+    bool m_speaking = false;
 };
 
 } // namespace settings

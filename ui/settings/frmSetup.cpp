@@ -141,9 +141,9 @@ void frmSetup::keyPressEvent(QKeyEvent *event)
 
 void frmSetup::closeEvent(QCloseEvent *event)
 {
-    // While the test sentence is spoken the dialog is disabled and takes no
-    // input, its close box included.
-    if (!isEnabled()) {
+    // While the test sentence is spoken the dialog takes no input, its close
+    // box included.
+    if (Frame5->isSpeaking()) {
         event->ignore();
         return;
     }
