@@ -30,6 +30,7 @@ private Q_SLOTS:
     void reopeningShowsLastValues();
     void testSentence_data();
     void testSentence();
+    void failedTestIsReported_data();
     void failedTestIsReported();
 };
 
@@ -221,16 +222,52 @@ void tst_VoicePage::testSentence()
     QCOMPARE(f.mainFake()->lastText(), QString());
 }
 
+namespace {
+
+// Records, with each message, whether its parent window could take input.
+struct ParentCheckingDialogs : testsupport::FakeDialogs
+{
+    QList<bool> parentEnabled;
+    void information(QWidget *parent, const QString &title, const QString &text) override
+    {
+        parentEnabled << (parent && parent->isEnabled());
+        FakeDialogs::information(parent, title, text);
+    }
+};
+
+} // namespace
+
+void tst_VoicePage::failedTestIsReported_data()
+{
+    QTest::addColumn<bool>("raisedWhileSpeaking");
+    QTest::newRow("refused at once") << false;
+    QTest::newRow("failed while speaking") << true;
+}
+
 void tst_VoicePage::failedTestIsReported()
 {
+    QFETCH(bool, raisedWhileSpeaking);
+
     SetupFixture f;
+    ParentCheckingDialogs dialogs;
     frmSetup &d = f.open();
     QTest::mouseClick(d.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
     d.Frame5->HScroll1->setValue(1); // creates the test voice
-    f.testFake()->failNextSpeak({speech::ErrorReason::Playback, u"no audio output"_qs});
+    FakeVoice *test = f.testFake();
+    if (raisedWhileSpeaking) {
+        test->setScript({{FakeVoice::Event::Word, 0, 2}});
+        connect(test, &FakeVoice::Word, test, [test] {
+            Q_EMIT test->errorOccurred(speech::ErrorReason::Playback, u"no audio output"_qs);
+        });
+    } else {
+        test->failNextSpeak({speech::ErrorReason::Playback, u"no audio output"_qs});
+    }
     QTest::mouseClick(d.Frame5->Command1, Qt::LeftButton);
-    QCOMPARE(f.dialogs.messages.size(), 1);
-    QVERIFY(f.dialogs.messages.first().text.contains(u"no audio output"_qs));
+
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages.first().text.contains(u"no audio output"_qs));
+    // Told over a dialog that takes input again, so the message can be closed.
+    QCOMPARE(dialogs.parentEnabled, QList<bool> {true});
     QVERIFY(d.isEnabled());
     QVERIFY(d.isVisible());
 }

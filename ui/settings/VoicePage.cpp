@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 #include <array>
+#include <utility>
 
 namespace settings {
 
@@ -76,7 +77,7 @@ VoicePage::VoicePage(ClsSpVoice &mainVoice, TestVoice &testVoice, QWidget *paren
     connect(HScroll2, &QScrollBar::valueChanged, this, &VoicePage::HScroll2_Change);
     connect(Command1, &QPushButton::clicked, this, &VoicePage::Command1_Click);
     connect(&m_testVoice, &TestVoice::errorOccurred, this,
-            [this](const speech::SpeechError &error) { reportFailure(error.message); });
+            [this](const speech::SpeechError &error) { testVoiceFailed(error.message); });
 }
 
 QString VoicePage::rateWord(int rate)
@@ -114,6 +115,17 @@ void VoicePage::HScroll2_Change()
 
 void VoicePage::Command1_Click()
 {
+    // Failures are told once the dialog takes input again: a message box
+    // over a disabled dialog would be disabled with it.
+    std::optional<QString> failure = speakHoldingInput(Text3->text());
+    if (!failure)
+        failure = std::exchange(m_heldFailure, std::nullopt);
+    if (failure)
+        reportFailure(*failure);
+}
+
+std::optional<QString> VoicePage::speakHoldingInput(const QString &text)
+{
     // A synchronous Speak keeps the event loop running (so every window keeps
     // painting and the main window's reading goes on) but holds user input back
     // until it returns. The dialog is disabled meanwhile, and the input held
@@ -122,6 +134,7 @@ void VoicePage::Command1_Click()
     const QPointer<QWidget> focus = dialog->focusWidget();
     dialog->setEnabled(false);
     m_speaking = true;
+    m_heldFailure.reset();
     const auto restore = qScopeGuard([&] {
         QCoreApplication::processEvents();
         m_speaking = false;
@@ -130,8 +143,17 @@ void VoicePage::Command1_Click()
             focus->setFocus(Qt::OtherFocusReason);
     });
     speech::ISpeechVoice &voice = m_testVoice.get();
-    if (!voice.Speak(Text3->text(), speech::SVSFDefault))
-        reportFailure(voice.errorString());
+    if (!voice.Speak(text, speech::SVSFDefault))
+        return voice.errorString();
+    return std::nullopt;
+}
+
+void VoicePage::testVoiceFailed(const QString &message)
+{
+    if (m_speaking)
+        m_heldFailure = message;
+    else
+        reportFailure(message);
 }
 
 void VoicePage::reportFailure(const QString &reason)

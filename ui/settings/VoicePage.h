@@ -2,6 +2,8 @@
 
 #include <QGroupBox>
 
+#include <optional>
+
 class ClsSpVoice;
 class QLineEdit;
 class QPushButton;
@@ -47,11 +49,16 @@ public Q_SLOTS:
     void Command1_Click();
 
 private:
+    // Speaks with the dialog taking no input; the failure's message, if any.
+    std::optional<QString> speakHoldingInput(const QString &text);
+    void testVoiceFailed(const QString &message);
     void reportFailure(const QString &reason);
 
     ClsSpVoice &m_mainVoice;
     TestVoice &m_testVoice;
     bool m_speaking = false;
+    // A failure the test voice raised while speaking, told when it is done.
+    std::optional<QString> m_heldFailure;
 };
 
 } // namespace settings
