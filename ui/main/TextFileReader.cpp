@@ -10,7 +10,7 @@ namespace {
 
 QString megabytes(qint64 bytes)
 {
-    return QString::number(double(bytes) / (1024 * 1024), 'f', bytes < 1024 * 1024 ? 2 : 0);
+    return QString::number(bytes / (1024 * 1024));
 }
 
 TextFileReader::Result failure(TextFileErrorReason reason, const QString &what, const QString &path,
@@ -35,7 +35,7 @@ TextFileReader::Result TextFileReader::read(const QString &path)
     // shows it by being read, so the reading below counts too.
     if (file.size() > kMaxBytes)
         return failure(TextFileErrorReason::TooLarge, QStringLiteral("文件太大"), path,
-                       QStringLiteral("它有 %1 MB，").arg(megabytes(file.size())) + tooLarge);
+                       QStringLiteral("它有 %1 字节，").arg(file.size()) + tooLarge);
 
     QByteArray bytes;
     bytes.reserve(file.size());

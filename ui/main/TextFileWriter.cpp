@@ -18,11 +18,20 @@ TextFileError TextFileWriter::write(const QString &path, QStringView text)
         return failure(encoded.error.reason, encoded.error.message + u'。');
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a failing write reports the system's reason (a full
+    // disk, a file-size limit) rather than a flush failing later without one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure(TextFileErrorReason::Write, file.errorString());
     // Leaving without commit() removes the temporary file and keeps the target.
-    if (file.write(encoded.bytes) != encoded.bytes.size())
-        return failure(TextFileErrorReason::Write, file.errorString());
+    // A short write is retried, so that the write that makes no progress
+    // carries the system's reason.
+    for (qsizetype done = 0; done < encoded.bytes.size();) {
+        const qint64 written =
+            file.write(encoded.bytes.constData() + done, encoded.bytes.size() - done);
+        if (written <= 0)
+            return failure(TextFileErrorReason::Write, file.errorString());
+        done += written;
+    }
     if (!file.commit())
         return failure(TextFileErrorReason::Write, file.errorString());
     return {};
