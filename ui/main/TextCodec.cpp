@@ -167,7 +167,7 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
     const bool utf16 = encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE;
     // Bytes 0 belong to UTF-16 text; anywhere else they mark a binary file.
-    if (!utf16 && std::memchr(bytes.data(), 0, size_t(bytes.size())))
+    if (!utf16 && bytes.contains('\0'))
         return fail(TextFileErrorReason::NotText, QStringLiteral("文件中含有 NUL 字节"));
 
     bool ok = true;
