@@ -209,7 +209,8 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
         return fail(TextFileErrorReason::Encoding,
                     encoding == Encoding::Gb18030
                         ? QStringLiteral("它既不是 UTF-8 文本，也不是 GB18030（GBK）文本")
-                        : QStringLiteral("其中有不合编码的字节"));
+                        : QStringLiteral("它标明是 %1 文本，却有不合 %1 的字节")
+                              .arg(utf16 ? QStringLiteral("UTF-16") : QStringLiteral("UTF-8")));
     return result;
 }
 

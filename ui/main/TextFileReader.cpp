@@ -38,8 +38,8 @@ TextFileReader::Result TextFileReader::read(const QString &path)
                        QStringLiteral("它有 %1 字节，").arg(file.size()) + tooLarge);
 
     QByteArray bytes;
-    bytes.reserve(file.size());
     constexpr qint64 chunk = 1024 * 1024;
+    bytes.reserve(file.size() + chunk);
     for (;;) {
         const qsizetype had = bytes.size();
         bytes.resize(had + chunk);
