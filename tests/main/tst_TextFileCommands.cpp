@@ -87,6 +87,7 @@ private Q_SLOTS:
     void exportsUnlessBlank();
     void exportCancelledWritesNothing();
     void exportReplacesTheWholeFile();
+    void exportKeepsLinkAndPermissions();
     void exportFailureKeepsTheOldFile_data();
     void exportFailureKeepsTheOldFile();
 
@@ -289,6 +290,26 @@ void tst_TextFileCommands::exportReplacesTheWholeFile()
     w.exportTo(path);
     QCOMPARE(readFile(path), TextCodec::encode(kOldText).bytes);
     QCOMPARE(w.dialogs.messages.first().text, kSaved);
+}
+
+void tst_TextFileCommands::exportKeepsLinkAndPermissions()
+{
+    // The file is replaced by a new one; what the user set up around it stays.
+    const QString target = m_dir.filePath("kept-target.txt");
+    const QString link = m_dir.filePath("kept-link.txt");
+    writeFile(target, kOldFile);
+    const auto permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(target, permissions));
+    QVERIFY(QFile::link(target, link));
+
+    Window w;
+    w.exportTo(link);
+    QCOMPARE(w.dialogs.messages.first().text, kSaved);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(target), TextCodec::encode(kOldText).bytes);
+    // Without the bits for the current user, which repeat the owner's here.
+    QCOMPARE(QFile::permissions(target) & ~QFileDevice::Permissions(0x0700), permissions);
 }
 
 void tst_TextFileCommands::exportFailureKeepsTheOldFile_data()
