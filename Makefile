@@ -38,14 +38,16 @@ test-asan: deps
 	  scripts/with-devices.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE nosan $(CTEST_ARGS)
 
 # The libFuzzer targets, built with clang, each run for FUZZ_SECONDS. New
-# inputs it finds go to $(FUZZ_BUILD)/inputs; the shared corpus seeds it.
+# inputs it finds go to $(FUZZ_BUILD)/inputs, a failing one to $(FUZZ_BUILD);
+# the seeds and the shared corpus start it.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTINGSHU_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/inputs
 	@$(FUZZ_BUILD)/tests/fuzz/fuzz_TextDecode -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
-	  -print_final_stats=1 $(FUZZ_BUILD)/inputs tests/fuzz/seeds ../shared/corpus
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/inputs tests/fuzz/seeds \
+	  ../shared/corpus
 
 bench: $(BUILD)/tingshu
 	@scripts/with-devices.sh cmake --build $(BUILD) --target bench
