@@ -274,12 +274,12 @@ void tst_TextFileCommands::exportsUnlessBlank()
 
 void tst_TextFileCommands::exportCancelledWritesNothing()
 {
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
     Window w;
     QTest::mouseClick(w.form.cmdExport, Qt::LeftButton);
     QCOMPARE(w.dialogs.filters.size(), 1);
     QVERIFY(w.dialogs.messages.isEmpty());
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("cancel"),
-             QStringList());
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
 void tst_TextFileCommands::exportReplacesTheWholeFile()
