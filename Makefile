@@ -3,10 +3,12 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure run test test-asan bench package format clean
+.PHONY: all deps configure run test test-asan fuzz bench package format clean
 
 all: $(BUILD)/tingshu
 
@@ -35,6 +37,18 @@ test-asan: deps
 	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  scripts/with-devices.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE nosan $(CTEST_ARGS)
 
+# The libFuzzer targets, built with clang, each run for FUZZ_SECONDS. New
+# inputs it finds go to $(FUZZ_BUILD)/inputs, a failing one to $(FUZZ_BUILD);
+# the seeds and the shared corpus start it.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DTINGSHU_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@mkdir -p $(FUZZ_BUILD)/inputs
+	@$(FUZZ_BUILD)/tests/fuzz/fuzz_TextDecode -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/inputs tests/fuzz/seeds \
+	  ../shared/corpus
+
 bench: $(BUILD)/tingshu
 	@scripts/with-devices.sh cmake --build $(BUILD) --target bench
 
@@ -45,6 +59,6 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 FORCE:

@@ -1,9 +1,30 @@
 #pragma once
 
+#include <QString>
+
 class Form1;
 
 // The main window's "导入文本" and "输出文本" commands.
 namespace TextFileCommands {
+
+// The filter of both file dialogs: text files first, all files second.
+inline const QString kFilter = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
+// The program's title, on the success message and on every failure.
+inline const QString kProgramTitle = QStringLiteral("岚竹听书2.0");
+inline const QString kNothingToExport = QStringLiteral("没有导出文本，请输入文本后再操作!");
+inline const QString kNothingToExportTitle = QStringLiteral("系统提示：");
+inline const QString kSaved = QStringLiteral("拼音文件保存成功！");
+
+// Loads the chosen file into the text area, replacing its text, and gives the
+// focus to Read. A file that cannot be loaded leaves the text as it was and
+// the user is told why.
 void Import(Form1 &form);
+// Saves the text area to the chosen file. A save that fails leaves the file
+// as it was and the user is told why.
 void Export(Form1 &form);
+
+// True when the text holds nothing but spaces. Line ends and tabs count as
+// content, and so does the ideographic space U+3000.
+bool isBlank(const QString &text);
+
 } // namespace TextFileCommands

@@ -1,0 +1,414 @@
+// "导入文本" and "输出文本" driven through the main window, with files on disk.
+#include "FakeDialogs.h"
+#include "FakeSpeech.h"
+#include "FileSizeLimit.h"
+#include "Form1.h"
+#include "RichTextBox.h"
+#include "TestSupport.h"
+#include "TextCodec.h"
+#include "TextFileCommands.h"
+#include "TextFileReader.h"
+#include "WithoutFileOverride.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TextFileCommands;
+using testsupport::FakeDialogs;
+
+namespace {
+
+const QString kOldText = QStringLiteral("原来的文字\r\n");
+const QByteArray kOldFile = QByteArray("\xd4\xad\xce\xc4\xbc\xfe\r\n"); // 原文件
+const QString kQtFilter = QStringLiteral("文本文件(*.txt);;所有文件(*.*)");
+
+// The window with a fake voice and dialogs, holding kOldText.
+struct Window
+{
+    speech::fake::FakePlatform platform;
+    FakeDialogs dialogs;
+    Form1 form;
+
+    Window()
+    {
+        form.RTextC->SetText(kOldText);
+        form.show();
+    }
+    void import(const QString &path)
+    {
+        dialogs.openAnswers << path;
+        QTest::mouseClick(form.cmdImport, Qt::LeftButton);
+    }
+    void exportTo(const QString &path)
+    {
+        dialogs.saveAnswers << path;
+        QTest::mouseClick(form.cmdExport, Qt::LeftButton);
+    }
+    // The one message shown, which must carry the program's title.
+    QString failure() const
+    {
+        if (dialogs.messages.size() != 1 || dialogs.messages.first().title != kProgramTitle)
+            return QStringLiteral("<no single titled message>");
+        return dialogs.messages.first().text;
+    }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class tst_TextFileCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void imports_data();
+    void imports();
+    void importCancelledChangesNothing();
+    void importGivesTheFocusToRead();
+    void importDoesNotStopTheReading();
+    void importFailureKeepsTheText_data();
+    void importFailureKeepsTheText();
+
+    void exportsUnlessBlank_data();
+    void exportsUnlessBlank();
+    void exportCancelledWritesNothing();
+    void exportReplacesTheWholeFile();
+    void exportKeepsLinkAndPermissions();
+    void exportFailureKeepsTheOldFile_data();
+    void exportFailureKeepsTheOldFile();
+
+    void corpusRoundTrips_data();
+    void corpusRoundTrips();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_TextFileCommands::imports_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("gbk") << QByteArray("\xb2\xe2\xca\xd4\r\n") << QStringLiteral("测试\r\n");
+    QTest::newRow("gb18030 four bytes")
+        << QByteArray("\x95\x32\x82\x36\r\n") << QStringLiteral("\U00020000\r\n");
+    QTest::newRow("936 euro") << QByteArray("\x80\r\n") << QStringLiteral("€\r\n");
+    QTest::newRow("utf-8") << QByteArray("\xe6\xb5\x8b\xe8\xaf\x95\r\n")
+                           << QStringLiteral("测试\r\n");
+    QTest::newRow("utf-8 bom") << QByteArray("\xef\xbb\xbf\xe6\xb5\x8b\xe8\xaf\x95\r\n")
+                               << QStringLiteral("测试\r\n");
+    QTest::newRow("utf-16le bom") << QByteArray("\xff\xfe\x4b\x6d\xd5\x8b\r\x00\n\x00", 10)
+                                  << QStringLiteral("测试\r\n");
+    QTest::newRow("utf-16be bom") << QByteArray("\xfe\xff\x6d\x4b\x8b\xd5\x00\r\x00\n", 10)
+                                  << QStringLiteral("测试\r\n");
+    QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringLiteral("a\r\nb\r\n");
+    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringLiteral("a\nb\n\r\n");
+    QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd\r\n")
+                           << QStringLiteral("a\r\nb\r\nc\nd\r\n");
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("last line without line end")
+        << QByteArray("\xb2\xe2\r\n\xca\xd4") << QStringLiteral("测\r\n试\r\n");
+    QTest::newRow("empty last line") << QByteArray("a\r\n\r\n") << QStringLiteral("a\r\n\r\n");
+}
+
+void tst_TextFileCommands::imports()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".txt");
+    writeFile(path, bytes);
+
+    // What the import hands to the text area, line ends exactly as read.
+    const TextFileReader::Result read = TextFileReader::read(path);
+    QVERIFY2(!read.error.isError(), qPrintable(read.error.message));
+    QCOMPARE(read.text, text);
+
+    Window w;
+    w.import(path);
+    QCOMPARE(w.dialogs.filters, QStringList {kQtFilter});
+    QVERIFY(w.dialogs.messages.isEmpty());
+    // The text area keeps every line break as CR LF, so a lone LF shows there
+    // as one; everything else arrives unchanged.
+    QCOMPARE(w.form.RTextC->Text(), QString(text).replace(QRegularExpression("\r?\n"), "\r\n"));
+    QCOMPARE(readFile(path), bytes);
+}
+
+void tst_TextFileCommands::importCancelledChangesNothing()
+{
+    Window w;
+    QTest::mouseClick(w.form.cmdImport, Qt::LeftButton);
+    QCOMPARE(w.dialogs.filters.size(), 1);
+    QCOMPARE(w.form.RTextC->Text(), kOldText);
+    QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+void tst_TextFileCommands::importGivesTheFocusToRead()
+{
+    const QString path = m_dir.filePath("focus.txt");
+    writeFile(path, "abc");
+    Window w;
+    QApplication::setActiveWindow(&w.form);
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    w.form.cmdExit->setFocus();
+    w.import(path);
+    QTRY_VERIFY(w.form.Command1->hasFocus());
+}
+
+void tst_TextFileCommands::importDoesNotStopTheReading()
+{
+    const QString path = m_dir.filePath("new.txt");
+    writeFile(path, "new");
+    Window w;
+    QTest::mouseClick(w.form.Command1, Qt::LeftButton);
+    const QStringList spoken = w.platform.log;
+    QVERIFY(spoken.contains(QStringLiteral("Speak(1):") + kOldText));
+    w.import(path);
+    QCOMPARE(w.form.RTextC->Text(), QStringLiteral("new\r\n"));
+    QCOMPARE(w.platform.log, spoken);
+}
+
+void tst_TextFileCommands::importFailureKeepsTheText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("says");
+
+    const QString cannotOpen = QStringLiteral("无法打开文件");
+    QTest::newRow("missing") << "missing.txt" << QByteArray() << cannotOpen;
+    QTest::newRow("unreadable") << "unreadable.txt" << QByteArray("abc") << cannotOpen;
+    QTest::newRow("folder") << "folder" << QByteArray() << cannotOpen;
+    QTest::newRow("read error") << "/proc/self/mem" << QByteArray() << "读取文件失败";
+    QTest::newRow("nul bytes") << "binary.txt" << QByteArray("ab\0cd\r\n", 7) << "不是文本文件";
+    QTest::newRow("undecodable") << "bad.txt" << QByteArray("\xb2\xe2\xff\r\n")
+                                 << "无法识别文件的编码";
+    QTest::newRow("too large") << "large.txt" << QByteArray() << "最多 64 MB";
+}
+
+void tst_TextFileCommands::importFailureKeepsTheText()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, says);
+    const QString path = name.startsWith(u'/') ? name : m_dir.filePath(name);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (!bytes.isEmpty())
+        writeFile(path, bytes);
+    if (tag == "folder")
+        QVERIFY(QDir(m_dir.path()).mkpath(name));
+    if (tag == "unreadable")
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    if (tag == "too large") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(TextFileReader::kMaxBytes + 1)); // sparse: costs no disk
+    }
+
+    Window w;
+    {
+        WithoutFileOverride asUser;
+        if (tag == "unreadable")
+            QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the file is readable all the same");
+        w.import(path);
+    }
+    QCOMPARE(w.form.RTextC->Text(), kOldText);
+    const QString message = w.failure();
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY2(message.contains(path), qPrintable(message));
+    if (!bytes.isEmpty())
+        QCOMPARE(readFile(path), bytes);
+}
+
+void tst_TextFileCommands::exportsUnlessBlank_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes"); // empty: nothing to export
+
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("spaces only") << QStringLiteral("   ") << QByteArray();
+    QTest::newRow("line ends only") << QStringLiteral("\r\n\r\n") << QByteArray("\r\n\r\n");
+    QTest::newRow("tab") << QStringLiteral(" \t ") << QByteArray(" \t ");
+    QTest::newRow("ideographic space") << QStringLiteral("\u3000") << QByteArray("\xa1\xa1");
+    QTest::newRow("not trimmed") << QStringLiteral("  测试  ")
+                                 << QByteArray("  \xb2\xe2\xca\xd4  ");
+    QTest::newRow("outside gbk") << QStringLiteral("\U00020000・") // U+30FB
+                                 << QByteArray("\x95\x32\x82\x36\x81\x39\xa7\x39");
+}
+
+void tst_TextFileCommands::exportsUnlessBlank()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".txt");
+
+    Window w;
+    w.form.RTextC->SetText(text);
+    w.exportTo(path);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    const FakeDialogs::Message shown = w.dialogs.messages.first();
+    if (bytes.isEmpty()) {
+        QCOMPARE(shown.text, kNothingToExport);
+        QCOMPARE(shown.title, kNothingToExportTitle);
+        QVERIFY(w.dialogs.filters.isEmpty()); // no save dialog
+        QVERIFY(!QFile::exists(path));
+    } else {
+        QCOMPARE(shown.text, kSaved);
+        QCOMPARE(shown.title, kProgramTitle);
+        QCOMPARE(w.dialogs.filters, QStringList {kQtFilter});
+        QCOMPARE(readFile(path).toHex(' '), bytes.toHex(' '));
+    }
+}
+
+void tst_TextFileCommands::exportCancelledWritesNothing()
+{
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    Window w;
+    QTest::mouseClick(w.form.cmdExport, Qt::LeftButton);
+    QCOMPARE(w.dialogs.filters.size(), 1);
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+}
+
+void tst_TextFileCommands::exportReplacesTheWholeFile()
+{
+    const QString path = m_dir.filePath("replaced.txt");
+    writeFile(path, QByteArray(1000, 'x'));
+    Window w;
+    w.exportTo(path);
+    QCOMPARE(readFile(path), TextCodec::encode(kOldText).bytes);
+    QCOMPARE(w.dialogs.messages.first().text, kSaved);
+}
+
+void tst_TextFileCommands::exportKeepsLinkAndPermissions()
+{
+    // The file is replaced by a new one; what the user set up around it stays.
+    const QString target = m_dir.filePath("kept-target.txt");
+    const QString link = m_dir.filePath("kept-link.txt");
+    writeFile(target, kOldFile);
+    const auto permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(target, permissions));
+    QVERIFY(QFile::link(target, link));
+
+    Window w;
+    w.exportTo(link);
+    QCOMPARE(w.dialogs.messages.first().text, kSaved);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(target), TextCodec::encode(kOldText).bytes);
+    // Without the bits for the current user, which repeat the owner's here.
+    QCOMPARE(QFile::permissions(target) & ~QFileDevice::Permissions(0x0700), permissions);
+}
+
+void tst_TextFileCommands::exportFailureKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("says");
+
+    const QString cannotSave = QStringLiteral("无法保存文件");
+    QTest::newRow("read-only folder") << "locked/old.txt" << cannotSave;
+    QTest::newRow("missing folder") << "nowhere/new.txt" << cannotSave;
+    QTest::newRow("full disk") << "full/old.txt" << cannotSave;
+    QTest::newRow("a folder is there") << "taken/old.txt" << cannotSave;
+    QTest::newRow("broken text") << "broken/old.txt"
+                                 << "不是完整的字符";
+}
+
+void tst_TextFileCommands::exportFailureKeepsTheOldFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, says);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString path = m_dir.filePath(name);
+    const QString folder = QFileInfo(path).path();
+    const bool hasOldFile = tag != "missing folder" && tag != "a folder is there";
+    if (tag != "missing folder")
+        QVERIFY(QDir().mkpath(folder));
+    if (hasOldFile)
+        writeFile(path, kOldFile);
+    if (tag == "a folder is there")
+        QVERIFY(QDir().mkpath(path));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+
+    Window w;
+    QString text = QStringLiteral("新的文字\r\n").repeated(tag == "full disk" ? 2000 : 1);
+    if (tag == "broken text")
+        text += QChar(0xDC00);
+    w.form.RTextC->SetText(text);
+    text = w.form.RTextC->Text();
+    {
+        WithoutFileOverride asUser;
+        if (tag == "read-only folder")
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        FileSizeLimit limit(tag == "full disk" ? 4096 : RLIM_INFINITY);
+        QVERIFY(limit.active());
+        w.exportTo(path);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    const QString message = w.failure();
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("原有的文件没有改动")), qPrintable(message));
+    QCOMPARE(w.form.RTextC->Text(), text);
+    if (hasOldFile)
+        QCOMPARE(readFile(path), kOldFile);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), before); // no temporary left
+}
+
+void tst_TextFileCommands::corpusRoundTrips_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("sameBytes");
+
+    QTest::newRow("gbk") << "lunyu.gbk.txt" << true;
+    QTest::newRow("utf-8 within gbk") << "lunyu.utf8.txt" << false;
+    QTest::newRow("utf-8 beyond gbk") << "guwenguanzhi.utf8.txt" << false;
+    QTest::newRow("utf-8 beyond the bmp") << "songci-rare.utf8.txt" << false;
+}
+
+void tst_TextFileCommands::corpusRoundTrips()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, sameBytes);
+    const QByteArray original = testsupport::readCorpus(file);
+    const QString out = m_dir.filePath(QStringLiteral("out-") + file);
+
+    Window w;
+    w.import(testsupport::corpusPath(file));
+    const QString text = w.form.RTextC->Text();
+    QVERIFY(text != kOldText);
+    w.exportTo(out);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages.first().text, kSaved);
+
+    const QByteArray written = readFile(out);
+    if (sameBytes) {
+        QVERIFY(written == original);
+    } else {
+        const QString originalText = TextCodec::decode(original).text;
+        QVERIFY(!originalText.isEmpty());
+        const TextCodec::Decoded back = TextCodec::decode(written);
+        QCOMPARE(back.encoding, TextCodec::Encoding::Gb18030);
+        QVERIFY(back.text == originalText);
+    }
+
+    w.import(out);
+    QVERIFY(w.form.RTextC->Text() == text);
+}
+
+QTEST_MAIN(tst_TextFileCommands)
+#include "tst_TextFileCommands.moc"

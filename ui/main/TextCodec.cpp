@@ -1,0 +1,247 @@
+#include "TextCodec.h"
+
+#include <QList>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
+
+namespace {
+
+constexpr char kGb18030[] = "GB18030";
+constexpr QChar kEuro(0x20AC);
+// Code page 936 writes the euro sign as this single byte; GB18030 has no
+// single-byte character there and writes it as A2 E3, which 936 lacks.
+constexpr char kEuroByte = char(0x80);
+
+TextFileError encodingError(const QString &message)
+{
+    return {TextFileErrorReason::Encoding, message};
+}
+
+bool startsWith(QByteArrayView bytes, const char *prefix, qsizetype length)
+{
+    return bytes.size() >= length && std::memcmp(bytes.data(), prefix, size_t(length)) == 0;
+}
+
+// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above
+// U+10FFFF, no sequence cut short. Stops at the first fault, so a GB18030
+// file costs next to nothing here.
+bool isStrictUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int trail = 0;
+        unsigned char low = 0x80, high = 0xBF; // allowed range of the first trail byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            trail = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            trail = 2;
+            if (b == 0xE0)
+                low = 0xA0; // overlong
+            else if (b == 0xED)
+                high = 0x9F; // surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            trail = 3;
+            if (b == 0xF0)
+                low = 0x90; // overlong
+            else if (b == 0xF4)
+                high = 0x8F; // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= trail)
+            return false;
+        if (p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= trail; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += trail + 1;
+    }
+    return true;
+}
+
+// Index of the first surrogate without its partner, or -1.
+qsizetype firstUnpairedSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
+QString decodeWith(QStringDecoder &&decoder, QByteArrayView bytes, bool *ok)
+{
+    QString text = decoder(bytes);
+    *ok = !decoder.hasError();
+    return text;
+}
+
+// Offsets of the bytes 0x80 that stand where a character starts: the euro
+// sign of code page 936. Elsewhere 0x80 is the second byte of a pair.
+QList<qsizetype> euroBytes(QByteArrayView bytes)
+{
+    QList<qsizetype> found;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b == 0x80)
+            found << i;
+        if (b <= 0x80 || b == 0xFF)
+            i += 1;
+        else if (i + 1 < n && p[i + 1] >= 0x30 && p[i + 1] <= 0x39)
+            i += 4; // four-byte form
+        else
+            i += 2;
+    }
+    return found;
+}
+
+QString decodeGb18030(QByteArrayView bytes, bool *ok)
+{
+    const auto flags =
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    const QList<qsizetype> euros = euroBytes(bytes);
+    if (euros.isEmpty())
+        return decodeWith(QStringDecoder(kGb18030, flags), bytes, ok);
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype from = 0;
+    *ok = true;
+    for (qsizetype i = 0; i <= euros.size() && *ok; ++i) {
+        const qsizetype to = i < euros.size() ? euros.at(i) : bytes.size();
+        text += decodeWith(QStringDecoder(kGb18030, flags), bytes.sliced(from, to - from), ok);
+        if (i < euros.size())
+            text += kEuro;
+        from = to + 1;
+    }
+    return text;
+}
+
+} // namespace
+
+bool TextCodec::gb18030Available()
+{
+    return QStringDecoder(kGb18030).isValid() && QStringEncoder(kGb18030).isValid();
+}
+
+TextCodec::Encoding TextCodec::detect(QByteArrayView bytes)
+{
+    if (startsWith(bytes, "\xFF\xFE", 2))
+        return Encoding::Utf16LE;
+    if (startsWith(bytes, "\xFE\xFF", 2))
+        return Encoding::Utf16BE;
+    if (startsWith(bytes, "\xEF\xBB\xBF", 3))
+        return Encoding::Utf8Bom;
+    return isStrictUtf8(bytes) ? Encoding::Utf8 : Encoding::Gb18030;
+}
+
+TextCodec::Decoded TextCodec::decode(QByteArrayView bytes)
+{
+    return decodeAs(bytes, detect(bytes));
+}
+
+TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
+{
+    Decoded result;
+    result.encoding = encoding;
+    const auto fail = [&result](TextFileErrorReason reason, const QString &message) {
+        result.text.clear();
+        result.error = {reason, message};
+        return result;
+    };
+    const auto keepBom =
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    const bool utf16 = encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE;
+    // Bytes 0 belong to UTF-16 text; anywhere else they mark a binary file.
+    if (!utf16 && bytes.contains('\0'))
+        return fail(TextFileErrorReason::NotText, QStringLiteral("文件中含有 NUL 字节"));
+
+    bool ok = true;
+    switch (encoding) {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const QByteArrayView body = bytes.sliced(qMin<qsizetype>(2, bytes.size()));
+        if (body.size() % 2 != 0)
+            return fail(TextFileErrorReason::Encoding,
+                        QStringLiteral("UTF-16 文件的字节数不是偶数"));
+        result.text =
+            decodeWith(QStringDecoder(encoding == Encoding::Utf16LE ? QStringDecoder::Utf16LE
+                                                                    : QStringDecoder::Utf16BE,
+                                      keepBom),
+                       body, &ok);
+        ok = ok && firstUnpairedSurrogate(result.text) < 0;
+        if (ok && result.text.contains(QChar(0)))
+            return fail(TextFileErrorReason::NotText, QStringLiteral("文件中含有 NUL 字符"));
+        break;
+    }
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom: {
+        const QByteArrayView body =
+            encoding == Encoding::Utf8Bom ? bytes.sliced(qMin<qsizetype>(3, bytes.size())) : bytes;
+        ok = isStrictUtf8(body);
+        if (ok)
+            result.text = decodeWith(QStringDecoder(QStringDecoder::Utf8, keepBom), body, &ok);
+        break;
+    }
+    case Encoding::Gb18030:
+        if (!gb18030Available())
+            return fail(TextFileErrorReason::Encoding,
+                        QStringLiteral("本机的 Qt 没有 GB18030 转换器"));
+        result.text = decodeGb18030(bytes, &ok);
+        break;
+    }
+
+    if (!ok)
+        return fail(TextFileErrorReason::Encoding,
+                    encoding == Encoding::Gb18030
+                        ? QStringLiteral("它既不是 UTF-8 文本，也不是 GB18030（GBK）文本")
+                        : QStringLiteral("它标明是 %1 文本，却有不合 %1 的字节")
+                              .arg(utf16 ? QStringLiteral("UTF-16") : QStringLiteral("UTF-8")));
+    return result;
+}
+
+TextCodec::Encoded TextCodec::encode(QStringView text)
+{
+    Encoded result;
+    if (const qsizetype at = firstUnpairedSurrogate(text); at >= 0) {
+        result.error =
+            encodingError(QStringLiteral("文本的第 %1 个字符不是完整的字符，无法保存").arg(at + 1));
+        return result;
+    }
+    if (!gb18030Available()) {
+        result.error = encodingError(QStringLiteral("本机的 Qt 没有 GB18030 转换器"));
+        return result;
+    }
+    result.bytes.reserve(text.size() * 2);
+    bool failed = false;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype to = text.indexOf(kEuro, from);
+        if (to < 0)
+            to = text.size();
+        QStringEncoder encoder(kGb18030, QStringConverter::Flag::Stateless);
+        result.bytes += encoder(text.sliced(from, to - from));
+        failed = failed || encoder.hasError();
+        if (to < text.size())
+            result.bytes += kEuroByte;
+        from = to + 1;
+    }
+    if (failed) {
+        result.bytes.clear();
+        result.error = encodingError(QStringLiteral("文本中有 GB18030 无法表示的字符"));
+    }
+    return result;
+}

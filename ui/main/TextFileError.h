@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Why reading or writing a text file failed, with the message the user sees.
+enum class TextFileErrorReason {
+    None,
+    Open, // the file cannot be opened (missing, no permission, a folder)
+    Read, // reading stopped part way
+    NotText, // binary data: NUL bytes or characters
+    TooLarge, // beyond the largest text the window holds
+    Encoding, // bytes that are valid in none of the encodings read, or characters none can write
+    Write, // the file cannot be created, written or put in place
+};
+
+struct TextFileError
+{
+    TextFileErrorReason reason = TextFileErrorReason::None;
+    QString message;
+
+    bool isError() const { return reason != TextFileErrorReason::None; }
+};

@@ -1,0 +1,38 @@
+#include "TextFileWriter.h"
+
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+TextFileError TextFileWriter::write(const QString &path, QStringView text)
+{
+    const auto failure = [&](TextFileErrorReason reason, const QString &detail) {
+        return TextFileError {reason,
+                              QStringLiteral("无法保存文件：\n%1\n\n%2\n原有的文件没有改动。")
+                                  .arg(QDir::toNativeSeparators(path), detail)};
+    };
+
+    const TextCodec::Encoded encoded = TextCodec::encode(text);
+    if (encoded.error.isError())
+        return failure(encoded.error.reason, encoded.error.message + u'。');
+
+    QSaveFile file(path);
+    // Unbuffered, so that a failing write reports the system's reason (a full
+    // disk, a file-size limit) rather than a flush failing later without one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failure(TextFileErrorReason::Write, file.errorString());
+    // Leaving without commit() removes the temporary file and keeps the target.
+    // A short write is retried, so that the write that makes no progress
+    // carries the system's reason.
+    for (qsizetype done = 0; done < encoded.bytes.size();) {
+        const qint64 written =
+            file.write(encoded.bytes.constData() + done, encoded.bytes.size() - done);
+        if (written <= 0)
+            return failure(TextFileErrorReason::Write, file.errorString());
+        done += written;
+    }
+    if (!file.commit())
+        return failure(TextFileErrorReason::Write, file.errorString());
+    return {};
+}
