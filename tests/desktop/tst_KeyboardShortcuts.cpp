@@ -1,0 +1,269 @@
+#include "FakeDialogs.h"
+#include "FakeSpeech.h"
+#include "Form1.h"
+#include "RichTextBox.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QMetaEnum>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+// The main window's keys, pressed as a user presses them: into whatever has
+// the focus of the active window.
+class tst_KeyboardShortcuts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void keyClicksItsButtonOnly_data();
+    void keyClicksItsButtonOnly();
+    void keyOnDisabledButtonDoesNothing_data();
+    void keyOnDisabledButtonDoesNothing();
+    void keyFromTheTextAreaReadsWhatWasTyped();
+    void editingKeysStayWithTheText_data();
+    void editingKeysStayWithTheText();
+    void noKeyIsAnEditingKey_data();
+    void noKeyIsAnEditingKey();
+
+private:
+    using ButtonMember = QPushButton *Form1::*;
+    static const std::map<QString, ButtonMember> &buttons();
+    QPushButton *button(const QString &name) const { return m_form.get()->*buttons().at(name); }
+    // Clicks of every button, by name.
+    std::map<QString, int> clicksSince(const std::map<QString, std::unique_ptr<QSignalSpy>> &spies);
+    void press(const QKeySequence &keys);
+    // Typed text, with keys written as <Ctrl+A> between the pieces.
+    void type(const QStringList &steps);
+    void typeText(const QString &text);
+
+    std::unique_ptr<speech::fake::FakePlatform> m_platform;
+    std::unique_ptr<testsupport::FakeDialogs> m_dialogs;
+    std::unique_ptr<Form1> m_form;
+    std::map<QString, std::unique_ptr<QSignalSpy>> m_clicks;
+};
+
+const std::map<QString, tst_KeyboardShortcuts::ButtonMember> &tst_KeyboardShortcuts::buttons()
+{
+    static const std::map<QString, ButtonMember> all = {
+        {u"Command1"_qs, &Form1::Command1},   {u"Command2"_qs, &Form1::Command2},
+        {u"Command3"_qs, &Form1::Command3},   {u"Command4"_qs, &Form1::Command4},
+        {u"cmdSetup"_qs, &Form1::cmdSetup},   {u"cmdImport"_qs, &Form1::cmdImport},
+        {u"cmdExport"_qs, &Form1::cmdExport}, {u"cmdAbout"_qs, &Form1::cmdAbout},
+        {u"cmdExit"_qs, &Form1::cmdExit},
+    };
+    return all;
+}
+
+void tst_KeyboardShortcuts::init()
+{
+    m_platform = std::make_unique<speech::fake::FakePlatform>();
+    m_dialogs = std::make_unique<testsupport::FakeDialogs>();
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_clicks.clear();
+    for (const auto &[name, member] : buttons())
+        m_clicks[name] = std::make_unique<QSignalSpy>(m_form.get()->*member, &QPushButton::clicked);
+    m_platform->log.clear();
+}
+
+void tst_KeyboardShortcuts::cleanup()
+{
+    m_clicks.clear();
+    m_form.reset();
+    m_dialogs.reset();
+    m_platform.reset();
+}
+
+std::map<QString, int>
+tst_KeyboardShortcuts::clicksSince(const std::map<QString, std::unique_ptr<QSignalSpy>> &spies)
+{
+    std::map<QString, int> counts;
+    for (const auto &[name, spy] : spies)
+        if (spy->count())
+            counts[name] = spy->count();
+    return counts;
+}
+
+void tst_KeyboardShortcuts::press(const QKeySequence &keys)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keySequence(target, keys);
+}
+
+// QTest::keyClicks takes Latin-1 only; other characters arrive as the input
+// method delivers them, as key events that carry only their text.
+void tst_KeyboardShortcuts::typeText(const QString &text)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(target, char(c.unicode()));
+        } else {
+            for (const auto action : {QTest::Press, QTest::Release})
+                QTest::sendKeyEvent(action, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+void tst_KeyboardShortcuts::type(const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step.startsWith(u'<') && step.endsWith(u'>') && step.size() > 2)
+            press(QKeySequence::fromString(step.mid(1, step.size() - 2)));
+        else
+            typeText(step);
+    }
+}
+
+void tst_KeyboardShortcuts::keyClicksItsButtonOnly_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("fromTextArea");
+    const struct
+    {
+        const char *name;
+        const char *keys;
+        QString button;
+    } rows[] = {
+        {"F5 reads", "F5", u"Command1"_qs},
+        {"F6 pauses or resumes", "F6", u"Command3"_qs},
+        {"Esc stops", "Esc", u"Command2"_qs},
+        {"Ctrl+O imports", "Ctrl+O", u"cmdImport"_qs},
+        {"Ctrl+S exports the text", "Ctrl+S", u"cmdExport"_qs},
+        {"Ctrl+Shift+S renders a WAV", "Ctrl+Shift+S", u"Command4"_qs},
+        {"Ctrl+Q exits", "Ctrl+Q", u"cmdExit"_qs},
+    };
+    for (const auto &row : rows) {
+        for (const bool fromTextArea : {false, true}) {
+            QTest::addRow("%s%s", row.name, fromTextArea ? ", from the text area" : "")
+                << QKeySequence::fromString(QString::fromLatin1(row.keys)) << row.button
+                << fromTextArea;
+        }
+    }
+}
+
+void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, button);
+    QFETCH(bool, fromTextArea);
+    // Stop and Pause are enabled only while a reading is under way.
+    this->button(button)->setEnabled(true);
+    if (fromTextArea)
+        m_form->RTextC->SetFocus();
+    else
+        m_form->cmdSetup->setFocus();
+
+    press(keys);
+
+    const std::map<QString, int> expected = {{button, 1}};
+    QCOMPARE(clicksSince(m_clicks), expected);
+}
+
+void tst_KeyboardShortcuts::keyOnDisabledButtonDoesNothing_data()
+{
+    keyClicksItsButtonOnly_data();
+}
+
+void tst_KeyboardShortcuts::keyOnDisabledButtonDoesNothing()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, button);
+    QFETCH(bool, fromTextArea);
+    this->button(button)->setEnabled(false);
+    if (fromTextArea)
+        m_form->RTextC->SetFocus();
+
+    press(keys);
+
+    QCOMPARE(clicksSince(m_clicks), (std::map<QString, int> {}));
+    QCOMPARE(m_platform->log, QStringList());
+    QCOMPARE(m_dialogs->filters, QStringList());
+    QCOMPARE(m_dialogs->messages.size(), 0);
+    QVERIFY(m_form->isVisible());
+}
+
+void tst_KeyboardShortcuts::keyFromTheTextAreaReadsWhatWasTyped()
+{
+    m_form->RTextC->SetFocus();
+    QCOMPARE(QApplication::focusWidget(), m_form->RTextC->editor());
+    type({u"春眠不觉晓"_qs});
+
+    press(QKeySequence(Qt::Key_F5));
+
+    QCOMPARE(clicksSince(m_clicks), (std::map<QString, int> {{u"Command1"_qs, 1}}));
+    QVERIFY2(m_platform->log.contains(u"Speak(1):春眠不觉晓"_qs),
+             qPrintable(m_platform->log.join(u" | ")));
+}
+
+void tst_KeyboardShortcuts::editingKeysStayWithTheText_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Chinese and Latin text")
+        << QStringList {u"处处闻啼鸟 F5 F6 q"_qs} << u"处处闻啼鸟 F5 F6 q"_qs;
+    QTest::newRow("new line and backspace")
+        << QStringList {u"ab"_qs, u"<Return>"_qs, u"cd"_qs, u"<Backspace>"_qs} << u"ab\r\nc"_qs;
+    QTest::newRow("select all and overtype")
+        << QStringList {u"夜来风雨声"_qs, u"<Ctrl+A>"_qs, u"花"_qs} << u"花"_qs;
+    QTest::newRow("cut and paste") << QStringList {u"花落知多少"_qs, u"<Ctrl+A>"_qs, u"<Ctrl+X>"_qs,
+                                                   u"<Ctrl+V>"_qs, u"<Ctrl+V>"_qs}
+                                   << u"花落知多少花落知多少"_qs;
+    QTest::newRow("moving the caret") << QStringList {u"ac"_qs, u"<Left>"_qs, u"b"_qs, u"<Home>"_qs,
+                                                      u"<"_qs,  u"<End>"_qs,  u">"_qs}
+                                      << u"<abc>"_qs;
+    QTest::newRow("Esc while idle") << QStringList {u"a"_qs, u"<Esc>"_qs, u"b"_qs} << u"ab"_qs;
+}
+
+void tst_KeyboardShortcuts::editingKeysStayWithTheText()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, text);
+    m_form->RTextC->SetFocus();
+
+    type(steps);
+
+    QCOMPARE(m_form->RTextC->Text(), text);
+    QCOMPARE(clicksSince(m_clicks), (std::map<QString, int> {}));
+    QCOMPARE(m_platform->log, QStringList());
+}
+
+void tst_KeyboardShortcuts::noKeyIsAnEditingKey_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    for (const char *keys : {"F5", "F6", "Esc", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Q"})
+        QTest::newRow(keys) << QKeySequence::fromString(QString::fromLatin1(keys));
+}
+
+// The platform's own key bindings: a key of ours may mean only a command like
+// ours (open, save, quit, cancel, refresh), never one that edits text.
+void tst_KeyboardShortcuts::noKeyIsAnEditingKey()
+{
+    QFETCH(QKeySequence, keys);
+    const QList<QKeySequence::StandardKey> commandKeys = {
+        QKeySequence::Open, QKeySequence::Save,   QKeySequence::SaveAs,
+        QKeySequence::Quit, QKeySequence::Cancel, QKeySequence::Refresh,
+    };
+    const QMetaEnum standardKeys = QMetaEnum::fromType<QKeySequence::StandardKey>();
+    for (int i = 0; i < standardKeys.keyCount(); ++i) {
+        const auto standard = QKeySequence::StandardKey(standardKeys.value(i));
+        if (QKeySequence::keyBindings(standard).contains(keys))
+            QVERIFY2(commandKeys.contains(standard), standardKeys.key(i));
+    }
+}
+
+QTEST_MAIN(tst_KeyboardShortcuts)
+#include "tst_KeyboardShortcuts.moc"

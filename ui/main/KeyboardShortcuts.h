@@ -1,0 +1,16 @@
+#pragma once
+
+class Form1;
+
+// Keys for the main window's commands. Each key clicks its button, so a key
+// does what the button does and nothing while the button is disabled. The keys
+// are ones the text area gives no meaning: function keys, Esc and Ctrl
+// chords outside the editing set, so typing and editing the text stay as they
+// are. Reset and Settings have no key: clearing the text is not something a
+// stray key press should do, and both are a Tab away.
+namespace KeyboardShortcuts {
+
+// Puts the shortcuts on the window; they live as long as it does.
+void install(Form1 &window);
+
+} // namespace KeyboardShortcuts
