@@ -26,8 +26,6 @@ private Q_SLOTS:
 
     void keyClicksItsButtonOnly_data();
     void keyClicksItsButtonOnly();
-    void keyOnDisabledButtonDoesNothing_data();
-    void keyOnDisabledButtonDoesNothing();
     void keyFromTheTextAreaReadsWhatWasTyped();
     void editingKeysStayWithTheText_data();
     void editingKeysStayWithTheText();
@@ -132,6 +130,7 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly_data()
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("fromTextArea");
+    QTest::addColumn<bool>("enabled");
     const struct
     {
         const char *name;
@@ -148,9 +147,12 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly_data()
     };
     for (const auto &row : rows) {
         for (const bool fromTextArea : {false, true}) {
-            QTest::addRow("%s%s", row.name, fromTextArea ? ", from the text area" : "")
-                << QKeySequence::fromString(QString::fromLatin1(row.keys)) << row.button
-                << fromTextArea;
+            for (const bool enabled : {true, false}) {
+                QTest::addRow("%s%s%s", row.name, fromTextArea ? ", from the text area" : "",
+                              enabled ? "" : ", button disabled")
+                    << QKeySequence::fromString(QString::fromLatin1(row.keys)) << row.button
+                    << fromTextArea << enabled;
+            }
         }
     }
 }
@@ -160,8 +162,9 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
     QFETCH(QKeySequence, keys);
     QFETCH(QString, button);
     QFETCH(bool, fromTextArea);
+    QFETCH(bool, enabled);
     // Stop and Pause are enabled only while a reading is under way.
-    this->button(button)->setEnabled(true);
+    this->button(button)->setEnabled(enabled);
     if (fromTextArea)
         m_form->RTextC->SetFocus();
     else
@@ -169,26 +172,12 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
 
     press(keys);
 
-    const std::map<QString, int> expected = {{button, 1}};
-    QCOMPARE(clicksSince(m_clicks), expected);
-}
-
-void tst_KeyboardShortcuts::keyOnDisabledButtonDoesNothing_data()
-{
-    keyClicksItsButtonOnly_data();
-}
-
-void tst_KeyboardShortcuts::keyOnDisabledButtonDoesNothing()
-{
-    QFETCH(QKeySequence, keys);
-    QFETCH(QString, button);
-    QFETCH(bool, fromTextArea);
-    this->button(button)->setEnabled(false);
-    if (fromTextArea)
-        m_form->RTextC->SetFocus();
-
-    press(keys);
-
+    if (enabled) {
+        const std::map<QString, int> expected = {{button, 1}};
+        QCOMPARE(clicksSince(m_clicks), expected);
+        return;
+    }
+    // A greyed-out button's command does not run in any way.
     QCOMPARE(clicksSince(m_clicks), (std::map<QString, int> {}));
     QCOMPARE(m_platform->log, QStringList());
     QCOMPARE(m_dialogs->filters, QStringList());
