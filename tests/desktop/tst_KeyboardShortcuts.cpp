@@ -29,6 +29,8 @@ private Q_SLOTS:
     void keyFromTheTextAreaReadsWhatWasTyped();
     void editingKeysStayWithTheText_data();
     void editingKeysStayWithTheText();
+    void tabWalksTheWindowInOrder_data();
+    void tabWalksTheWindowInOrder();
     void noKeyIsAnEditingKey_data();
     void noKeyIsAnEditingKey();
 
@@ -228,6 +230,54 @@ void tst_KeyboardShortcuts::editingKeysStayWithTheText()
     QCOMPARE(m_form->RTextC->Text(), text);
     QCOMPARE(clicksSince(m_clicks), (std::map<QString, int> {}));
     QCOMPARE(m_platform->log, QStringList());
+}
+
+void tst_KeyboardShortcuts::tabWalksTheWindowInOrder_data()
+{
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QStringList>("order");
+    const QStringList left = {u"cmdExit"_qs,  u"cmdAbout"_qs, u"cmdExport"_qs, u"cmdImport"_qs,
+                              u"cmdSetup"_qs, u"RTextC"_qs,   u"Command1"_qs};
+    // Stop and Pause are skipped while they are disabled.
+    QTest::newRow("idle") << false << left + QStringList {u"Command4"_qs, u"cmdExit"_qs};
+    QTest::newRow("reading") << true
+                             << left
+            + QStringList {u"Command2"_qs, u"Command3"_qs, u"Command4"_qs, u"cmdExit"_qs};
+}
+
+// Tab goes once round every control that takes the focus, the text area
+// included, and on out of it; Shift+Tab goes the same way back.
+void tst_KeyboardShortcuts::tabWalksTheWindowInOrder()
+{
+    QFETCH(bool, reading);
+    QFETCH(QStringList, order);
+    m_form->Command2->setEnabled(reading);
+    m_form->Command3->setEnabled(reading);
+    const auto focusName = [this] {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == m_form->RTextC->editor())
+            return u"RTextC"_qs;
+        for (const auto &[name, member] : buttons())
+            if (focus == m_form.get()->*member)
+                return name;
+        return focus ? QString::fromLatin1(focus->metaObject()->className()) : u"none"_qs;
+    };
+
+    // The window opens with the focus on Exit, the first in its order.
+    QStringList forward = {focusName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        press(QKeySequence(Qt::Key_Tab));
+        forward += focusName();
+    }
+    QCOMPARE(forward, order);
+
+    QStringList backward = {focusName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        press(QKeySequence(Qt::SHIFT | Qt::Key_Backtab));
+        backward.prepend(focusName());
+    }
+    QCOMPARE(backward, order);
+    QCOMPARE(m_form->RTextC->Text(), QString());
 }
 
 void tst_KeyboardShortcuts::noKeyIsAnEditingKey_data()

@@ -1,10 +1,14 @@
 #include "KeyboardShortcuts.h"
 
 #include "Form1.h"
+#include "RichTextBox.h"
 
 #include <QKeySequence>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+
+#include <iterator>
 
 namespace KeyboardShortcuts {
 
@@ -27,10 +31,30 @@ constexpr Binding bindings[] = {
     {Qt::CTRL | Qt::Key_Q, &Form1::cmdExit},
 };
 
+// The window's design order for Tab. The text area passes the focus to its
+// editor; Qt 6.4 moves neither of them on its own, so both take their place.
+void setTabOrder(Form1 &window)
+{
+    QWidget *const order[] = {
+        window.cmdExit,  window.cmdAbout, window.cmdExport,        window.cmdImport,
+        window.cmdSetup, window.RTextC,   window.RTextC->editor(), window.Command1,
+        window.Command2, window.Command3, window.Command4,
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // The window opens with the focus on the first of them.
+    order[0]->setFocus();
+    // Tab walks on out of the text area to the reading buttons, as it does
+    // between all the other controls; a text that holds tabs keeps them, and
+    // they can still be pasted.
+    window.RTextC->editor()->setTabChangesFocus(true);
+}
+
 } // namespace
 
 void install(Form1 &window)
 {
+    setTabOrder(window);
     for (const Binding &binding : bindings) {
         QPushButton *button = window.*binding.button;
         auto *shortcut = new QShortcut(QKeySequence(binding.keys), &window);
