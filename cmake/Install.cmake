@@ -35,11 +35,11 @@ install(FILES ${CMAKE_BINARY_DIR}/data/${TINGSHU_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/data/${TINGSHU_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-if(EXISTS ${PROJECT_SOURCE_DIR}/data/tingshu.svg)
-    install(FILES ${PROJECT_SOURCE_DIR}/data/tingshu.svg
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-            RENAME ${TINGSHU_ICON_NAME}.svg)
-endif()
+# OPTIONAL: looked for when installing, so the icon goes in as soon as it is
+# drawn, without configuring again.
+install(FILES ${PROJECT_SOURCE_DIR}/data/tingshu.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${TINGSHU_ICON_NAME}.svg OPTIONAL)
 
 # `make package`: a .deb for Debian 12.
 set(CPACK_GENERATOR DEB)
