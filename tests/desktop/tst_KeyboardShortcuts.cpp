@@ -38,8 +38,8 @@ private:
     using ButtonMember = QPushButton *Form1::*;
     static const std::map<QString, ButtonMember> &buttons();
     QPushButton *button(const QString &name) const { return m_form.get()->*buttons().at(name); }
-    // Clicks of every button, by name.
-    std::map<QString, int> clicksSince(const std::map<QString, std::unique_ptr<QSignalSpy>> &spies);
+    // The buttons clicked since init(), by name, with their number of clicks.
+    std::map<QString, int> clicks() const;
     void press(const QKeySequence &keys);
     // Typed text, with keys written as <Ctrl+A> between the pieces.
     void type(const QStringList &steps);
@@ -84,11 +84,10 @@ void tst_KeyboardShortcuts::cleanup()
     m_platform.reset();
 }
 
-std::map<QString, int>
-tst_KeyboardShortcuts::clicksSince(const std::map<QString, std::unique_ptr<QSignalSpy>> &spies)
+std::map<QString, int> tst_KeyboardShortcuts::clicks() const
 {
     std::map<QString, int> counts;
-    for (const auto &[name, spy] : spies)
+    for (const auto &[name, spy] : m_clicks)
         if (spy->count())
             counts[name] = spy->count();
     return counts;
@@ -176,11 +175,11 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
 
     if (enabled) {
         const std::map<QString, int> expected = {{button, 1}};
-        QCOMPARE(clicksSince(m_clicks), expected);
+        QCOMPARE(clicks(), expected);
         return;
     }
     // A greyed-out button's command does not run in any way.
-    QCOMPARE(clicksSince(m_clicks), (std::map<QString, int> {}));
+    QCOMPARE(clicks(), (std::map<QString, int> {}));
     QCOMPARE(m_platform->log, QStringList());
     QCOMPARE(m_dialogs->filters, QStringList());
     QCOMPARE(m_dialogs->messages.size(), 0);
@@ -195,7 +194,7 @@ void tst_KeyboardShortcuts::keyFromTheTextAreaReadsWhatWasTyped()
 
     press(QKeySequence(Qt::Key_F5));
 
-    QCOMPARE(clicksSince(m_clicks), (std::map<QString, int> {{u"Command1"_qs, 1}}));
+    QCOMPARE(clicks(), (std::map<QString, int> {{u"Command1"_qs, 1}}));
     QVERIFY2(m_platform->log.contains(u"Speak(1):春眠不觉晓"_qs),
              qPrintable(m_platform->log.join(u" | ")));
 }
@@ -228,7 +227,7 @@ void tst_KeyboardShortcuts::editingKeysStayWithTheText()
     type(steps);
 
     QCOMPARE(m_form->RTextC->Text(), text);
-    QCOMPARE(clicksSince(m_clicks), (std::map<QString, int> {}));
+    QCOMPARE(clicks(), (std::map<QString, int> {}));
     QCOMPARE(m_platform->log, QStringList());
 }
 
