@@ -9,8 +9,11 @@
 
 include(GNUInstallDirs)
 
-# The reverse-DNS name the desktop entry and the metainfo file are known by.
-set(TINGSHU_APP_ID "cn.lanzhu.tingshu" CACHE STRING "Desktop-entry and AppStream component id")
+# The AppStream component is known by a reverse-DNS name; the desktop entry
+# by the program's own name, which the program gives the window system as its
+# desktop file name, so that docks and task switchers match its windows to it.
+set(TINGSHU_APP_ID "cn.lanzhu.tingshu" CACHE STRING "AppStream component id")
+set(TINGSHU_DESKTOP_ID "tingshu")
 set(TINGSHU_ICON_NAME "tingshu")
 set(TINGSHU_RELEASE_DATE "2026-12-22")
 set(TINGSHU_INSTALL_PROGRAMDIR "lib/tingshu" CACHE STRING
@@ -28,10 +31,10 @@ file(CREATE_LINK ${_tingshu_link_target} ${CMAKE_BINARY_DIR}/install-link/tingsh
 install(FILES ${CMAKE_BINARY_DIR}/install-link/tingshu DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 configure_file(${PROJECT_SOURCE_DIR}/data/tingshu.desktop.in
-               ${CMAKE_BINARY_DIR}/data/${TINGSHU_APP_ID}.desktop @ONLY)
+               ${CMAKE_BINARY_DIR}/data/${TINGSHU_DESKTOP_ID}.desktop @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/data/tingshu.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/data/${TINGSHU_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/data/${TINGSHU_APP_ID}.desktop
+install(FILES ${CMAKE_BINARY_DIR}/data/${TINGSHU_DESKTOP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/data/${TINGSHU_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

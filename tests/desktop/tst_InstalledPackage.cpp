@@ -46,7 +46,7 @@ private:
     QString installed(const QString &path) const { return m_root + u'/' + path; }
     QString desktopPath() const
     {
-        return installed(u"usr/share/applications/" TINGSHU_APP_ID ".desktop"_qs);
+        return installed(u"usr/share/applications/" TINGSHU_DESKTOP_ID ".desktop"_qs);
     }
     QString metainfoPath() const
     {
@@ -124,7 +124,7 @@ void tst_InstalledPackage::holdsItsFiles_data()
     QTest::newRow("skin beside the program")
         << u"usr/lib/tingshu/Skin/winaqua.skn"_qs << u"Skin/winaqua.skn"_qs << false;
     QTest::newRow("desktop entry")
-        << u"usr/share/applications/" TINGSHU_APP_ID ".desktop"_qs << QString() << false;
+        << u"usr/share/applications/" TINGSHU_DESKTOP_ID ".desktop"_qs << QString() << false;
     QTest::newRow("metainfo") << u"usr/share/metainfo/" TINGSHU_APP_ID ".metainfo.xml"_qs
                               << QString() << false;
     // Installed once it is drawn, as the build installs it.
@@ -267,8 +267,9 @@ void tst_InstalledPackage::desktopEntryStartsTheInstalledProgram()
 
     QFile metainfo(metainfoPath());
     QVERIFY(metainfo.open(QIODevice::ReadOnly));
-    QVERIFY(metainfo.readAll().contains("<launchable type=\"desktop-id\">" TINGSHU_APP_ID
-                                        ".desktop</launchable>"));
+    const QString launchable = u"<launchable type=\"desktop-id\">%1</launchable>"_qs.arg(
+        QFileInfo(desktopPath()).fileName());
+    QVERIFY(QString::fromUtf8(metainfo.readAll()).contains(launchable));
 }
 
 QStringList tst_InstalledPackage::windowsOf(qint64 pid, const QProcessEnvironment &env)
