@@ -171,6 +171,9 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
     else
         m_form->cmdSetup->setFocus();
 
+    // The button names its key without a change to its caption.
+    QCOMPARE(this->button(button)->toolTip(), keys.toString(QKeySequence::NativeText));
+
     press(keys);
 
     if (enabled) {

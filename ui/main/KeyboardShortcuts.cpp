@@ -66,7 +66,10 @@ void install(Form1 &window)
     setTabOrder(window);
     for (const Binding &binding : bindings) {
         QPushButton *button = window.*binding.button;
-        auto *shortcut = new QShortcut(QKeySequence(binding.keys), &window);
+        const QKeySequence keys(binding.keys);
+        auto *shortcut = new QShortcut(keys, &window);
+        // The caption stays as designed; the key shows when the pointer rests on it.
+        button->setToolTip(keys.toString(QKeySequence::NativeText));
         // Holding F5 down must not restart the reading over and over.
         shortcut->setAutoRepeat(false);
         // click() does nothing on a disabled button.
