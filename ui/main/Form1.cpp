@@ -2,6 +2,7 @@
 
 #include "ClsSpVoice.h"
 #include "CommonDialog.h"
+#include "KeyboardShortcuts.h"
 #include "RichTextBox.h"
 #include "Skin.h"
 #include "TextFileCommands.h"
@@ -45,6 +46,7 @@ Form1::Form1(QWidget *parent)
     connect(cmdExport, &QPushButton::clicked, this, &Form1::cmdExport_Click);
 
     Form_Load();
+    KeyboardShortcuts::install(*this);
 }
 
 Form1::~Form1() = default;

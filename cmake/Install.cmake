@@ -1,0 +1,72 @@
+# Installation and the Debian package.
+#
+# The program finds its skin in Skin/ beside its own executable, so the
+# executable and Skin/ live together in a private program folder,
+# <prefix>/lib/tingshu, and <prefix>/bin/tingshu is a relative symbolic link
+# to it (Qt resolves the link: the program's directory is the real one). The
+# desktop entry, the AppStream metainfo and the icon go where the freedesktop
+# specifications look for them under <prefix>/share.
+
+include(GNUInstallDirs)
+
+# The AppStream component is known by a reverse-DNS name; the desktop entry
+# by the program's own name, which the program gives the window system as its
+# desktop file name, so that docks and task switchers match its windows to it.
+set(TINGSHU_APP_ID "cn.lanzhu.tingshu" CACHE STRING "AppStream component id")
+set(TINGSHU_DESKTOP_ID "tingshu")
+set(TINGSHU_ICON_NAME "tingshu")
+set(TINGSHU_RELEASE_DATE "2026-12-22")
+set(TINGSHU_INSTALL_PROGRAMDIR "lib/tingshu" CACHE STRING
+    "Folder under the prefix holding the program and its Skin/ folder")
+
+install(TARGETS tingshu RUNTIME DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/Skin/ DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR}/Skin
+        PATTERN CMakeLists.txt EXCLUDE)
+
+# The link is made in the build tree and installed as a link.
+file(RELATIVE_PATH _tingshu_link_target /prefix/${CMAKE_INSTALL_BINDIR}
+     /prefix/${TINGSHU_INSTALL_PROGRAMDIR}/tingshu)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-link)
+file(CREATE_LINK ${_tingshu_link_target} ${CMAKE_BINARY_DIR}/install-link/tingshu SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/install-link/tingshu DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+configure_file(${PROJECT_SOURCE_DIR}/data/tingshu.desktop.in
+               ${CMAKE_BINARY_DIR}/data/${TINGSHU_DESKTOP_ID}.desktop @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/data/tingshu.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/data/${TINGSHU_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/data/${TINGSHU_DESKTOP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/data/${TINGSHU_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# OPTIONAL: looked for when installing, so the icon goes in as soon as it is
+# drawn, without configuring again.
+install(FILES ${PROJECT_SOURCE_DIR}/data/tingshu.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${TINGSHU_ICON_NAME}.svg OPTIONAL)
+
+# `make package`: a .deb for Debian 12.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tingshu)
+set(CPACK_PACKAGE_VENDOR "岚竹听书")
+set(CPACK_PACKAGE_CONTACT "岚竹听书 developers <tingshu@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Chinese text-to-speech reader (岚竹听书)")
+# The extended description; CPack indents it under the summary line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Reads Chinese texts aloud, from a short article to a whole novel, and
+selects each word in the text as it is spoken. Reading can be paused,
+resumed and stopped; the text can be loaded from and saved to text files
+or rendered into a WAV audio file. Speech comes from espeak-ng.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_STRIP_FILES ON)
+# The libraries the program links (Qt, Qt Multimedia, espeak-ng, libsndfile)
+# come from dpkg-shlibdeps; what it only loads at run time is listed by hand:
+# the Mandarin voice data, the sound server's client library under Qt
+# Multimedia, the SVG plugins for the icon, and the Song and Kai faces the
+# windows are designed with.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6svg6 (>= 6.4), espeak-ng-data, libpulse0, fonts-noto-cjk, fonts-arphic-uming, fonts-arphic-ukai")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-wayland")
+include(CPack)
