@@ -55,9 +55,9 @@ QString Skin::defaultSkinPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Skin/winaqua.skn");
 }
 
-void Skin::loadAndApply(Skin &skin, QWidget &window)
+void Skin::loadAndApply(Skin &skin, QWidget &window, const QString &path)
 {
-    if (!skin.LoadSkin(defaultSkinPath()) || !skin.ApplySkin(window.winId()))
+    if (!skin.LoadSkin(path) || !skin.ApplySkin(window.winId()))
         std::fprintf(stderr, "tingshu: plain look: %s\n", qPrintable(skin.errorString()));
 }
 
