@@ -73,6 +73,29 @@ struct SpFileStream::Private
         error = {ErrorReason::File, message};
         return false;
     }
+    // libsndfile's header carries the rate, so its writer starts with the
+    // first samples (or at Close): the engine may set its rate after Open.
+    bool startWriter()
+    {
+        if (sndfile)
+            return true;
+        if (sampleRate <= 0)
+            return fail(tr("无法写入采样率为 %1 Hz 的WAV文件。").arg(sampleRate));
+        SF_INFO info {};
+        info.samplerate = sampleRate;
+        info.channels = 1;
+        info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+        sndfile.reset(sf_open_fd(temporary->handle(), SFM_WRITE, &info, SF_FALSE));
+        if (!sndfile)
+            return fail(tr("无法创建WAV文件“%1”：%2")
+                            .arg(nativePath(fileName), QString::fromUtf8(sf_strerror(nullptr))));
+        // RF64 only when the data outgrows RIFF: on close, a smaller file is
+        // written as a plain RIFF WAVE that every player reads.
+        if (sf_command(sndfile.get(), SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE) != SF_TRUE)
+            return fail(
+                tr("无法创建WAV文件“%1”：音频库不能写入RIFF格式。").arg(nativePath(fileName)));
+        return true;
+    }
     // Closes libsndfile's side and removes the temporary file.
     void drop()
     {
@@ -100,8 +123,6 @@ bool SpFileStream::Open(const QString &fileName, int fileMode, bool doEvents)
     d->error = {};
     if (fileMode != SSFMCreateForWrite)
         return d->fail(tr("WAV文件只能以写入方式打开（不支持模式 %1）。").arg(fileMode));
-    if (d->sampleRate <= 0)
-        return d->fail(tr("无法写入采样率为 %1 Hz 的WAV文件。").arg(d->sampleRate));
 
     const QFileInfo target(fileName);
     if (fileName.isEmpty() || target.fileName().isEmpty())
@@ -115,28 +136,14 @@ bool SpFileStream::Open(const QString &fileName, int fileMode, bool doEvents)
     if (!folder.exists())
         return d->fail(tr("文件夹“%1”不存在。").arg(nativePath(folder.path())));
 
-    auto guard = qScopeGuard([this] { d->drop(); });
     // Hidden, beside the target, so that the rename that finishes it is atomic.
     d->temporary = std::make_unique<QTemporaryFile>(
         folder.filePath(u'.' + target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!d->temporary->open())
-        return d->fail(tr("无法在文件夹“%1”中写入文件：%2")
-                           .arg(nativePath(folder.path()), d->temporary->errorString()));
-
-    SF_INFO info {};
-    info.samplerate = d->sampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
-    d->sndfile.reset(sf_open_fd(d->temporary->handle(), SFM_WRITE, &info, SF_FALSE));
-    if (!d->sndfile)
-        return d->fail(tr("无法创建WAV文件“%1”：%2")
-                           .arg(nativePath(fileName), QString::fromUtf8(sf_strerror(nullptr))));
-    // RF64 only when the data outgrows RIFF: on close, a smaller file is
-    // written as a plain RIFF WAVE that every player reads.
-    if (sf_command(d->sndfile.get(), SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE) != SF_TRUE)
-        return d->fail(
-            tr("无法创建WAV文件“%1”：音频库不能写入RIFF格式。").arg(nativePath(fileName)));
-    guard.dismiss();
+    if (!d->temporary->open()) {
+        const QString reason = d->temporary->errorString();
+        d->temporary.reset();
+        return d->fail(tr("无法在文件夹“%1”中写入文件：%2").arg(nativePath(folder.path()), reason));
+    }
     return true;
 }
 
@@ -145,7 +152,8 @@ bool SpFileStream::Close()
     if (!isOpen())
         return d->fail(tr("WAV文件“%1”没有打开。").arg(nativePath(d->fileName)));
     auto guard = qScopeGuard([this] { d->drop(); });
-
+    if (!d->startWriter())
+        return false;
     const int closed = sf_close(d->sndfile.release());
     if (closed != SF_ERR_NO_ERROR)
         return d->fail(
@@ -175,6 +183,8 @@ void SpFileStream::Discard()
 
 void SpFileStream::setSampleRate(int hz)
 {
+    if (d->sndfile)
+        return; // the samples already written are at the old rate
     d->sampleRate = hz;
 }
 
@@ -189,6 +199,10 @@ bool SpFileStream::writeSamples(const qint16 *samples, qsizetype count)
         return d->fail(tr("WAV文件“%1”没有打开。").arg(nativePath(d->fileName)));
     if (count <= 0)
         return true;
+    if (!d->startWriter()) {
+        d->drop();
+        return false;
+    }
     const sf_count_t done = sf_write_short(d->sndfile.get(), samples, sf_count_t(count));
     d->written += done;
     if (done != count)
@@ -205,7 +219,7 @@ qint64 SpFileStream::samplesWritten() const
 
 bool SpFileStream::isOpen() const
 {
-    return d->sndfile != nullptr;
+    return d->temporary != nullptr;
 }
 
 QString SpFileStream::fileName() const

@@ -98,25 +98,33 @@ void tst_SpFileStream::readsBack_data()
 {
     QTest::addColumn<int>("rate");
     QTest::addColumn<QList<int>>("chunks");
+    QTest::addColumn<bool>("rateAfterOpen"); // the engine learns its rate late
 
-    QTest::newRow("empty rendering") << 22050 << QList<int> {};
-    QTest::newRow("one chunk") << 22050 << QList<int> {1000};
-    QTest::newRow("several chunks grow the duration") << 22050 << QList<int> {4410, 1, 22050, 777};
-    QTest::newRow("engine at 16 kHz") << 16000 << QList<int> {16000};
-    QTest::newRow("engine at 44.1 kHz") << 44100 << QList<int> {100, 200};
+    QTest::newRow("empty rendering") << 22050 << QList<int> {} << false;
+    QTest::newRow("one chunk") << 22050 << QList<int> {1000} << false;
+    QTest::newRow("several chunks grow the duration")
+        << 22050 << QList<int> {4410, 1, 22050, 777} << false;
+    QTest::newRow("engine at 16 kHz") << 16000 << QList<int> {16000} << false;
+    QTest::newRow("engine at 44.1 kHz") << 44100 << QList<int> {100, 200} << false;
+    QTest::newRow("rate set after Open") << 16000 << QList<int> {300} << true;
+    QTest::newRow("rate set after Open, nothing written") << 11025 << QList<int> {} << true;
 }
 
 void tst_SpFileStream::readsBack()
 {
     QFETCH(int, rate);
     QFETCH(QList<int>, chunks);
+    QFETCH(bool, rateAfterOpen);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"朗读.wav"_qs);
     SpFileStream stream;
-    stream.setSampleRate(rate);
+    if (!rateAfterOpen)
+        stream.setSampleRate(rate);
     QVERIFY2(stream.Open(path, SSFMCreateForWrite, false), qPrintable(stream.error().message));
     QVERIFY(stream.isOpen());
+    if (rateAfterOpen)
+        stream.setSampleRate(rate);
 
     std::vector<qint16> expected;
     for (int count : chunks) {
