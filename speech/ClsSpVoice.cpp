@@ -2,6 +2,7 @@
 
 #include "SpeechPlatform.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QVariant>
 
@@ -52,6 +53,10 @@ bool ClsSpVoice::SaveToWavFile(const QString &strPath, const QString &SpText)
     return renderWav(strPath, SpText);
 }
 
+namespace {
+constexpr int kWavWaitSliceMs = 50;
+}
+
 bool ClsSpVoice::renderWav(const QString &strPath, const QString &SpText)
 {
     const auto failWith = [this](const SpeechError &error) {
@@ -62,7 +67,8 @@ bool ClsSpVoice::renderWav(const QString &strPath, const QString &SpText)
         return failWith(m_FileStream->error());
 
     m_WavVoice = SpeechPlatform::instance().createVoice();
-    m_WavVoice->SetVoice(m_Voice->Voice());
+    if (!m_Voice->Voice().isNull())
+        m_WavVoice->SetVoice(m_Voice->Voice());
     m_WavVoice->SetRate(m_Voice->Rate());
     m_WavVoice->SetVolume(m_Voice->Volume());
     const int total = int(SpText.size());
@@ -82,7 +88,11 @@ bool ClsSpVoice::renderWav(const QString &strPath, const QString &SpText)
     m_WavVoice->SetAudioOutputStream(m_FileStream);
     if (!m_WavVoice->Speak(SpText, SVSFlagsAsync))
         return failWith({m_WavVoice->errorReason(), m_WavVoice->errorString()});
-    m_WavVoice->WaitUntilDone(-1);
+    // Waits in slices, letting user input through in between: the progress
+    // dialog's Cancel must work, whatever input the voice's own wait admits.
+    // (The caller's window-modal dialog keeps input from the main window.)
+    while (!m_WavVoice->WaitUntilDone(kWavWaitSliceMs))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kWavWaitSliceMs);
     m_WavVoice->SetAudioOutputStream(nullptr);
 
     if (m_wavCancelled)

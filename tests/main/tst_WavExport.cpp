@@ -213,7 +213,7 @@ void tst_WavExport::savesUnderTheGivenName()
         f.platform.log.indexOf(u"SetAudioOutputStream(%1)"_qs.arg(f.path(name))));
     QCOMPARE(tail,
              (QStringList {u"SetAudioOutputStream(%1)"_qs.arg(f.path(name)), u"Speak(1):"_qs + text,
-                           u"WaitUntilDone(-1)"_qs, u"SetAudioOutputStream()"_qs}));
+                           u"WaitUntilDone(50)"_qs, u"SetAudioOutputStream()"_qs}));
 
     // Reading aloud afterwards goes to the loudspeaker.
     f.platform.log.clear();
