@@ -61,8 +61,9 @@ int main(int argc, char **argv)
 
         clock.restart();
         QProcess cli;
-        cli.start(espeak, {QStringLiteral("-v"), voiceId, QStringLiteral("-w"), theirs,
-                           QStringLiteral("-f"), textFile});
+        cli.start(espeak,
+                  {QStringLiteral("-v"), voiceId, QStringLiteral("-w"), theirs,
+                   QStringLiteral("-f"), textFile});
         if (!cli.waitForFinished(-1) || cli.exitCode() != 0) {
             std::fprintf(stderr, "espeak-ng failed: %s\n", cli.readAllStandardError().constData());
             return 1;
