@@ -74,6 +74,9 @@ Form1::Form1(QWidget *parent)
     Label1 = new QLabel(QStringLiteral("<<<  欢迎使用岚竹听书2.0 ......"), picTab);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(designFont(kSong, 9));
+    // A label's text starts at its top: the panel cuts off the label's last
+    // few twips, and a centred line would lose its lower half.
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette grey = Label1->palette();
     grey.setColor(QPalette::WindowText, ui::fromBgr(0x00808080));
     Label1->setPalette(grey);
