@@ -50,6 +50,8 @@ private Q_SLOTS:
     void init();
     void selectionsFollowTheVoice_data();
     void selectionsFollowTheVoice();
+    void readAgainWhileReading_data();
+    void readAgainWhileReading();
 };
 
 void tst_HighlightEspeak::init()
@@ -115,6 +117,49 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     QVERIFY(heard.last().pos > text.lastIndexOf(u"\r\n"_qs));
     QCOMPARE(window.Command3->text(), u"暂停"_qs);
     QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_HighlightEspeak::readAgainWhileReading_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("speaking") << false;
+    QTest::newRow("paused") << true;
+}
+
+// Read pressed again discards the reading and starts from the beginning; the
+// end of the discarded stream must not leave the new one with idle buttons.
+void tst_HighlightEspeak::readAgainWhileReading()
+{
+    QFETCH(bool, paused);
+    ObservedPlatform platform;
+    testsupport::FakeDialogs dialogs;
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString text = corpusLines(u"lunyu.utf8.txt"_qs, 0, 6);
+    window.RTextC->SetText(text);
+    QList<int> positions;
+    QObject context;
+    connect(platform.first, &ISpeechVoice::Word, &context,
+            [&](int, qint64, int pos, int) { positions << pos; });
+
+    window.Command1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 4, 60000);
+    if (paused) {
+        window.Command3->click();
+        QCOMPARE(window.Command3->text(), u"恢复"_qs);
+    }
+    const int before = positions.last();
+    positions.clear();
+    window.Command1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, 60000);
+    QVERIFY2(positions.first() < before, "the reading did not start again from the beginning");
+    QCOMPARE(window.RTextC->SelStart(), positions.last());
+    QVERIFY(window.Command2->isEnabled());
+    QVERIFY(window.Command3->isEnabled());
+    QCOMPARE(window.Command3->text(), u"暂停"_qs);
+    window.Command2->click();
+    QVERIFY(!window.Command2->isEnabled());
 }
 
 QTEST_MAIN(tst_HighlightEspeak)
