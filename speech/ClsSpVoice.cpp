@@ -242,6 +242,10 @@ void ClsSpVoice::m_Voice_Word(int StreamNum, qint64 StreamPos, int Pos, int Leng
     HighlightWord(Pos, Length);
 }
 
+// The word goes to the control's "SelStart" and "SelLength" properties with
+// the engine's offsets unchanged: the text area counts in the units of the
+// text it handed to the voice. Before a text control is bound, or once it is
+// gone, there is nothing to select.
 void ClsSpVoice::HighlightWord(qint32 start, qint32 length)
 {
     if (!m_TextCtl)

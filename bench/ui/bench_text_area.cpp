@@ -1,5 +1,6 @@
 // A whole novel in the text area: how long setting it takes, what memory it
 // holds, and what one word selection near its end costs.
+#include "Application.h"
 #include "BenchSupport.h"
 #include "RichTextBox.h"
 
@@ -30,11 +31,14 @@ double timeSetText(Widget &widget, Set set)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ui::setUpApplication(app);
     const QString novel =
         bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"), kNovelBytes);
 
     ui::RichTextBox box;
     box.resize(856, 461); // the main window's text area at 96 dpi
+    box.SetFontName(QStringLiteral("宋体"));
+    box.SetFontSize(12);
     box.show();
     QCoreApplication::processEvents();
     const double idleMB = bench::residentMB();
