@@ -5,6 +5,7 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void streamOfAnotherRateIsRefused();
     void laterSpeechGoesToTheDevice_data();
     void laterSpeechGoesToTheDevice();
+    void destroyingTheVoiceWhileRendering();
+    void defaultVoiceReadsHanziAsMandarin();
 };
 
 void tst_EspeakFileOutput::rateScalesDuration_data()
@@ -268,6 +271,43 @@ void tst_EspeakFileOutput::laterSpeechGoesToTheDevice()
     QVERIFY(!device.isEmpty());
     QCOMPARE(file.stream->samplesWritten(), inFile);
     QCOMPARE(file.recorder.count(u"end"_qs), 2);
+}
+
+void tst_EspeakFileOutput::destroyingTheVoiceWhileRendering()
+{
+    QTemporaryDir dir;
+    auto stream = std::make_shared<SpFileStream>();
+    QVERIFY(stream->Open(dir.filePath(u"out.wav"_qs), SSFMCreateForWrite, false));
+    {
+        EspeakVoice voice;
+        SpeechRecorder recorder(voice);
+        voice.SetAudioOutputStream(stream);
+        QVERIFY(voice.Speak(QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)),
+                            SVSFlagsAsync));
+        QTRY_VERIFY(!recorder.words.isEmpty());
+    }
+    // The synthesis thread let go of the stream: nothing more is written into it.
+    const qint64 written = stream->samplesWritten();
+    QTest::qWait(100);
+    QCOMPARE(stream->samplesWritten(), written);
+    QVERIFY(stream->Close());
+    QCOMPARE(qint64(readSamples(dir.filePath(u"out.wav"_qs)).size()), written);
+}
+
+void tst_EspeakFileOutput::defaultVoiceReadsHanziAsMandarin()
+{
+    // espeak-ng's phonemes for 今天: a Mandarin voice gives tones (55), one that reads
+    // hanzi as English switches to English "(en)" for them.
+    auto phonemes = [](const QString &voiceId) {
+        QProcess espeak;
+        espeak.start(u"espeak-ng"_qs, {u"-q"_qs, u"-x"_qs, u"-v"_qs, voiceId, u"今天"_qs});
+        espeak.waitForFinished(10000);
+        return QString::fromUtf8(espeak.readAllStandardOutput());
+    };
+    EspeakVoice voice;
+    const QString mandarin = phonemes(voice.Voice().Id());
+    QVERIFY2(mandarin.contains(u"55"_qs) && !mandarin.contains(u"(en)"_qs), qPrintable(mandarin));
+    QVERIFY2(phonemes(u"cmn"_qs).contains(u"(en)"_qs), "the check tells the voices apart");
 }
 
 QTEST_MAIN(tst_EspeakFileOutput)
