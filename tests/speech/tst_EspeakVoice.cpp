@@ -47,6 +47,7 @@ private Q_SLOTS:
     void twoVoicesAtOnce();
     void rateChangeIsHeardSoon();
     void voices();
+    void destroyingTheVoiceWhileSpeaking();
 };
 
 void tst_EspeakVoice::init()
@@ -297,6 +298,24 @@ void tst_EspeakVoice::voices()
     QCOMPARE(voice.Voice().Id(), u"sit/yue"_qs);
 
     QCOMPARE(voice.GetAudioOutputs().Count(), int(QMediaDevices::audioOutputs().size()));
+}
+
+void tst_EspeakVoice::destroyingTheVoiceWhileSpeaking()
+{
+    auto voice = std::make_unique<EspeakVoice>();
+    {
+        SpeechRecorder recorder(*voice);
+        QVERIFY(voice->Speak(u"天地玄黄，宇宙洪荒。"_qs.repeated(50), SVSFlagsAsync));
+        QVERIFY(voice->Speak(u"日月盈昃"_qs, SVSFlagsAsync));
+        QTRY_VERIFY(!recorder.words.isEmpty());
+        voice->SetRate(5); // the synthesis thread is busy again
+    }
+    voice.reset();
+    QTest::qWait(100);
+    // The engine serves the next voice as before.
+    EspeakVoice next;
+    next.SetRate(10);
+    QVERIFY(next.Speak(u"好"_qs, SVSFDefault));
 }
 
 QTEST_MAIN(tst_EspeakVoice)
