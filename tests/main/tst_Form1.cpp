@@ -2,6 +2,7 @@
 #include "CommonDialog.h"
 #include "MainWindowFixture.h"
 #include "RichTextBox.h"
+#include "Skin.h"
 #include "Twips.h"
 
 #include <QGroupBox>
@@ -193,6 +194,9 @@ void tst_Form1::designSettings()
     QCOMPARE(f.window->CDOpen->Filter, text);
     QCOMPARE(f.window->CDSave->Filter, text);
     QCOMPARE(f.window->WAVSave->Filter, u"音频文件(*.wav)|*.wav|所有文件(*.*)|*.*"_qs);
+    // The load handler put on the skin that lies beside the program.
+    QVERIFY(f.window->findChild<ui::Skin *>(u"Skin1"_qs));
+    QVERIFY(!f.window->styleSheet().isEmpty());
     // The wrapper was made by the load handler, which created one voice.
     QCOMPARE(f.platform.voices.size(), 1);
     QCOMPARE(&f.window->MSpVoice(), &f.window->MSpVoice());
