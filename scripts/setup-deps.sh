@@ -13,6 +13,8 @@ packages=(
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   # sound and display for running and testing without hardware
   pulseaudio pulseaudio-utils xvfb xauth xdotool xclip
+  # screenshots of the real window (smoke test, README picture)
+  imagemagick
   # desktop integration and packaging checks
   appstream desktop-file-utils dpkg-dev file
 )

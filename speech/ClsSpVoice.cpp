@@ -2,6 +2,8 @@
 
 #include "SpeechPlatform.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QVariant>
 
 using namespace speech;
@@ -33,19 +35,84 @@ void ClsSpVoice::fail(ErrorReason reason, const QString &message)
 
 bool ClsSpVoice::SaveToWavFile(const QString &strPath, const QString &SpText)
 {
+    m_lastError = {};
+    m_wavCancelled = false;
+    if (m_WavVoice) {
+        m_lastError = {ErrorReason::Input, tr("另一个WAV文件正在转存，请等它完成。")};
+        return false;
+    }
     if (!m_FileStream)
         m_FileStream = std::make_shared<SpFileStream>();
-    if (!m_FileStream->Open(strPath, SSFMCreateForWrite, false)) {
-        fail(m_FileStream->error().reason, m_FileStream->error().message);
+    // Whatever ends the rendering, its voice goes and nothing half-written stays.
+    const auto cleanUp = qScopeGuard([this] {
+        if (m_WavVoice && m_WavVoice->AudioOutputStream())
+            m_WavVoice->SetAudioOutputStream(nullptr);
+        m_WavVoice.reset();
+        m_FileStream->Discard();
+    });
+    return renderWav(strPath, SpText);
+}
+
+namespace {
+constexpr int kWavWaitSliceMs = 50;
+}
+
+bool ClsSpVoice::renderWav(const QString &strPath, const QString &SpText)
+{
+    const auto failWith = [this](const SpeechError &error) {
+        m_lastError = error;
         return false;
-    }
-    m_Voice->SetAudioOutputStream(m_FileStream);
-    if (!m_Voice->Speak(SpText, SVSFlagsAsync)) {
-        fail(m_Voice->errorReason(), m_Voice->errorString());
+    };
+    if (!m_FileStream->Open(strPath, SSFMCreateForWrite, false))
+        return failWith(m_FileStream->error());
+
+    m_WavVoice = SpeechPlatform::instance().createVoice();
+    if (!m_Voice->Voice().isNull())
+        m_WavVoice->SetVoice(m_Voice->Voice());
+    m_WavVoice->SetRate(m_Voice->Rate());
+    m_WavVoice->SetVolume(m_Voice->Volume());
+    const int total = int(SpText.size());
+    connect(m_WavVoice.get(), &ISpeechVoice::Word, this,
+            [this, total](int, qint64, int position, int length) {
+                Q_EMIT wavProgress(qBound(0, position + length, total), total);
+            });
+    SpeechError renderError;
+    connect(m_WavVoice.get(), &ISpeechVoice::errorOccurred, this,
+            [this, &renderError](ErrorReason reason, const QString &message) {
+                if (!renderError.isError())
+                    renderError = {reason, message};
+                // The rest of the text would go nowhere.
+                m_WavVoice->Speak(QString(), SVSFPurgeBeforeSpeak);
+            });
+
+    m_WavVoice->SetAudioOutputStream(m_FileStream);
+    if (!m_WavVoice->Speak(SpText, SVSFlagsAsync))
+        return failWith({m_WavVoice->errorReason(), m_WavVoice->errorString()});
+    // Waits in slices, letting user input through in between: the progress
+    // dialog's Cancel must work, whatever input the voice's own wait admits.
+    // (The caller's window-modal dialog keeps input from the main window.)
+    while (!m_WavVoice->WaitUntilDone(kWavWaitSliceMs))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kWavWaitSliceMs);
+    m_WavVoice->SetAudioOutputStream(nullptr);
+
+    if (m_wavCancelled)
         return false;
-    }
-    m_Voice->WaitUntilDone(-1);
-    return m_FileStream->Close();
+    if (renderError.isError())
+        return failWith(renderError);
+    if (m_FileStream->error().isError()) // a write that failed without an event
+        return failWith(m_FileStream->error());
+    if (!m_FileStream->Close())
+        return failWith(m_FileStream->error());
+    Q_EMIT wavProgress(total, total);
+    return true;
+}
+
+void ClsSpVoice::cancelWavRendering()
+{
+    if (!m_WavVoice)
+        return;
+    m_wavCancelled = true;
+    m_WavVoice->Speak(QString(), SVSFPurgeBeforeSpeak);
 }
 
 void ClsSpVoice::SpeskText(qint32 m_Status, const QString &strText)
@@ -175,6 +242,10 @@ void ClsSpVoice::m_Voice_Word(int StreamNum, qint64 StreamPos, int Pos, int Leng
     HighlightWord(Pos, Length);
 }
 
+// The word goes to the control's "SelStart" and "SelLength" properties with
+// the engine's offsets unchanged: the text area counts in the units of the
+// text it handed to the voice. Before a text control is bound, or once it is
+// gone, there is nothing to select.
 void ClsSpVoice::HighlightWord(qint32 start, qint32 length)
 {
     if (!m_TextCtl)

@@ -25,6 +25,11 @@ public:
     ~ClsSpVoice() override;
 
     // Renders SpText into the WAV file strPath; true when the file is complete.
+    // Returns when the rendering is done; the caller's event loop runs meanwhile
+    // (so a progress dialog paints and its Cancel works). A failed or cancelled
+    // rendering leaves no file behind and an older file at strPath untouched.
+    // Failures are reported by the result and lastError(), not errorOccurred:
+    // the caller tells the user.
     bool SaveToWavFile(const QString &strPath, const QString &SpText);
     // 1 speak strText (asynchronously), 2 stop, 3 pause, 4 resume; other codes do nothing.
     void SpeskText(qint32 m_Status, const QString &strText);
@@ -44,9 +49,20 @@ public:
     // The last failure of a command, or ErrorReason::None.
     speech::SpeechError lastError() const { return m_lastError; }
 
+    // Whether SaveToWavFile is rendering now.
+    bool isRenderingWav() const { return m_WavVoice != nullptr; }
+    // Whether the last SaveToWavFile ended by cancelWavRendering().
+    bool wavRenderingCancelled() const { return m_wavCancelled; }
+
+public Q_SLOTS:
+    // Stops the rendering under way; SaveToWavFile then returns false.
+    void cancelWavRendering();
+
 Q_SIGNALS:
     // A command failed; the main window tells the user.
     void errorOccurred(const speech::SpeechError &error);
+    // During SaveToWavFile: `done` of the text's `total` UTF-16 units are rendered.
+    void wavProgress(int done, int total);
 
 private Q_SLOTS:
     void m_Voice_Word(int StreamNum, qint64 StreamPos, int Pos, int Length);
@@ -56,6 +72,7 @@ private Q_SLOTS:
 private:
     void HighlightWord(qint32 start, qint32 length);
     void fail(speech::ErrorReason reason, const QString &message);
+    bool renderWav(const QString &strPath, const QString &SpText);
 
     std::unique_ptr<speech::ISpeechVoice> m_Voice;
     std::shared_ptr<speech::SpFileStream> m_FileStream;
@@ -65,4 +82,9 @@ private:
     QPointer<QObject> m_Cmd2;
     QPointer<QObject> m_Cmd3;
     speech::SpeechError m_lastError;
+    // The voice of the rendering under way. The export speaks with a voice of
+    // its own, set like m_Voice: the file holds exactly its text even while a
+    // reading goes on, and neither waits for nor interrupts the other.
+    std::unique_ptr<speech::ISpeechVoice> m_WavVoice;
+    bool m_wavCancelled = false;
 };

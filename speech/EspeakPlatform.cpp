@@ -1,5 +1,7 @@
 #include "EspeakPlatform.h"
 
+#include "EspeakVoice.h"
+
 namespace speech {
 
 EspeakPlatform &EspeakPlatform::instance()
@@ -10,7 +12,7 @@ EspeakPlatform &EspeakPlatform::instance()
 
 std::unique_ptr<ISpeechVoice> EspeakPlatform::createVoice()
 {
-    return nullptr; // TODO(speech layer): the espeak-ng voice
+    return std::make_unique<EspeakVoice>();
 }
 
 } // namespace speech

@@ -17,11 +17,19 @@ QString CommonDialog::toQtFilter(const QString &filter)
     const QStringList parts = filter.split(u'|');
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt reads the patterns from the parentheses of the description. On
+        // Linux "*.*" would leave out every file without a dot in its name,
+        // which is not what "all files" promises.
+        QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString &pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == u"*.*")
+                pattern = QStringLiteral("*");
+        }
         QString description = parts.at(i);
-        const QString patterns = QString(parts.at(i + 1)).replace(u';', u' ');
-        if (!description.contains(u'('))
-            description += QStringLiteral(" (%1)").arg(patterns);
-        out << description;
+        if (const qsizetype open = description.lastIndexOf(u'('); open > 0)
+            description.truncate(open);
+        out << description + u'(' + patterns.join(u' ') + u')';
     }
     return out.join(QStringLiteral(";;"));
 }

@@ -2,22 +2,120 @@
 
 #include "Color.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace ui {
 
+namespace {
+
+constexpr QChar kLineSeparator = QChar::LineSeparator;
+constexpr QChar kParagraphSeparator = QChar::ParagraphSeparator;
+
+// A line break inside a block (U+2028) would be one character in the document
+// but a CR LF in Text, and the offsets would drift; every line break becomes a
+// block of its own instead.
+QString withoutLineSeparators(QString text)
+{
+    return text.replace(kLineSeparator, u'\n');
+}
+
+class PlainEditor : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Shift+Return would insert U+2028; a plain Return starts a new line.
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (isReturn && (event->modifiers() & Qt::ShiftModifier)) {
+            QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                            event->text(), event->isAutoRepeat(), ushort(event->count()));
+            QPlainTextEdit::keyPressEvent(&plain);
+            event->setAccepted(plain.isAccepted());
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (source->hasText())
+            textCursor().insertText(withoutLineSeparators(source->text()));
+    }
+};
+
+} // namespace
+
 struct RichTextBox::Private
 {
     QPlainTextEdit *edit = nullptr;
+
+    QTextDocument *doc() const { return edit->document(); }
+
+    // Each block before a position adds one character in Text: its CR LF is
+    // two there and one separator in the document.
+    int toText(int docPos) const { return docPos + doc()->findBlock(docPos).blockNumber(); }
+
+    int textLength() const { return doc()->characterCount() - 1 + doc()->blockCount() - 1; }
+
+    // The document position of an offset into Text. `end` says which way an
+    // offset in the middle of a CR LF or of a surrogate pair goes: a start
+    // moves before it, an end after it, so a selection never holds half a
+    // line break or half a character.
+    int toDocument(int textPos, bool end) const
+    {
+        textPos = qBound(0, textPos, textLength());
+        // The last block whose first character in Text is at or before textPos.
+        int low = 0;
+        int high = doc()->blockCount() - 1;
+        while (low < high) {
+            const int mid = low + (high - low + 1) / 2;
+            if (doc()->findBlockByNumber(mid).position() + mid <= textPos)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        const QTextBlock block = doc()->findBlockByNumber(low);
+        const int contentLength = block.length() - 1;
+        const int inBlock = textPos - low - block.position();
+        if (inBlock > contentLength) // on the LF of a CR LF
+            return block.position() + (end ? block.length() : contentLength);
+        int pos = block.position() + inBlock;
+        if (inBlock > 0 && inBlock < contentLength && doc()->characterAt(pos).isLowSurrogate()
+            && doc()->characterAt(pos - 1).isHighSurrogate())
+            pos += end ? 1 : -1;
+        return pos;
+    }
+
+    void select(int anchor, int position)
+    {
+        QTextCursor c = edit->textCursor();
+        c.setPosition(anchor);
+        c.setPosition(position, QTextCursor::KeepAnchor);
+        edit->setTextCursor(c);
+        edit->ensureCursorVisible();
+    }
+
+    template<typename Change>
+    void changeFont(Change change)
+    {
+        QFont f = edit->font();
+        change(f);
+        edit->setFont(f);
+    }
 };
 
 RichTextBox::RichTextBox(QWidget *parent)
     : QWidget(parent)
-    , d(new Private)
+    , d(std::make_unique<Private>())
 {
-    d->edit = new QPlainTextEdit(this);
+    d->edit = new PlainEditor(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->edit);
@@ -25,10 +123,7 @@ RichTextBox::RichTextBox(QWidget *parent)
     connect(d->edit, &QPlainTextEdit::textChanged, this, &RichTextBox::textChanged);
 }
 
-RichTextBox::~RichTextBox()
-{
-    delete d;
-}
+RichTextBox::~RichTextBox() = default;
 
 QPlainTextEdit *RichTextBox::editor() const
 {
@@ -37,62 +132,57 @@ QPlainTextEdit *RichTextBox::editor() const
 
 QString RichTextBox::Text() const
 {
-    return d->edit->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    // The raw text keeps every character as typed (toPlainText would turn
+    // no-break spaces into spaces); only the block separators become CR LF.
+    return d->doc()->toRawText().replace(kParagraphSeparator, QStringLiteral("\r\n"));
 }
 
 void RichTextBox::SetText(const QString &text)
 {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    d->edit->setPlainText(plain);
+    // The document takes CR LF, a lone CR or LF and U+2029 each as one line break.
+    d->edit->setPlainText(withoutLineSeparators(text));
 }
 
-// TODO(window layer): map offsets without copying the whole text.
-static int toDocument(const QString &crlfText, int offset)
+int RichTextBox::TextLength() const
 {
-    offset = qBound(0, offset, int(crlfText.size()));
-    return offset - int(QStringView(crlfText).left(offset).count(QStringLiteral("\r\n")));
+    return d->textLength();
 }
 
 int RichTextBox::SelStart() const
 {
-    const QTextCursor c = d->edit->textCursor();
-    return c.selectionStart() + c.document()->findBlock(c.selectionStart()).blockNumber();
+    return d->toText(d->edit->textCursor().selectionStart());
 }
 
 void RichTextBox::SetSelStart(int start)
 {
-    QTextCursor c = d->edit->textCursor();
-    c.setPosition(toDocument(Text(), start));
-    d->edit->setTextCursor(c);
-    d->edit->ensureCursorVisible();
+    const int pos = d->toDocument(start, false);
+    d->select(pos, pos);
 }
 
 int RichTextBox::SelLength() const
 {
     const QTextCursor c = d->edit->textCursor();
-    const QTextDocument *doc = c.document();
-    const int a = c.selectionStart() + doc->findBlock(c.selectionStart()).blockNumber();
-    const int b = c.selectionEnd() + doc->findBlock(c.selectionEnd()).blockNumber();
-    return b - a;
+    return d->toText(c.selectionEnd()) - d->toText(c.selectionStart());
 }
 
 void RichTextBox::SetSelLength(int length)
 {
-    const QString text = Text();
-    const int start = SelStart();
-    QTextCursor c = d->edit->textCursor();
-    c.setPosition(toDocument(text, start));
-    c.setPosition(toDocument(text, start + qMax(0, length)), QTextCursor::KeepAnchor);
-    d->edit->setTextCursor(c);
-    d->edit->ensureCursorVisible();
+    const int anchor = d->edit->textCursor().selectionStart();
+    const int end = d->toText(anchor) + qMax(0, length);
+    d->select(anchor, d->toDocument(end, true));
+}
+
+QString RichTextBox::SelText() const
+{
+    return d->edit->textCursor().selectedText().replace(kParagraphSeparator,
+                                                        QStringLiteral("\r\n"));
 }
 
 void RichTextBox::SetSelColor(quint32 bgr)
 {
     QTextCharFormat format;
     format.setForeground(fromBgr(bgr));
-    d->edit->textCursor().mergeCharFormat(format);
+    d->edit->mergeCurrentCharFormat(format);
 }
 
 QString RichTextBox::FontName() const
@@ -102,9 +192,7 @@ QString RichTextBox::FontName() const
 
 void RichTextBox::SetFontName(const QString &name)
 {
-    QFont f = d->edit->font();
-    f.setFamily(name);
-    d->edit->setFont(f);
+    d->changeFont([&](QFont &f) { f.setFamily(name); });
 }
 
 double RichTextBox::FontSize() const
@@ -114,9 +202,7 @@ double RichTextBox::FontSize() const
 
 void RichTextBox::SetFontSize(double points)
 {
-    QFont f = d->edit->font();
-    f.setPointSizeF(points);
-    d->edit->setFont(f);
+    d->changeFont([&](QFont &f) { f.setPointSizeF(points); });
 }
 
 bool RichTextBox::FontBold() const
@@ -126,9 +212,7 @@ bool RichTextBox::FontBold() const
 
 void RichTextBox::SetFontBold(bool bold)
 {
-    QFont f = d->edit->font();
-    f.setBold(bold);
-    d->edit->setFont(f);
+    d->changeFont([&](QFont &f) { f.setBold(bold); });
 }
 
 bool RichTextBox::FontItalic() const
@@ -138,9 +222,7 @@ bool RichTextBox::FontItalic() const
 
 void RichTextBox::SetFontItalic(bool italic)
 {
-    QFont f = d->edit->font();
-    f.setItalic(italic);
-    d->edit->setFont(f);
+    d->changeFont([&](QFont &f) { f.setItalic(italic); });
 }
 
 bool RichTextBox::FontUnderline() const
@@ -150,9 +232,7 @@ bool RichTextBox::FontUnderline() const
 
 void RichTextBox::SetFontUnderline(bool underline)
 {
-    QFont f = d->edit->font();
-    f.setUnderline(underline);
-    d->edit->setFont(f);
+    d->changeFont([&](QFont &f) { f.setUnderline(underline); });
 }
 
 void RichTextBox::SetFocus()

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QWidget>
 
+#include <memory>
+
 class QPlainTextEdit;
 
 namespace ui {
@@ -13,10 +15,17 @@ namespace ui {
 // SelLength count UTF-16 units of that same Text (a CR LF counts two), so an
 // offset into Text selects exactly that range. Both are Qt properties, so a
 // caller can set them by name (QObject::setProperty).
+//
+// Offsets are mapped through the document's blocks (each line break is one
+// separator in the document and one CR LF in Text), so selecting near the end
+// of a long text costs a few block look-ups, not a walk over the text.
+// Offsets past the end are clamped: the text may change while it is read.
+// Neither a CR LF nor a surrogate pair is ever split: a start inside one moves
+// before it, an end inside one moves after it.
 class RichTextBox : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(QString Text READ Text WRITE SetText NOTIFY textChanged)
     Q_PROPERTY(int SelStart READ SelStart WRITE SetSelStart)
     Q_PROPERTY(int SelLength READ SelLength WRITE SetSelLength)
 
@@ -26,6 +35,8 @@ public:
 
     QString Text() const;
     void SetText(const QString &text);
+    // The length of Text, without building it.
+    int TextLength() const;
 
     // Moves the caret to the offset and empties the selection; keeps it in view.
     int SelStart() const;
@@ -33,7 +44,9 @@ public:
     // Selects from SelStart, limited to the end of the text; keeps it in view.
     int SelLength() const;
     void SetSelLength(int length);
-    // Colour (0x00BBGGRR) of the selected text.
+    // The selected part of Text (line breaks as CR LF).
+    QString SelText() const;
+    // Colour (0x00BBGGRR) of the selected text; with no selection, of what is typed next.
     void SetSelColor(quint32 bgr);
 
     // Font of the whole text.
@@ -58,7 +71,7 @@ Q_SIGNALS:
 
 private:
     struct Private;
-    Private *d;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace ui

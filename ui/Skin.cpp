@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -14,7 +15,22 @@ bool Skin::LoadSkin(const QString &path)
         m_error = QStringLiteral("cannot read the skin %1: %2").arg(path, file.errorString());
         return false;
     }
-    m_styleSheet = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_error = QStringLiteral("cannot read the skin %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString styleSheet = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        m_error = QStringLiteral("the skin %1 is not UTF-8 text").arg(path);
+        return false;
+    }
+    if (styleSheet.trimmed().isEmpty()) {
+        m_error = QStringLiteral("the skin %1 is empty").arg(path);
+        return false;
+    }
+    m_styleSheet = std::move(styleSheet);
     m_error.clear();
     return true;
 }
@@ -39,9 +55,9 @@ QString Skin::defaultSkinPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Skin/winaqua.skn");
 }
 
-void Skin::loadAndApply(Skin &skin, QWidget &window)
+void Skin::loadAndApply(Skin &skin, QWidget &window, const QString &path)
 {
-    if (!skin.LoadSkin(defaultSkinPath()) || !skin.ApplySkin(window.winId()))
+    if (!skin.LoadSkin(path) || !skin.ApplySkin(window.winId()))
         std::fprintf(stderr, "tingshu: plain look: %s\n", qPrintable(skin.errorString()));
 }
 

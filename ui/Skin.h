@@ -26,7 +26,7 @@ public:
     static QString defaultSkinPath();
     // Load and apply in one; on failure the window keeps the plain look and one
     // line on stderr says why.
-    static void loadAndApply(Skin &skin, QWidget &window);
+    static void loadAndApply(Skin &skin, QWidget &window, const QString &path = defaultSkinPath());
 
 private:
     QString m_styleSheet;

@@ -61,6 +61,9 @@ public Q_SLOTS:
     void Command4_Click();
 
 private:
+    void layOutControls();
+    void showSpeechError(const QString &message);
+
     std::unique_ptr<ClsSpVoice> m_MSpVoice;
     std::unique_ptr<frmSetup> m_frmSetup;
 };

@@ -1,0 +1,84 @@
+// How long the WAV export of a corpus text takes, next to the espeak-ng
+// command line writing the same text with the same voice. The two are
+// alternated in one run so that both see the same machine load.
+#include "BenchSupport.h"
+#include "ClsSpVoice.h"
+#include "SpeechPlatform.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sndfile.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 3;
+
+double audioSeconds(const QString &path)
+{
+    SF_INFO info {};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return 0;
+    sf_close(file);
+    return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString textFile = bench::corpusPath(QStringLiteral("lunyu.utf8.txt"));
+    const QString text = QString::fromUtf8(bench::readCorpus(QStringLiteral("lunyu.utf8.txt")));
+    const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
+    if (espeak.isEmpty()) {
+        std::fprintf(stderr, "espeak-ng is not installed\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("export.wav"));
+    const QString theirs = dir.filePath(QStringLiteral("cli.wav"));
+
+    ClsSpVoice voice;
+    // The voice the export speaks with is the platform's default one.
+    const QString voiceId = speech::SpeechPlatform::instance().createVoice()->Voice().Id();
+
+    std::vector<double> exportMs;
+    std::vector<double> cliMs;
+    for (int round = 0; round < kRounds; ++round) {
+        bench::Stopwatch clock;
+        if (!voice.SaveToWavFile(ours, text)) {
+            std::fprintf(stderr, "export failed: %s\n", qPrintable(voice.lastError().message));
+            return 1;
+        }
+        exportMs.push_back(clock.elapsedMs());
+
+        clock.restart();
+        QProcess cli;
+        cli.start(espeak,
+                  {QStringLiteral("-v"), voiceId, QStringLiteral("-w"), theirs,
+                   QStringLiteral("-f"), textFile});
+        if (!cli.waitForFinished(-1) || cli.exitCode() != 0) {
+            std::fprintf(stderr, "espeak-ng failed: %s\n", cli.readAllStandardError().constData());
+            return 1;
+        }
+        cliMs.push_back(clock.elapsedMs());
+    }
+
+    const double exportMedian = bench::median(exportMs);
+    const double cliMedian = bench::median(cliMs);
+    bench::report("wav_export_lunyu", exportMedian, "ms");
+    bench::report("wav_export_lunyu_espeak_cli", cliMedian, "ms");
+    bench::report("wav_export_ratio", cliMedian > 0 ? exportMedian / cliMedian : 0, "x");
+    // The same text should give about the same audio; far apart, the two
+    // are not speaking alike and the times do not compare.
+    bench::report("wav_export_lunyu_audio", audioSeconds(ours), "s");
+    bench::report("wav_export_lunyu_espeak_cli_audio", audioSeconds(theirs), "s");
+    return 0;
+}

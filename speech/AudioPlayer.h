@@ -1,0 +1,51 @@
+#pragma once
+
+#include "SpeechTypes.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+class QAudioSink;
+class QIODevice;
+
+namespace speech {
+
+// Mono 16-bit samples out to the default audio output through a QAudioSink in push mode.
+// The caller feeds it from a timer and paces itself by playedSamples(): Qt's pull mode stalls
+// on PulseAudio, and bytesFree() stays 0 in push mode, so neither can set the pace.
+class AudioPlayer
+{
+public:
+    explicit AudioPlayer(int sampleRate);
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer &) = delete;
+    AudioPlayer &operator=(const AudioPlayer &) = delete;
+
+    // Opens the default output; an error when there is none or it refuses the format.
+    SpeechError start(bool suspended);
+    // Writes the samples (all of them: what the device does not take now waits here).
+    void write(const qint16 *samples, qsizetype count);
+    // Hands waiting samples to the device.
+    void flush();
+    void suspend();
+    void resume();
+
+    qint64 writtenSamples() const { return m_written / 2; }
+    qint64 pendingSamples() const { return m_pending.size() / 2; }
+    // How far the device has played, in samples.
+    qint64 playedSamples() const;
+    // The device failed after it had started.
+    SpeechError error() const;
+    // The device has played everything it was given and is waiting for more.
+    bool isIdle() const;
+
+private:
+    int m_sampleRate;
+    std::unique_ptr<QAudioSink> m_sink;
+    QIODevice *m_io = nullptr;
+    QByteArray m_pending;
+    qint64 m_written = 0; // bytes the device accepted
+};
+
+} // namespace speech

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace speech {
+
+// A word of the spoken text, in UTF-16 code units from the start of the text given to Speak.
+struct WordRange
+{
+    int position = 0;
+    int length = 0;
+
+    friend bool operator==(const WordRange &, const WordRange &) = default;
+};
+
+// A piece of the text small enough to synthesise in one go. The engine reads it as wide
+// characters (one code point each) and reports word positions as 1-based code-point indexes
+// into it; the offsets table turns those back into UTF-16 offsets of the whole text.
+struct TextSegment
+{
+    int start = 0; // UTF-16 offset of the first unit in the whole text
+    int end = 0; // one past the last unit
+    std::wstring text; // code points, NUL-free
+    std::vector<int> offsets; // offsets[i]: whole-text UTF-16 offset of code point i; [size] = end
+
+    bool isEmpty() const { return text.empty(); }
+    // The word the engine reported (1-based code-point position, length in code points),
+    // or nothing when it points outside the segment or covers no character.
+    std::optional<WordRange> wordRange(int position, int length) const;
+};
+
+// Cuts the text into segments: after sentence punctuation where there is some, else after a
+// clause mark or a space, else at maxCodePoints, so that a text of any length without a single
+// punctuation mark still streams in small pieces.
+class TextSegmenter
+{
+public:
+    static constexpr int kDefaultMaxCodePoints = 120;
+
+    // The segment that starts at UTF-16 offset `from` (empty at or past the end).
+    static TextSegment segmentAt(const QString &text, int from,
+                                 int maxCodePoints = kDefaultMaxCodePoints);
+};
+
+} // namespace speech

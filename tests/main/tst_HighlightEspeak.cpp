@@ -1,0 +1,166 @@
+#include "ClsSpVoice.h"
+#include "EspeakPlatform.h"
+#include "FakeDialogs.h"
+#include "Form1.h"
+#include "RichTextBox.h"
+#include "TestSupport.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QPushButton>
+#include <QtTest>
+
+using speech::ISpeechVoice;
+
+namespace {
+
+// The real espeak-ng platform, with a look at each voice it hands out.
+class ObservedPlatform : public speech::SpeechPlatform
+{
+public:
+    ObservedPlatform() { setInstance(this); }
+    ~ObservedPlatform() override { setInstance(nullptr); }
+
+    std::unique_ptr<ISpeechVoice> createVoice() override
+    {
+        auto voice = speech::EspeakPlatform::instance().createVoice();
+        if (!first)
+            first = voice.get();
+        return voice;
+    }
+
+    ISpeechVoice *first = nullptr;
+};
+
+QString corpusLines(const QString &fileName, int from, int count)
+{
+    const QString text = QString::fromUtf8(testsupport::readCorpus(fileName));
+    return text.split(u"\r\n"_qs).mid(from, count).join(u"\r\n"_qs);
+}
+
+} // namespace
+
+// Read aloud by the real engine, each word event selects in the main window
+// exactly the word it names, and the selections walk forward to the end.
+class tst_HighlightEspeak : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void selectionsFollowTheVoice_data();
+    void selectionsFollowTheVoice();
+    void readAgainWhileReading_data();
+    void readAgainWhileReading();
+};
+
+void tst_HighlightEspeak::init()
+{
+    TS_REQUIRE_DEVICE(!QMediaDevices::audioOutputs().isEmpty(),
+                      u"no audio output (PulseAudio test server)"_qs);
+}
+
+void tst_HighlightEspeak::selectionsFollowTheVoice_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("many lines, Chinese, English and numbers")
+        << corpusLines(u"lunyu.utf8.txt"_qs, 0, 4) + u"\r\n\r\nHello world, 2024 年 12 月。"_qs;
+    QTest::newRow("characters outside the BMP early on")
+        << corpusLines(u"songci-rare.utf8.txt"_qs, 0, 3) + u"\r\n子曰：学而时习之。"_qs;
+}
+
+void tst_HighlightEspeak::selectionsFollowTheVoice()
+{
+    QFETCH(QString, text);
+    ObservedPlatform platform;
+    testsupport::FakeDialogs dialogs;
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(platform.first);
+    window.MSpVoice().SetSpeed(6);
+    window.RTextC->SetText(text);
+
+    struct Heard
+    {
+        int pos;
+        int length;
+    };
+    QList<Heard> heard;
+    QStringList faults;
+    // Connected after the wrapper's handler, so each word sees the selection it made.
+    const auto check = [&] {
+        const Heard &last = heard.last();
+        const QString word = text.mid(last.pos, last.length);
+        if (window.RTextC->SelStart() != last.pos || window.RTextC->SelText() != word)
+            faults << u"at %1 selected '%2' for '%3'"_qs.arg(last.pos).arg(window.RTextC->SelText(),
+                                                                           word);
+        if (word.trimmed().isEmpty() || word.contains(u'\n'))
+            faults << u"at %1 the word '%2' is no word"_qs.arg(last.pos).arg(word);
+        if (heard.size() > 1 && last.pos <= heard.at(heard.size() - 2).pos)
+            faults << u"at %1 the selection went back"_qs.arg(last.pos);
+    };
+    bool ended = false;
+    QObject context;
+    connect(platform.first, &ISpeechVoice::Word, &context, [&](int, qint64, int pos, int length) {
+        heard << Heard {pos, length};
+        check();
+    });
+    connect(platform.first, &ISpeechVoice::EndStream, &context, [&] { ended = true; });
+
+    window.Command1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ended && !window.Command2->isEnabled(), 240000);
+
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(u"; "_qs)));
+    QVERIFY2(heard.size() >= 20, qPrintable(u"only %1 words"_qs.arg(heard.size())));
+    // Through the whole text: the last word lies in its last line.
+    QVERIFY(heard.last().pos > text.lastIndexOf(u"\r\n"_qs));
+    QCOMPARE(window.Command3->text(), u"暂停"_qs);
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_HighlightEspeak::readAgainWhileReading_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("speaking") << false;
+    QTest::newRow("paused") << true;
+}
+
+// Read pressed again discards the reading and starts from the beginning; the
+// end of the discarded stream must not leave the new one with idle buttons.
+void tst_HighlightEspeak::readAgainWhileReading()
+{
+    QFETCH(bool, paused);
+    ObservedPlatform platform;
+    testsupport::FakeDialogs dialogs;
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString text = corpusLines(u"lunyu.utf8.txt"_qs, 0, 6);
+    window.RTextC->SetText(text);
+    QList<int> positions;
+    QObject context;
+    connect(platform.first, &ISpeechVoice::Word, &context,
+            [&](int, qint64, int pos, int) { positions << pos; });
+
+    window.Command1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 4, 60000);
+    if (paused) {
+        window.Command3->click();
+        QCOMPARE(window.Command3->text(), u"恢复"_qs);
+    }
+    const int before = positions.last();
+    positions.clear();
+    window.Command1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, 60000);
+    QVERIFY2(positions.first() < before, "the reading did not start again from the beginning");
+    QCOMPARE(window.RTextC->SelStart(), positions.last());
+    QVERIFY(window.Command2->isEnabled());
+    QVERIFY(window.Command3->isEnabled());
+    QCOMPARE(window.Command3->text(), u"暂停"_qs);
+    window.Command2->click();
+    QVERIFY(!window.Command2->isEnabled());
+}
+
+QTEST_MAIN(tst_HighlightEspeak)
+#include "tst_HighlightEspeak.moc"

@@ -1,0 +1,360 @@
+#include "ClsSpVoice.h"
+#include "CommonDialog.h"
+#include "FakeDialogs.h"
+#include "FakeSpeech.h"
+#include "Form1.h"
+#include "RichTextBox.h"
+#include "WavExportCommand.h"
+#include "WavExportProgress.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sndfile.h>
+
+#include <functional>
+#include <vector>
+
+using namespace speech;
+using speech::fake::FakePlatform;
+using speech::fake::FakeVoice;
+using testsupport::FakeDialogs;
+
+namespace {
+
+const QString kTitle = u"岚竹提示："_qs;
+const QString kSuccess = u"文本文件已经转存为WAV成功！"_qs;
+const QString kEmpty = u"文本不能为空，请确认是否输入转换文本！"_qs;
+const QString kFailed = u"转存WAV文件失败："_qs;
+// Each word the fake speaks into a file becomes this many samples per character.
+constexpr int kSamplesPerChar = 100;
+
+// One word event per character of the text.
+QList<FakeVoice::Event> wordPerCharacter(const QString &text)
+{
+    QList<FakeVoice::Event> script;
+    for (int i = 0; i < text.size(); ++i)
+        script << FakeVoice::Event {FakeVoice::Event::Word, i, 1};
+    return script;
+}
+
+qint64 framesIn(const QString &path)
+{
+    SF_INFO info {};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return -1;
+    sf_close(file);
+    return info.frames;
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A main window on the fake platform, with every dialog answered by the test.
+// Voices created after it (the export's) speak the text word by word and, like
+// the engine, write samples into their file stream as each word is rendered.
+struct Fixture
+{
+    FakePlatform platform;
+    FakeDialogs dialogs;
+    Form1 form;
+    QTemporaryDir dir;
+    // Run by each word of the export voice, after the samples are written.
+    std::function<void(FakeVoice &, int position)> onExportWord;
+
+    Fixture()
+    {
+        form.show();
+        platform.onCreate = [this](FakeVoice &voice) {
+            voice.setScript(wordPerCharacter(form.RTextC->Text()));
+            QObject::connect(
+                &voice, &ISpeechVoice::Word, &voice,
+                [this, &voice](int, qint64, int position, int length) {
+                    if (auto stream = voice.AudioOutputStream()) {
+                        const std::vector<qint16> samples(size_t(length * kSamplesPerChar), 1000);
+                        stream->writeSamples(samples.data(), qsizetype(samples.size()));
+                    }
+                    if (onExportWord)
+                        onExportWord(voice, position);
+                });
+        };
+    }
+
+    FakeVoice *readingVoice() const { return platform.voices.value(0); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void writeOlder(const QString &name)
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older rendering");
+    }
+    void exportAs(const QString &text, const std::optional<QString> &answer)
+    {
+        form.RTextC->SetText(text);
+        dialogs.saveAnswers << answer;
+        QTest::mouseClick(form.Command4, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+class tst_WavExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void blankTextOpensNoDialog_data();
+    void blankTextOpensNoDialog();
+    void cancelledDialogRendersNothing();
+    void savesUnderTheGivenName_data();
+    void savesUnderTheGivenName();
+    void failureTellsWhyAndKeepsOlderFile_data();
+    void failureTellsWhyAndKeepsOlderFile();
+    void cancelKeepsOlderFile();
+    void progressIsShownWhileTheWindowTakesNoInput();
+    void readingUnderWayGoesOn();
+};
+
+void tst_WavExport::blankTextOpensNoDialog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("blank");
+
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("spaces") << u"    "_qs << true;
+    QTest::newRow("ideographic spaces") << u"\u3000 \u3000"_qs << true;
+    QTest::newRow("a line end is text") << u"\r\n"_qs << false;
+    QTest::newRow("a tab is text") << u" \t "_qs << false;
+    QTest::newRow("words") << u"  学而时习之  "_qs << false;
+}
+
+void tst_WavExport::blankTextOpensNoDialog()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, blank);
+
+    Fixture f;
+    f.exportAs(text, std::nullopt); // the dialog, if shown, is cancelled
+    if (blank) {
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].title, kTitle);
+        QCOMPARE(f.dialogs.messages[0].text, kEmpty);
+        QVERIFY(f.dialogs.filters.isEmpty());
+    } else {
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QCOMPARE(f.dialogs.filters.size(), 1);
+    }
+    QCOMPARE(f.platform.voices.size(), 1); // nothing was rendered
+}
+
+void tst_WavExport::cancelledDialogRendersNothing()
+{
+    Fixture f;
+    f.exportAs(u"子曰：学而时习之"_qs, std::nullopt);
+    QCOMPARE(
+        f.dialogs.filters,
+        QStringList {ui::CommonDialog::toQtFilter(u"音频文件(*.wav)|*.wav|所有文件(*.*)|*.*"_qs)});
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.platform.voices.size(), 1);
+    QVERIFY(folderEntries(f.dir.path()).isEmpty());
+}
+
+void tst_WavExport::savesUnderTheGivenName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("older");
+
+    QTest::newRow("wav name") << u"out.wav"_qs << u"学而时习之"_qs << false;
+    QTest::newRow("no extension is added") << u"论语"_qs << u"不亦说乎"_qs << false;
+    QTest::newRow("spaces and capitals kept") << u"第 一 章.WAV"_qs << u"有朋"_qs << false;
+    QTest::newRow("text not trimmed") << u"t.wav"_qs << u"  子曰\r\n\t "_qs << false;
+    QTest::newRow("older file replaced") << u"old.wav"_qs << u"人不知而不愠"_qs << true;
+    QTest::newRow("longer text, longer file")
+        << u"long.wav"_qs << u"学而时习之，不亦说乎？有朋自远方来，不亦乐乎？"_qs << false;
+}
+
+void tst_WavExport::savesUnderTheGivenName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, older);
+
+    Fixture f;
+    if (older)
+        f.writeOlder(name);
+    f.exportAs(text, f.path(name));
+
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].title, kTitle);
+    QCOMPARE(f.dialogs.messages[0].text, kSuccess);
+    QCOMPARE(folderEntries(f.dir.path()), QStringList {name});
+    // The whole text, untrimmed, became the file: one word per character.
+    QCOMPARE(framesIn(f.path(name)), qint64(text.size()) * kSamplesPerChar);
+
+    // The export spoke with its own voice, set like the reading voice, and
+    // let go of it and of the file afterwards.
+    QCOMPARE(f.platform.voices.size(), 2);
+    QVERIFY(f.platform.voices[1].isNull());
+    const QStringList tail = f.platform.log.mid(
+        f.platform.log.indexOf(u"SetAudioOutputStream(%1)"_qs.arg(f.path(name))));
+    QCOMPARE(tail,
+             (QStringList {u"SetAudioOutputStream(%1)"_qs.arg(f.path(name)), u"Speak(1):"_qs + text,
+                           u"WaitUntilDone(50)"_qs, u"SetAudioOutputStream()"_qs}));
+
+    // Reading aloud afterwards goes to the loudspeaker.
+    f.platform.log.clear();
+    QTest::mouseClick(f.form.Command1, Qt::LeftButton);
+    QVERIFY(f.platform.log.contains(u"Speak(1):"_qs + text));
+    QCOMPARE(f.readingVoice()->AudioOutputStream(), nullptr);
+}
+
+void tst_WavExport::failureTellsWhyAndKeepsOlderFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("failure"); // how the rendering fails
+    QTest::addColumn<QString>("reason"); // what the message must say
+
+    QTest::newRow("folder does not exist")
+        << u"没有此文件夹/out.wav"_qs << QString() << u"没有此文件夹"_qs;
+    QTest::newRow("engine refuses the text") << u"out.wav"_qs << u"speak"_qs << u"引擎拒绝"_qs;
+    QTest::newRow("write fails mid-rendering") << u"out.wav"_qs << u"write"_qs << u"磁盘已满"_qs;
+}
+
+void tst_WavExport::failureTellsWhyAndKeepsOlderFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+
+    Fixture f;
+    f.writeOlder(u"out.wav"_qs);
+    auto create = f.platform.onCreate;
+    f.platform.onCreate = [&](FakeVoice &voice) {
+        create(voice);
+        if (failure == u"speak")
+            voice.failNextSpeak({ErrorReason::Input, u"引擎拒绝了这段文本"_qs});
+    };
+    f.onExportWord = [&](FakeVoice &voice, int position) {
+        if (failure == u"write" && position == 2)
+            Q_EMIT voice.errorOccurred(ErrorReason::File, u"磁盘已满"_qs);
+    };
+    QSignalSpy reported(&f.form.MSpVoice(), &ClsSpVoice::errorOccurred);
+    f.exportAs(u"学而时习之，不亦说乎"_qs, f.path(name));
+
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].title, kTitle);
+    QVERIFY2(f.dialogs.messages[0].text.startsWith(kFailed),
+             qPrintable(f.dialogs.messages[0].text));
+    QVERIFY2(f.dialogs.messages[0].text.contains(reason), qPrintable(f.dialogs.messages[0].text));
+    QCOMPARE(reported.size(), 0); // told once, by the command
+    QCOMPARE(fileContents(f.path(u"out.wav"_qs)), QByteArray("older rendering"));
+    QCOMPARE(folderEntries(f.dir.path()), QStringList {u"out.wav"_qs});
+    QVERIFY(!f.form.MSpVoice().isRenderingWav());
+}
+
+void tst_WavExport::cancelKeepsOlderFile()
+{
+    Fixture f;
+    f.writeOlder(u"out.wav"_qs);
+    bool clicked = false;
+    f.onExportWord = [&](FakeVoice &, int position) {
+        if (position != 3)
+            return;
+        auto *progress = f.form.findChild<WavExportProgress *>();
+        QVERIFY(progress);
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+        clicked = true;
+    };
+    f.exportAs(u"学而时习之，不亦说乎"_qs, f.path(u"out.wav"_qs));
+
+    QVERIFY(clicked);
+    QVERIFY(f.platform.log.contains(u"Speak(2):"_qs)); // the rendering was purged
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(fileContents(f.path(u"out.wav"_qs)), QByteArray("older rendering"));
+    QCOMPARE(folderEntries(f.dir.path()), QStringList {u"out.wav"_qs});
+    QVERIFY(f.form.MSpVoice().wavRenderingCancelled());
+    QVERIFY(!f.form.findChild<WavExportProgress *>());
+
+    // The next export is not affected by the cancelled one.
+    f.onExportWord = nullptr;
+    f.exportAs(u"有朋"_qs, f.path(u"out.wav"_qs));
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].text, kSuccess);
+    QCOMPARE(framesIn(f.path(u"out.wav"_qs)), 2 * kSamplesPerChar);
+}
+
+void tst_WavExport::progressIsShownWhileTheWindowTakesNoInput()
+{
+    Fixture f;
+    const QString text = u"学而时习之"_qs;
+    QList<int> seen;
+    f.onExportWord = [&](FakeVoice &, int position) {
+        auto *progress = f.form.findChild<WavExportProgress *>();
+        QVERIFY(progress);
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->windowModality(), Qt::WindowModal);
+        QCOMPARE(QApplication::activeModalWidget(), progress);
+        seen << progress->percent();
+        if (position == 4) {
+            // A click on the main window goes nowhere while the dialog is up
+            // (sent through the window system, where modality is enforced).
+            // Delivering it runs the event loop, so it comes at the last word.
+            f.platform.log.clear();
+            const QPoint read = f.form.Command1->mapTo(&f.form, f.form.Command1->rect().center());
+            QTest::mouseClick(f.form.windowHandle(), Qt::LeftButton, {}, read);
+            QVERIFY2(f.platform.log.isEmpty(), qPrintable(f.platform.log.join(u", ")));
+            QVERIFY(f.form.isVisible());
+        }
+    };
+    QSignalSpy progressSpy(&f.form.MSpVoice(), &ClsSpVoice::wavProgress);
+    f.exportAs(text, f.path(u"out.wav"_qs));
+
+    // Each word sees the share of the words rendered before it.
+    QCOMPARE(seen, (QList<int> {0, 20, 40, 60, 80}));
+    QVERIFY(!progressSpy.isEmpty());
+    QCOMPARE(progressSpy.last(), (QVariantList {int(text.size()), int(text.size())}));
+    QVERIFY(!f.form.findChild<WavExportProgress *>());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].text, kSuccess);
+}
+
+void tst_WavExport::readingUnderWayGoesOn()
+{
+    Fixture f;
+    f.form.RTextC->SetText(u"正在朗读的文本"_qs);
+    QTest::mouseClick(f.form.Command1, Qt::LeftButton);
+    f.readingVoice()->emitStart();
+    QVERIFY(f.form.Command2->isEnabled());
+
+    const QString text = u"另一段要转存的文字"_qs;
+    f.exportAs(text, f.path(u"out.wav"_qs));
+
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].text, kSuccess);
+    // The file holds exactly the text given, and nothing of the reading.
+    QCOMPARE(framesIn(f.path(u"out.wav"_qs)), qint64(text.size()) * kSamplesPerChar);
+    // The reading was neither stopped nor redirected, and its buttons did not
+    // follow the export's stream events.
+    QVERIFY(f.readingVoice()->speaking());
+    QVERIFY(!f.readingVoice()->paused());
+    QCOMPARE(f.readingVoice()->AudioOutputStream(), nullptr);
+    QVERIFY(f.form.Command2->isEnabled());
+    QVERIFY(f.form.Command3->isEnabled());
+}
+
+QTEST_MAIN(tst_WavExport)
+#include "tst_WavExport.moc"

@@ -1,0 +1,215 @@
+#include "ClsSpVoice.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace speech;
+
+namespace {
+
+struct Wav
+{
+    QByteArray riff;
+    int format = 0;
+    int rate = 0;
+    int channels = 0;
+    std::vector<qint16> samples;
+};
+
+Wav readWav(const QString &path)
+{
+    Wav wav;
+    QFile raw(path);
+    if (raw.open(QIODevice::ReadOnly))
+        wav.riff = raw.read(4);
+    SF_INFO info {};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return wav;
+    wav.format = info.format;
+    wav.rate = info.samplerate;
+    wav.channels = info.channels;
+    wav.samples.resize(size_t(info.frames * info.channels));
+    sf_read_short(file, wav.samples.data(), sf_count_t(wav.samples.size()));
+    sf_close(file);
+    return wav;
+}
+
+double rms(const std::vector<qint16> &samples)
+{
+    double sum = 0;
+    for (qint16 s : samples)
+        sum += double(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+// espeak-ng keeps some of its wave generator's state from one utterance to the next, so the
+// same text rendered twice in one process comes out a little longer or shorter (about 1%).
+bool aboutAsLong(const Wav &a, const Wav &b)
+{
+    const double ratio = double(a.samples.size()) / double(std::max<size_t>(1, b.samples.size()));
+    return ratio > 0.97 && ratio < 1.03;
+}
+
+bool audioServerRunning()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+    return pactl.waitForFinished(5000) && pactl.exitCode() == 0;
+}
+
+// Whether this process has a stream playing into the audio server.
+bool playingOnDevice()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(5000))
+        return false;
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    return pactl.readAllStandardOutput().contains("application.process.id = \"" + pid + '"');
+}
+
+const QString kShort = u"子曰：学而时习之。"_qs;
+const QString kLonger = u"子曰：学而时习之，不亦说乎？有朋自远方来，不亦乐乎？"_qs;
+const QString kLongest =
+    u"子曰：学而时习之，不亦说乎？有朋自远方来，不亦乐乎？人不知而不愠，不亦君子乎？"_qs;
+
+} // namespace
+
+// The export through the real espeak-ng engine, read back with libsndfile.
+class tst_WavExportEspeak : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void durationGrowsWithText();
+    void volumeScalesTheFile();
+    void cancelStopsTheEngine();
+    void exportDuringReadingHoldsOnlyItsText();
+    void readingAfterExportPlaysOnDevice();
+
+private:
+    // Renders text into a fresh file of dir and reads it back.
+    Wav render(ClsSpVoice &voice, const QTemporaryDir &dir, const QString &text)
+    {
+        const QString path = dir.filePath(u"r%1.wav"_qs.arg(m_count++));
+        if (!voice.SaveToWavFile(path, text))
+            qWarning("SaveToWavFile failed: %s", qPrintable(voice.lastError().message));
+        return readWav(path);
+    }
+    int m_count = 0;
+};
+
+void tst_WavExportEspeak::durationGrowsWithText()
+{
+    QTemporaryDir dir;
+    ClsSpVoice voice;
+    qsizetype previous = 0;
+    for (const QString &text : {kShort, kLonger, kLongest}) {
+        const Wav wav = render(voice, dir, text);
+        QCOMPARE(wav.riff, QByteArray("RIFF"));
+        QCOMPARE(wav.format & SF_FORMAT_SUBMASK, int(SF_FORMAT_PCM_16));
+        QCOMPARE(wav.channels, 1);
+        QCOMPARE(wav.rate, SpFileStream::kDefaultSampleRate);
+        QVERIFY2(qsizetype(wav.samples.size()) > previous, qPrintable(text));
+        previous = qsizetype(wav.samples.size());
+    }
+    // Nothing but the files themselves is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void tst_WavExportEspeak::volumeScalesTheFile()
+{
+    QTemporaryDir dir;
+    ClsSpVoice voice;
+    voice.SetVolume(100);
+    const Wav loud = render(voice, dir, kLonger);
+    voice.SetVolume(40);
+    const Wav quiet = render(voice, dir, kLonger);
+
+    QVERIFY(!loud.samples.empty());
+    QVERIFY(aboutAsLong(quiet, loud));
+    const double ratio = rms(quiet.samples) / rms(loud.samples);
+    QVERIFY2(ratio > 0.25 && ratio < 0.55, qPrintable(QString::number(ratio)));
+}
+
+void tst_WavExportEspeak::cancelStopsTheEngine()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"lunyu.wav"_qs);
+    {
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older rendering");
+    }
+    ClsSpVoice voice;
+    const QString text = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
+    int lastDone = 0;
+    // The first progress cancels, as a click on Cancel would: through the event loop.
+    QObject::connect(&voice, &ClsSpVoice::wavProgress, &voice, [&](int done, int) {
+        if (lastDone == 0)
+            QTimer::singleShot(0, &voice, &ClsSpVoice::cancelWavRendering);
+        lastDone = done;
+    });
+    QVERIFY(!voice.SaveToWavFile(path, text));
+    QVERIFY(voice.wavRenderingCancelled());
+    QVERIFY2(lastDone < text.size() / 2, qPrintable(QString::number(lastDone)));
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), QByteArray("older rendering"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"lunyu.wav"_qs});
+}
+
+void tst_WavExportEspeak::exportDuringReadingHoldsOnlyItsText()
+{
+    TS_REQUIRE_DEVICE(audioServerRunning(), u"no PulseAudio server to read aloud on"_qs);
+    QTemporaryDir dir;
+    ClsSpVoice voice;
+    const Wav alone = render(voice, dir, kShort);
+
+    QPushButton read, stop, pause;
+    voice.SetCmdboxCtl(&read, &stop, &pause);
+    voice.SpeskText(1, QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)));
+    QTRY_VERIFY_WITH_TIMEOUT(stop.isEnabled(), 10000); // the reading has started
+
+    const Wav during = render(voice, dir, kShort);
+    QVERIFY(!alone.samples.empty());
+    QVERIFY(aboutAsLong(during, alone));
+    // The export did not wait for the reading, nor end it.
+    QVERIFY(stop.isEnabled());
+    QVERIFY(playingOnDevice());
+    voice.SpeskText(2, QString());
+}
+
+void tst_WavExportEspeak::readingAfterExportPlaysOnDevice()
+{
+    TS_REQUIRE_DEVICE(audioServerRunning(), u"no PulseAudio server to read aloud on"_qs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"out.wav"_qs);
+    ClsSpVoice voice;
+    QVERIFY2(voice.SaveToWavFile(path, kShort), qPrintable(voice.lastError().message));
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY(!playingOnDevice());
+
+    QPushButton read, stop, pause;
+    voice.SetCmdboxCtl(&read, &stop, &pause);
+    voice.SpeskText(1, kLonger);
+    QTRY_VERIFY_WITH_TIMEOUT(playingOnDevice(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!stop.isEnabled(), 30000); // the reading ended on its own
+    QCOMPARE(QFileInfo(path).size(), size); // and none of it went into the file
+}
+
+QTEST_MAIN(tst_WavExportEspeak)
+#include "tst_WavExportEspeak.moc"

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ISpeechVoice.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// Records what a voice raises, in order: "start", "end" and the words with the text each
+// word's range selects.
+struct SpeechRecorder
+{
+    struct Word
+    {
+        int position = 0;
+        int length = 0;
+        qint64 streamPosition = 0;
+        qint64 atMs = 0;
+    };
+
+    explicit SpeechRecorder(speech::ISpeechVoice &voice)
+    {
+        clock.start();
+        QObject::connect(&voice, &speech::ISpeechVoice::StartStream, &context,
+                         [this](int, qint64) { events.append(QStringLiteral("start")); });
+        QObject::connect(&voice, &speech::ISpeechVoice::EndStream, &context,
+                         [this](int, qint64) { events.append(QStringLiteral("end")); });
+        QObject::connect(&voice, &speech::ISpeechVoice::Word, &context,
+                         [this](int, qint64 streamPosition, int position, int length) {
+                             words.append({position, length, streamPosition, clock.elapsed()});
+                             events.append(QStringLiteral("word"));
+                         });
+        QObject::connect(
+            &voice, &speech::ISpeechVoice::errorOccurred, &context,
+            [this](speech::ErrorReason, const QString &message) { errors.append(message); });
+    }
+
+    int count(const QString &event) const { return int(events.count(event)); }
+    // The texts the words selected.
+    QStringList spoken(const QString &text) const
+    {
+        QStringList result;
+        for (const Word &w : words)
+            result.append(text.mid(w.position, w.length));
+        return result;
+    }
+
+    QObject context; // the connections end with the recorder
+    QElapsedTimer clock;
+    QStringList events;
+    QList<Word> words;
+    QStringList errors;
+};

@@ -1,0 +1,322 @@
+#include "EspeakVoice.h"
+#include "SpeechRecorder.h"
+#include "TestSupport.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace speech;
+
+namespace {
+
+bool haveAudioOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+// The first lines of a corpus file, with their CR LF line ends.
+QString corpusLines(const QString &fileName, int count)
+{
+    const QString text = QString::fromUtf8(testsupport::readCorpus(fileName));
+    return text.split(QStringLiteral("\r\n")).mid(0, count).join(QStringLiteral("\r\n"));
+}
+
+bool isHan(char32_t c)
+{
+    return QChar::script(c) == QChar::Script_Han;
+}
+
+} // namespace
+
+// The espeak-ng voice against the real engine and the test audio server.
+class tst_EspeakVoice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void wordOffsets_data();
+    void wordOffsets();
+    void purgeEndsTheStream_data();
+    void purgeEndsTheStream();
+    void pauseHoldsThePlayedPosition();
+    void synchronousSpeakReturnsWhenPlayed();
+    void queuedTextsAreStreamsOfTheirOwn();
+    void twoVoicesAtOnce();
+    void rateChangeIsHeardSoon();
+    void voices();
+    void destroyingTheVoiceWhileSpeaking();
+};
+
+void tst_EspeakVoice::init()
+{
+    TS_REQUIRE_DEVICE(haveAudioOutput(),
+                      QStringLiteral("no audio output (PulseAudio test server)"));
+}
+
+void tst_EspeakVoice::wordOffsets_data()
+{
+    QTest::addColumn<QString>("text");
+    // Words that must be among those reported, in this order.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("Chinese") << u"今天天气很好。"_qs << QStringList {u"今"_qs, u"天"_qs, u"天"_qs,
+                                                                     u"气"_qs, u"很"_qs, u"好"_qs};
+    QTest::newRow("English") << u"Hello world, this is a test."_qs
+                             << QStringList {u"Hello"_qs, u"world"_qs, u"this"_qs,
+                                             u"is"_qs,    u"a"_qs,     u"test"_qs};
+    QTest::newRow("mixed") << u"我们去公园散步吧。Hello world"_qs
+                           << QStringList {u"我"_qs, u"们"_qs,    u"散"_qs,
+                                           u"吧"_qs, u"Hello"_qs, u"world"_qs};
+    QTest::newRow("CR LF") << u"第一行\r\n第二行\r\n\r\n第三行"_qs
+                           << QStringList {u"第"_qs, u"一"_qs, u"行"_qs, u"第"_qs, u"二"_qs,
+                                           u"行"_qs, u"第"_qs, u"三"_qs, u"行"_qs};
+    QTest::newRow("outside the BMP")
+        << u"今𠴲天𡋯好"_qs << QStringList {u"今"_qs, u"𠴲"_qs, u"天"_qs, u"𡋯"_qs, u"好"_qs};
+    QTest::newRow("non-BMP between Latin words")
+        << u"A𠴲B 𡋯 ok"_qs << QStringList {u"𡋯"_qs, u"ok"_qs};
+    QTest::newRow("corpus lines outside GBK")
+        << corpusLines(u"songci-rare.utf8.txt"_qs, 6) << QStringList {};
+    // Longer than one synthesised segment: offsets must carry across segments.
+    QTest::newRow("many segments")
+        << QString(u"天地玄黄宇宙洪荒"_qs).repeated(40) << QStringList {};
+}
+
+void tst_EspeakVoice::wordOffsets()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+
+    EspeakVoice voice;
+    voice.SetRate(10);
+    SpeechRecorder recorder(voice);
+    QVERIFY2(voice.Speak(text, SVSFDefault), qPrintable(voice.errorString()));
+    QCOMPARE(recorder.count(u"start"_qs), 1);
+    QCOMPARE(recorder.count(u"end"_qs), 1);
+    QVERIFY(!recorder.words.isEmpty());
+
+    int previous = -1;
+    for (const SpeechRecorder::Word &w : recorder.words) {
+        QVERIFY2(w.position > previous, "positions move forward");
+        QVERIFY(w.length > 0);
+        QVERIFY(w.position + w.length <= text.size());
+        const QString word = text.mid(w.position, w.length);
+        QVERIFY2(!word.front().isLowSurrogate() && !word.back().isHighSurrogate(),
+                 qPrintable(word));
+        QVERIFY2(!word.trimmed().isEmpty(), qPrintable(word));
+        previous = w.position;
+    }
+    const QStringList spoken = recorder.spoken(text);
+    qsizetype from = 0;
+    for (const QString &word : expected) {
+        const qsizetype at = spoken.indexOf(word, from);
+        QVERIFY2(at >= 0, qPrintable(word + QStringLiteral(" in ") + spoken.join(u'|')));
+        from = at + 1;
+    }
+    // Every Chinese character is a word of its own: none is skipped or shifted.
+    int han = 0;
+    for (char32_t c : text.toUcs4())
+        han += isHan(c);
+    int hanWords = 0;
+    for (const QString &word : spoken)
+        hanWords += word.toUcs4().size() == 1 && isHan(word.toUcs4().front());
+    QCOMPARE(hanWords, han);
+}
+
+void tst_EspeakVoice::purgeEndsTheStream_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("speaking") << false;
+    QTest::newRow("paused") << true;
+}
+
+void tst_EspeakVoice::purgeEndsTheStream()
+{
+    QFETCH(bool, paused);
+
+    EspeakVoice voice;
+    SpeechRecorder recorder(voice);
+    QVERIFY(
+        voice.Speak(u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(20), SVSFlagsAsync));
+    QTRY_VERIFY(!recorder.words.isEmpty());
+    if (paused)
+        voice.Pause();
+    QVERIFY(voice.Speak(QString(), SVSFPurgeBeforeSpeak));
+    QCOMPARE(recorder.events.count(u"end"_qs), 1);
+    QCOMPARE(recorder.events.last(), u"end"_qs);
+    QVERIFY(!voice.isSpeaking());
+    QVERIFY(voice.WaitUntilDone(0));
+    const qsizetype words = recorder.words.size();
+    QTest::qWait(300);
+    QCOMPARE(recorder.words.size(), words);
+    voice.Resume();
+
+    // A purge with nothing spoken raises nothing; the voice speaks again afterwards.
+    QVERIFY(voice.Speak(QString(), SVSFPurgeBeforeSpeak));
+    QCOMPARE(recorder.count(u"end"_qs), 1);
+    QVERIFY(voice.Speak(u"好"_qs, SVSFDefault));
+    QCOMPARE(recorder.count(u"start"_qs), 2);
+    QCOMPARE(recorder.count(u"end"_qs), 2);
+}
+
+void tst_EspeakVoice::pauseHoldsThePlayedPosition()
+{
+    EspeakVoice voice;
+    SpeechRecorder recorder(voice);
+    const QString text = u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(3);
+    QVERIFY(voice.Speak(text, SVSFlagsAsync));
+    QTRY_VERIFY(recorder.words.size() >= 3);
+    voice.Pause();
+    QTest::qWait(100);
+    const qint64 held = voice.playedSamples();
+    const qsizetype words = recorder.words.size();
+    QTest::qWait(600);
+    QCOMPARE(voice.playedSamples(), held);
+    QCOMPARE(recorder.words.size(), words);
+    QVERIFY(voice.isSpeaking());
+
+    voice.Resume();
+    QTRY_VERIFY(voice.playedSamples() > held);
+    voice.SetRate(10);
+    QVERIFY(voice.WaitUntilDone(-1));
+    QCOMPARE(recorder.events.first(), u"start"_qs);
+    QCOMPARE(recorder.events.last(), u"end"_qs);
+    QCOMPARE(recorder.count(u"end"_qs), 1);
+    QCOMPARE(recorder.words.size(), 16 * 3); // every character once, none twice
+}
+
+void tst_EspeakVoice::synchronousSpeakReturnsWhenPlayed()
+{
+    EspeakVoice voice;
+    SpeechRecorder recorder(voice);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(voice.Speak(u"今天天气很好"_qs, SVSFDefault));
+    QCOMPARE(recorder.events.first(), u"start"_qs);
+    QCOMPARE(recorder.events.last(), u"end"_qs);
+    QVERIFY(!voice.isSpeaking());
+    // Six syllables at the normal rate take well over a second to say.
+    QVERIFY2(clock.elapsed() > 800, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_EspeakVoice::queuedTextsAreStreamsOfTheirOwn()
+{
+    EspeakVoice voice;
+    voice.SetRate(10);
+    SpeechRecorder recorder(voice);
+    QVERIFY(voice.Speak(u"一二三"_qs, SVSFlagsAsync));
+    QVERIFY(voice.Speak(QString(), SVSFlagsAsync));
+    QVERIFY(voice.Speak(u"四五"_qs, SVSFlagsAsync));
+    QVERIFY(voice.WaitUntilDone(-1));
+    const QStringList expected {u"start"_qs, u"word"_qs,  u"word"_qs, u"word"_qs,
+                                u"end"_qs,   u"start"_qs, u"end"_qs,  u"start"_qs,
+                                u"word"_qs,  u"word"_qs,  u"end"_qs};
+    QCOMPARE(recorder.events, expected);
+}
+
+void tst_EspeakVoice::twoVoicesAtOnce()
+{
+    EspeakVoice fast;
+    EspeakVoice slow;
+    fast.SetRate(10);
+    slow.SetRate(-5);
+    slow.SetVolume(50);
+    SpeechRecorder fastEvents(fast);
+    SpeechRecorder slowEvents(slow);
+    const QString text = u"天地玄黄，宇宙洪荒。"_qs;
+    QVERIFY(slow.Speak(text, SVSFlagsAsync));
+    QVERIFY(fast.Speak(text, SVSFlagsAsync));
+    QVERIFY(fast.WaitUntilDone(-1));
+    QVERIFY(slow.isSpeaking());
+    QVERIFY(slow.WaitUntilDone(-1));
+    for (const SpeechRecorder *r : {&fastEvents, &slowEvents}) {
+        QCOMPARE(r->count(u"start"_qs), 1);
+        QCOMPARE(r->count(u"end"_qs), 1);
+        QCOMPARE(r->words.size(), 8);
+    }
+    QCOMPARE(fast.Rate(), 10);
+    QCOMPARE(slow.Rate(), -5);
+    QCOMPARE(slow.Volume(), 50);
+}
+
+void tst_EspeakVoice::rateChangeIsHeardSoon()
+{
+    EspeakVoice voice;
+    SpeechRecorder recorder(voice);
+    const QString text = u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4);
+    QVERIFY(voice.Speak(text, SVSFlagsAsync));
+    QTRY_VERIFY(recorder.words.size() >= 6);
+    voice.SetRate(10);
+    const qint64 changedAt = recorder.clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.words.last().atMs > changedAt + 2000, 10000);
+    voice.Speak(QString(), SVSFPurgeBeforeSpeak);
+
+    // Words per second in the stream before the change and from half a second after it.
+    auto wordsPerSecond = [&](qint64 fromMs, qint64 toMs) {
+        QList<qint64> samples;
+        for (const SpeechRecorder::Word &w : recorder.words) {
+            if (w.atMs >= fromMs && w.atMs < toMs)
+                samples.append(w.streamPosition / 2);
+        }
+        return samples.size() < 2
+            ? 0.0
+            : (samples.size() - 1) * 22050.0 / (samples.last() - samples.first());
+    };
+    const double before = wordsPerSecond(0, changedAt);
+    const double after = wordsPerSecond(changedAt + 500, changedAt + 2000);
+    QVERIFY2(after > 2 * before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+}
+
+void tst_EspeakVoice::voices()
+{
+    EspeakVoice voice;
+    const SpObjectTokens voices = voice.GetVoices();
+    QVERIFY(voices.Count() > 10);
+    QStringList ids;
+    for (const SpObjectToken &token : voices) {
+        ids.append(token.Id());
+        QVERIFY(!token.GetDescription(0).isEmpty());
+        QVERIFY2(!token.Id().startsWith(u"mb/"), qPrintable(token.Id()));
+    }
+    QCOMPARE(voice.Voice().Id(), u"sit/cmn-Latn-pinyin"_qs);
+    QVERIFY(ids.contains(voice.Voice().Id()));
+
+    // Every listed voice speaks.
+    for (const QString &id : {u"gmw/en-US"_qs, u"sit/yue"_qs}) {
+        QVERIFY(ids.contains(id));
+        voice.SetVoice(voices.Item(int(ids.indexOf(id))));
+        QCOMPARE(voice.Voice().Id(), id);
+        SpeechRecorder recorder(voice);
+        voice.SetRate(10);
+        QVERIFY(voice.Speak(u"one"_qs, SVSFDefault));
+        QCOMPARE(recorder.count(u"end"_qs), 1);
+    }
+    voice.SetVoice(SpObjectToken(u"mb/mb-cn1"_qs, u"no such voice"_qs));
+    QCOMPARE(voice.errorReason(), ErrorReason::Configuration);
+    QCOMPARE(voice.Voice().Id(), u"sit/yue"_qs);
+
+    QCOMPARE(voice.GetAudioOutputs().Count(), int(QMediaDevices::audioOutputs().size()));
+}
+
+void tst_EspeakVoice::destroyingTheVoiceWhileSpeaking()
+{
+    auto voice = std::make_unique<EspeakVoice>();
+    {
+        SpeechRecorder recorder(*voice);
+        QVERIFY(voice->Speak(u"天地玄黄，宇宙洪荒。"_qs.repeated(50), SVSFlagsAsync));
+        QVERIFY(voice->Speak(u"日月盈昃"_qs, SVSFlagsAsync));
+        QTRY_VERIFY(!recorder.words.isEmpty());
+        voice->SetRate(5); // the synthesis thread is busy again
+    }
+    voice.reset();
+    QTest::qWait(100);
+    // The engine serves the next voice as before.
+    EspeakVoice next;
+    next.SetRate(10);
+    QVERIFY(next.Speak(u"好"_qs, SVSFDefault));
+}
+
+QTEST_MAIN(tst_EspeakVoice)
+#include "tst_EspeakVoice.moc"

@@ -1,0 +1,292 @@
+#include "SpFileStream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sndfile.h>
+
+#include <vector>
+
+using namespace speech;
+
+namespace {
+
+struct WavContents
+{
+    bool ok = false;
+    QByteArray riffId; // bytes 0..3 and 8..11 of the file
+    QByteArray waveId;
+    int format = 0;
+    int sampleRate = 0;
+    int channels = 0;
+    std::vector<qint16> samples;
+};
+
+// Reads a file back with libsndfile, as any player would.
+WavContents readWav(const QString &path)
+{
+    WavContents result;
+    QFile raw(path);
+    if (!raw.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray head = raw.read(12);
+    result.riffId = head.left(4);
+    result.waveId = head.mid(8, 4);
+
+    SF_INFO info {};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return result;
+    result.format = info.format;
+    result.sampleRate = info.samplerate;
+    result.channels = info.channels;
+    result.samples.resize(size_t(info.frames * info.channels));
+    const sf_count_t got =
+        sf_read_short(file, result.samples.data(), sf_count_t(result.samples.size()));
+    result.ok = got == sf_count_t(result.samples.size());
+    sf_close(file);
+    return result;
+}
+
+std::vector<qint16> ramp(qsizetype count)
+{
+    std::vector<qint16> samples(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i)
+        samples[size_t(i)] = qint16((i * 37) % 65536 - 32768);
+    return samples;
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(contents), contents.size());
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+class tst_SpFileStream : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsBack_data();
+    void readsBack();
+    void openFails_data();
+    void openFails();
+    void existingFileReplacedOnlyByClose();
+    void existingFileSurvivesDiscard_data();
+    void existingFileSurvivesDiscard();
+    void switchesToRf64PastRiffLimit();
+    void writingNeedsAnOpenStream();
+};
+
+void tst_SpFileStream::readsBack_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QList<int>>("chunks");
+    QTest::addColumn<bool>("rateAfterOpen"); // the engine learns its rate late
+
+    QTest::newRow("empty rendering") << 22050 << QList<int> {} << false;
+    QTest::newRow("one chunk") << 22050 << QList<int> {1000} << false;
+    QTest::newRow("several chunks grow the duration")
+        << 22050 << QList<int> {4410, 1, 22050, 777} << false;
+    QTest::newRow("engine at 16 kHz") << 16000 << QList<int> {16000} << false;
+    QTest::newRow("engine at 44.1 kHz") << 44100 << QList<int> {100, 200} << false;
+    QTest::newRow("rate set after Open") << 16000 << QList<int> {300} << true;
+    QTest::newRow("rate set after Open, nothing written") << 11025 << QList<int> {} << true;
+}
+
+void tst_SpFileStream::readsBack()
+{
+    QFETCH(int, rate);
+    QFETCH(QList<int>, chunks);
+    QFETCH(bool, rateAfterOpen);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"朗读.wav"_qs);
+    SpFileStream stream;
+    if (!rateAfterOpen)
+        stream.setSampleRate(rate);
+    QVERIFY2(stream.Open(path, SSFMCreateForWrite, false), qPrintable(stream.error().message));
+    QVERIFY(stream.isOpen());
+    if (rateAfterOpen)
+        stream.setSampleRate(rate);
+
+    std::vector<qint16> expected;
+    for (int count : chunks) {
+        const std::vector<qint16> chunk = ramp(count);
+        QVERIFY(stream.writeSamples(chunk.data(), count));
+        expected.insert(expected.end(), chunk.begin(), chunk.end());
+        QCOMPARE(stream.samplesWritten(), qint64(expected.size()));
+    }
+    QVERIFY(!QFile::exists(path)); // only a finished rendering takes the name
+    QVERIFY2(stream.Close(), qPrintable(stream.error().message));
+    QVERIFY(!stream.isOpen());
+
+    const WavContents wav = readWav(path);
+    QVERIFY(wav.ok);
+    QCOMPARE(wav.riffId, QByteArray("RIFF"));
+    QCOMPARE(wav.waveId, QByteArray("WAVE"));
+    const int container = wav.format & SF_FORMAT_TYPEMASK;
+    QVERIFY2(container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX,
+             qPrintable(QString::number(wav.format, 16)));
+    QCOMPARE(wav.format & SF_FORMAT_SUBMASK, int(SF_FORMAT_PCM_16));
+    QCOMPARE(wav.sampleRate, rate);
+    QCOMPARE(wav.channels, 1);
+    QCOMPARE(wav.samples.size(), expected.size());
+    QVERIFY(wav.samples == expected);
+    // Nothing else is left in the folder: the temporary became the file.
+    QCOMPARE(folderEntries(dir.path()), QStringList {u"朗读.wav"_qs});
+}
+
+void tst_SpFileStream::openFails_data()
+{
+    QTest::addColumn<QString>("path"); // "%1" is a fresh temporary folder
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("folder does not exist") << u"%1/没有/out.wav"_qs << int(SSFMCreateForWrite);
+    QTest::newRow("folder is a file") << u"%1/plain.txt/out.wav"_qs << int(SSFMCreateForWrite);
+    QTest::newRow("path is a folder") << u"%1/sub"_qs << int(SSFMCreateForWrite);
+    QTest::newRow("empty name") << QString() << int(SSFMCreateForWrite);
+    QTest::newRow("folder takes no files")
+        << u"/proc/tingshu-out.wav"_qs << int(SSFMCreateForWrite);
+    QTest::newRow("read mode") << u"%1/out.wav"_qs << int(SSFMOpenForRead);
+}
+
+void tst_SpFileStream::openFails()
+{
+    QFETCH(QString, path);
+    QFETCH(int, mode);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_qs));
+    writeFile(dir.filePath(u"plain.txt"_qs), "text");
+    if (path.contains(u"%1"))
+        path = path.arg(dir.path());
+
+    SpFileStream stream;
+    QVERIFY(!stream.Open(path, mode, false));
+    QVERIFY(!stream.isOpen());
+    QCOMPARE(stream.error().reason, ErrorReason::File);
+    QVERIFY(!stream.error().message.isEmpty());
+    QVERIFY(!stream.Close());
+    // Nothing was created anywhere.
+    QCOMPARE(folderEntries(dir.path()), QStringList {u"plain.txt"_qs});
+    QVERIFY(QDir(dir.filePath(u"sub"_qs)).isEmpty());
+    QVERIFY(!QFile::exists(u"/proc/tingshu-out.wav"_qs));
+}
+
+void tst_SpFileStream::existingFileReplacedOnlyByClose()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"book.wav"_qs);
+    writeFile(path, "older rendering");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+    SpFileStream stream;
+    QVERIFY(stream.Open(path, SSFMCreateForWrite, false));
+    const std::vector<qint16> samples = ramp(500);
+    QVERIFY(stream.writeSamples(samples.data(), qsizetype(samples.size())));
+    QCOMPARE(fileContents(path), QByteArray("older rendering"));
+    QVERIFY(stream.Close());
+
+    const WavContents wav = readWav(path);
+    QVERIFY(wav.ok);
+    QVERIFY(wav.samples == samples);
+    // The replacement keeps the permissions the user gave the old file.
+    QCOMPARE(QFile::permissions(path) & 0x7077,
+             QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup) & 0x7077);
+    QCOMPARE(folderEntries(dir.path()), QStringList {u"book.wav"_qs});
+}
+
+void tst_SpFileStream::existingFileSurvivesDiscard_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Discard") << u"discard"_qs;
+    QTest::newRow("destroyed while open") << u"destroy"_qs;
+    QTest::newRow("opened again") << u"reopen"_qs;
+}
+
+void tst_SpFileStream::existingFileSurvivesDiscard()
+{
+    QFETCH(QString, how);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"book.wav"_qs);
+    const QString other = dir.filePath(u"other.wav"_qs);
+    writeFile(path, "older rendering");
+    {
+        SpFileStream stream;
+        QVERIFY(stream.Open(path, SSFMCreateForWrite, false));
+        const std::vector<qint16> samples = ramp(500);
+        QVERIFY(stream.writeSamples(samples.data(), qsizetype(samples.size())));
+        QVERIFY(QFile::exists(stream.temporaryFileName()));
+        if (how == u"discard") {
+            stream.Discard();
+            QVERIFY(!stream.isOpen());
+            QVERIFY(!stream.Close());
+        } else if (how == u"reopen") {
+            QVERIFY(stream.Open(other, SSFMCreateForWrite, false));
+            QVERIFY(stream.Close());
+        }
+    }
+    QCOMPARE(fileContents(path), QByteArray("older rendering"));
+    QStringList expected {u"book.wav"_qs};
+    if (how == u"reopen")
+        expected << u"other.wav"_qs;
+    QCOMPARE(folderEntries(dir.path()), expected);
+}
+
+// libsndfile decides between RIFF and RF64 when the file is finished, from
+// the file's length. Growing the file being written sparsely past 4 GiB
+// crosses that limit for real without writing 4 GiB of samples.
+void tst_SpFileStream::switchesToRf64PastRiffLimit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"long.wav"_qs);
+    SpFileStream stream;
+    QVERIFY(stream.Open(path, SSFMCreateForWrite, false));
+    const std::vector<qint16> samples = ramp(1000);
+    QVERIFY(stream.writeSamples(samples.data(), qsizetype(samples.size())));
+
+    QFile temporary(stream.temporaryFileName());
+    if (!temporary.resize(qint64(4) << 30 | 4096))
+        QSKIP(qPrintable(u"cannot make a sparse file here: "_qs + temporary.errorString()));
+    QVERIFY2(stream.Close(), qPrintable(stream.error().message));
+
+    const WavContents wav = readWav(path);
+    QCOMPARE(wav.riffId, QByteArray("RF64"));
+    QCOMPARE(wav.waveId, QByteArray("WAVE"));
+    QVERIFY(wav.ok);
+    QCOMPARE(wav.format & SF_FORMAT_TYPEMASK, int(SF_FORMAT_RF64));
+    QCOMPARE(wav.format & SF_FORMAT_SUBMASK, int(SF_FORMAT_PCM_16));
+    QCOMPARE(wav.channels, 1);
+    QCOMPARE(wav.samples.size(), samples.size());
+    QVERIFY(wav.samples == samples);
+}
+
+void tst_SpFileStream::writingNeedsAnOpenStream()
+{
+    SpFileStream stream;
+    const qint16 sample = 0;
+    QVERIFY(!stream.writeSamples(&sample, 1));
+    QCOMPARE(stream.error().reason, ErrorReason::File);
+    QCOMPARE(stream.samplesWritten(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_SpFileStream)
+#include "tst_SpFileStream.moc"
