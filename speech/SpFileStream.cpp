@@ -51,6 +51,17 @@ QFile::Permissions defaultPermissions()
     return permissions;
 }
 
+// ".name.XXXXXX", with the name shortened so that a target name near the
+// file system's limit (255 bytes) still leaves room for the decoration.
+QString temporaryName(const QFileInfo &target)
+{
+    constexpr qsizetype kKept = 64; // at most 4 UTF-8 bytes each
+    QString name = target.fileName();
+    if (name.size() > kKept)
+        name.truncate(name.at(kKept - 1).isHighSurrogate() ? kKept - 1 : kKept);
+    return u'.' + name + QStringLiteral(".XXXXXX");
+}
+
 struct SndfileCloser
 {
     void operator()(SNDFILE *file) const { sf_close(file); }
@@ -137,8 +148,7 @@ bool SpFileStream::Open(const QString &fileName, int fileMode, bool doEvents)
         return d->fail(tr("文件夹“%1”不存在。").arg(nativePath(folder.path())));
 
     // Hidden, beside the target, so that the rename that finishes it is atomic.
-    d->temporary = std::make_unique<QTemporaryFile>(
-        folder.filePath(u'.' + target.fileName() + QStringLiteral(".XXXXXX")));
+    d->temporary = std::make_unique<QTemporaryFile>(folder.filePath(temporaryName(target)));
     if (!d->temporary->open()) {
         const QString reason = d->temporary->errorString();
         d->temporary.reset();

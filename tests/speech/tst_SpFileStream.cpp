@@ -99,15 +99,22 @@ void tst_SpFileStream::readsBack_data()
     QTest::addColumn<int>("rate");
     QTest::addColumn<QList<int>>("chunks");
     QTest::addColumn<bool>("rateAfterOpen"); // the engine learns its rate late
+    QTest::addColumn<QString>("name");
 
-    QTest::newRow("empty rendering") << 22050 << QList<int> {} << false;
-    QTest::newRow("one chunk") << 22050 << QList<int> {1000} << false;
+    QTest::newRow("empty rendering") << 22050 << QList<int> {} << false << u"朗读.wav"_qs;
+    QTest::newRow("one chunk") << 22050 << QList<int> {1000} << false << u"朗读.wav"_qs;
     QTest::newRow("several chunks grow the duration")
-        << 22050 << QList<int> {4410, 1, 22050, 777} << false;
-    QTest::newRow("engine at 16 kHz") << 16000 << QList<int> {16000} << false;
-    QTest::newRow("engine at 44.1 kHz") << 44100 << QList<int> {100, 200} << false;
-    QTest::newRow("rate set after Open") << 16000 << QList<int> {300} << true;
-    QTest::newRow("rate set after Open, nothing written") << 11025 << QList<int> {} << true;
+        << 22050 << QList<int> {4410, 1, 22050, 777} << false << u"朗读.wav"_qs;
+    QTest::newRow("engine at 16 kHz") << 16000 << QList<int> {16000} << false << u"朗读.wav"_qs;
+    QTest::newRow("engine at 44.1 kHz")
+        << 44100 << QList<int> {100, 200} << false << u"朗读.wav"_qs;
+    QTest::newRow("rate set after Open") << 16000 << QList<int> {300} << true << u"朗读.wav"_qs;
+    QTest::newRow("name at the file system's limit")
+        << 22050 << QList<int> {10} << false << QString(251, u'n') + u".wav"_qs;
+    QTest::newRow("long Chinese name")
+        << 22050 << QList<int> {10} << false << QString(80, u'书') + u"\U0002000B.wav"_qs;
+    QTest::newRow("rate set after Open, nothing written")
+        << 11025 << QList<int> {} << true << u"朗读.wav"_qs;
 }
 
 void tst_SpFileStream::readsBack()
@@ -117,7 +124,8 @@ void tst_SpFileStream::readsBack()
     QFETCH(bool, rateAfterOpen);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"朗读.wav"_qs);
+    QFETCH(QString, name);
+    const QString path = dir.filePath(name);
     SpFileStream stream;
     if (!rateAfterOpen)
         stream.setSampleRate(rate);
@@ -150,7 +158,7 @@ void tst_SpFileStream::readsBack()
     QCOMPARE(wav.samples.size(), expected.size());
     QVERIFY(wav.samples == expected);
     // Nothing else is left in the folder: the temporary became the file.
-    QCOMPARE(folderEntries(dir.path()), QStringList {u"朗读.wav"_qs});
+    QCOMPARE(folderEntries(dir.path()), QStringList {name});
 }
 
 void tst_SpFileStream::openFails_data()
