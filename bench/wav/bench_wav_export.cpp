@@ -80,5 +80,7 @@ int main(int argc, char **argv)
     // are not speaking alike and the times do not compare.
     bench::report("wav_export_lunyu_audio", audioSeconds(ours), "s");
     bench::report("wav_export_lunyu_espeak_cli_audio", audioSeconds(theirs), "s");
+    // The samples go straight to the file: memory does not grow with the audio.
+    bench::report("wav_export_lunyu_peak_rss", bench::peakResidentMB(), "MB");
     return 0;
 }
