@@ -1,5 +1,9 @@
 #include "ClsSpVoice.h"
+#include "FakeDialogs.h"
+#include "Form1.h"
+#include "RichTextBox.h"
 #include "TestSupport.h"
+#include "WavExportProgress.h"
 
 #include <QDir>
 #include <QProcess>
@@ -12,6 +16,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -91,6 +96,8 @@ private Q_SLOTS:
     void cancelStopsTheEngine();
     void exportDuringReadingHoldsOnlyItsText();
     void readingAfterExportPlaysOnDevice();
+    void commandRendersWithProgress_data();
+    void commandRendersWithProgress();
 
 private:
     // Renders text into a fresh file of dir and reads it back.
@@ -206,6 +213,55 @@ void tst_WavExportEspeak::readingAfterExportPlaysOnDevice()
     QTRY_VERIFY_WITH_TIMEOUT(playingOnDevice(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!stop.isEnabled(), 30000); // the reading ended on its own
     QCOMPARE(QFileInfo(path).size(), size); // and none of it went into the file
+}
+
+void tst_WavExportEspeak::commandRendersWithProgress_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("to the end") << false;
+    QTest::newRow("cancelled in the dialog") << true;
+}
+
+// The whole command: the main window, its progress dialog and the engine.
+void tst_WavExportEspeak::commandRendersWithProgress()
+{
+    QFETCH(bool, cancel);
+
+    testsupport::FakeDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"论语.wav"_qs);
+    Form1 form;
+    form.show();
+    const QString text =
+        cancel ? QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)) : kLongest;
+    form.RTextC->SetText(text);
+    dialogs.saveAnswers << path;
+
+    QList<int> shown;
+    QObject::connect(&form.MSpVoice(), &ClsSpVoice::wavProgress, &form, [&](int, int) {
+        auto *progress = form.findChild<WavExportProgress *>();
+        if (!progress)
+            return;
+        shown << progress->percent();
+        if (cancel && shown.size() == 1)
+            QTimer::singleShot(0, progress->cancelButton(), [progress] {
+                QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+            });
+    });
+    QTest::mouseClick(form.Command4, Qt::LeftButton);
+
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(std::is_sorted(shown.cbegin(), shown.cend()));
+    QVERIFY(!form.findChild<WavExportProgress *>());
+    if (cancel) {
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY2(shown.last() < 50, qPrintable(QString::number(shown.last())));
+    } else {
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].text, u"文本文件已经转存为WAV成功！"_qs);
+        QVERIFY(readWav(path).samples.size() > 0);
+    }
 }
 
 QTEST_MAIN(tst_WavExportEspeak)
