@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,19 @@ struct SpFileStream::Private
     SpeechError error;
     std::unique_ptr<QTemporaryFile> temporary;
     SndfileHandle sndfile;
+    qint64 flushedTo = 0; // bytes of the file handed to the disk so far
+
+    // Starts writing the file out as it grows, without waiting: the sync at
+    // Close then finds little left to do, instead of a whole book's audio.
+    void startWriteBack()
+    {
+        constexpr qint64 kStep = 8 << 20;
+        const qint64 end = written * qint64(sizeof(qint16));
+        if (end - flushedTo < kStep)
+            return;
+        ::sync_file_range(temporary->handle(), flushedTo, end - flushedTo, SYNC_FILE_RANGE_WRITE);
+        flushedTo = end;
+    }
 
     bool fail(const QString &message)
     {
@@ -131,6 +145,7 @@ bool SpFileStream::Open(const QString &fileName, int fileMode, bool doEvents)
     Discard();
     d->fileName = fileName;
     d->written = 0;
+    d->flushedTo = 0;
     d->error = {};
     if (fileMode != SSFMCreateForWrite)
         return d->fail(tr("WAV文件只能以写入方式打开（不支持模式 %1）。").arg(fileMode));
@@ -215,6 +230,7 @@ bool SpFileStream::writeSamples(const qint16 *samples, qsizetype count)
     }
     const sf_count_t done = sf_write_short(d->sndfile.get(), samples, sf_count_t(count));
     d->written += done;
+    d->startWriteBack();
     if (done != count)
         return d->fail(
             tr("无法写入WAV文件“%1”：%2")
