@@ -4,6 +4,8 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -22,6 +24,71 @@ QString corpusLines(const QString &fileName, int count)
     const QString text = QString::fromUtf8(testsupport::readCorpus(fileName));
     return text.split(QStringLiteral("\r\n")).mid(0, count).join(QStringLiteral("\r\n"));
 }
+
+// The index of this process's stream on the audio server, or -1.
+int ownSinkInput()
+{
+    QProcess pactl;
+    pactl.start(u"pactl"_qs, {u"list"_qs, u"sink-inputs"_qs});
+    if (!pactl.waitForFinished(5000))
+        return -1;
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    int index = -1;
+    for (const QString &line : QString::fromUtf8(pactl.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"Sink Input #"_qs))
+            index = line.mid(12).toInt();
+        if (line.contains(u"application.process.id = \""_qs + pid + u'"'))
+            return index;
+    }
+    return -1;
+}
+
+// What one stream plays into the server, recorded as it arrives, each piece with the time
+// (on `clock`) at which it came.
+struct StreamRecording
+{
+    struct Piece
+    {
+        qint64 atMs;
+        QByteArray samples;
+    };
+
+    StreamRecording(int sinkInput, const QElapsedTimer &clock)
+    {
+        QObject::connect(&parec, &QProcess::readyReadStandardOutput, &parec, [this, &clock] {
+            pieces.append({clock.elapsed(), parec.readAllStandardOutput()});
+        });
+        parec.start(u"parec"_qs, {u"--monitor-stream=%1"_qs.arg(sinkInput),
+                                   u"--format=s16le"_qs, u"--rate=22050"_qs, u"--channels=1"_qs,
+                                   u"--latency-msec=20"_qs});
+    }
+    ~StreamRecording()
+    {
+        parec.kill();
+        parec.waitForFinished(2000);
+    }
+    // The loudest sample and the RMS of what arrived between the two times.
+    std::pair<int, double> level(qint64 fromMs, qint64 toMs) const
+    {
+        int peak = 0;
+        double sum = 0;
+        qint64 count = 0;
+        for (const Piece &p : pieces) {
+            if (p.atMs < fromMs || p.atMs >= toMs)
+                continue;
+            const auto *s = reinterpret_cast<const qint16 *>(p.samples.constData());
+            for (qsizetype i = 0; i < p.samples.size() / 2; ++i) {
+                peak = std::max(peak, std::abs(int(s[i])));
+                sum += double(s[i]) * s[i];
+                ++count;
+            }
+        }
+        return {peak, count ? std::sqrt(sum / double(count)) : 0.0};
+    }
+
+    QProcess parec;
+    QList<Piece> pieces;
+};
 
 bool isHan(char32_t c)
 {
@@ -46,6 +113,7 @@ private Q_SLOTS:
     void queuedTextsAreStreamsOfTheirOwn();
     void twoVoicesAtOnce();
     void rateChangeIsHeardSoon();
+    void volumeChangeIsHeardSoon();
     void voices();
     void destroyingTheVoiceWhileSpeaking();
 };
@@ -267,6 +335,32 @@ void tst_EspeakVoice::rateChangeIsHeardSoon()
     const double before = wordsPerSecond(0, changedAt);
     const double after = wordsPerSecond(changedAt + 500, changedAt + 2000);
     QVERIFY2(after > 2 * before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+}
+
+void tst_EspeakVoice::volumeChangeIsHeardSoon()
+{
+    TS_REQUIRE_DEVICE(!QStandardPaths::findExecutable(u"parec"_qs).isEmpty(),
+                      u"parec (pulseaudio-utils) is not installed"_qs);
+    EspeakVoice voice;
+    SpeechRecorder recorder(voice);
+    QVERIFY(voice.Speak(u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4),
+                        SVSFlagsAsync));
+    QTRY_VERIFY(ownSinkInput() >= 0);
+    // Only this voice's stream is recorded: other programs may play meanwhile.
+    StreamRecording recording(ownSinkInput(), recorder.clock);
+    QTRY_VERIFY(!recording.pieces.isEmpty());
+    QTest::qWait(1500);
+    voice.SetVolume(0);
+    const qint64 changedAt = recorder.clock.elapsed();
+    QTest::qWait(1500);
+    QVERIFY(voice.isSpeaking());
+
+    const auto [peakBefore, rmsBefore] = recording.level(changedAt - 1200, changedAt);
+    const auto [peakAfter, rmsAfter] = recording.level(changedAt + 500, changedAt + 1500);
+    QVERIFY2(rmsBefore > 300, qPrintable(QString::number(rmsBefore)));
+    QVERIFY2(peakAfter <= 2, qPrintable(QString::number(peakAfter)));
+    Q_UNUSED(peakBefore);
+    Q_UNUSED(rmsAfter);
 }
 
 void tst_EspeakVoice::voices()
