@@ -5,8 +5,8 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace speech;
@@ -58,9 +58,9 @@ struct StreamRecording
         QObject::connect(&parec, &QProcess::readyReadStandardOutput, &parec, [this, &clock] {
             pieces.append({clock.elapsed(), parec.readAllStandardOutput()});
         });
-        parec.start(u"parec"_qs, {u"--monitor-stream=%1"_qs.arg(sinkInput),
-                                   u"--format=s16le"_qs, u"--rate=22050"_qs, u"--channels=1"_qs,
-                                   u"--latency-msec=20"_qs});
+        parec.start(u"parec"_qs,
+                    {u"--monitor-stream=%1"_qs.arg(sinkInput), u"--format=s16le"_qs,
+                     u"--rate=22050"_qs, u"--channels=1"_qs, u"--latency-msec=20"_qs});
     }
     ~StreamRecording()
     {
@@ -147,6 +147,10 @@ void tst_EspeakVoice::wordOffsets_data()
         << u"A𠴲B 𡋯 ok"_qs << QStringList {u"𡋯"_qs, u"ok"_qs};
     QTest::newRow("corpus lines outside GBK")
         << corpusLines(u"songci-rare.utf8.txt"_qs, 6) << QStringList {};
+    QTest::newRow("numbers") << u"第1234567个，2024年12月22日。Hello world 123"_qs
+                             << QStringList {u"第"_qs, u"1234567"_qs, u"个"_qs,    u"2024"_qs,
+                                             u"年"_qs, u"12"_qs,      u"月"_qs,    u"22"_qs,
+                                             u"日"_qs, u"Hello"_qs,   u"world"_qs, u"123"_qs};
     // Longer than one synthesised segment: offsets must carry across segments.
     QTest::newRow("many segments")
         << QString(u"天地玄黄宇宙洪荒"_qs).repeated(40) << QStringList {};
@@ -165,16 +169,16 @@ void tst_EspeakVoice::wordOffsets()
     QCOMPARE(recorder.count(u"end"_qs), 1);
     QVERIFY(!recorder.words.isEmpty());
 
-    int previous = -1;
+    int previousEnd = 0;
     for (const SpeechRecorder::Word &w : recorder.words) {
-        QVERIFY2(w.position > previous, "positions move forward");
+        QVERIFY2(w.position >= previousEnd, "words move forward and do not overlap");
         QVERIFY(w.length > 0);
         QVERIFY(w.position + w.length <= text.size());
         const QString word = text.mid(w.position, w.length);
         QVERIFY2(!word.front().isLowSurrogate() && !word.back().isHighSurrogate(),
                  qPrintable(word));
         QVERIFY2(!word.trimmed().isEmpty(), qPrintable(word));
-        previous = w.position;
+        previousEnd = w.position + w.length;
     }
     const QStringList spoken = recorder.spoken(text);
     qsizetype from = 0;
