@@ -60,6 +60,14 @@ double rms(const std::vector<qint16> &samples)
     return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
 
+// espeak-ng keeps some of its wave generator's state from one utterance to the next, so the
+// same text rendered twice in one process comes out a little longer or shorter (about 1%).
+bool aboutAsLong(const Wav &a, const Wav &b)
+{
+    const double ratio = double(a.samples.size()) / double(std::max<size_t>(1, b.samples.size()));
+    return ratio > 0.97 && ratio < 1.03;
+}
+
 bool audioServerRunning()
 {
     QProcess pactl;
@@ -139,8 +147,7 @@ void tst_WavExportEspeak::volumeScalesTheFile()
     const Wav quiet = render(voice, dir, kLonger);
 
     QVERIFY(!loud.samples.empty());
-    // The same speech, a little shorter or longer as the engine times it.
-    QVERIFY(std::abs(double(quiet.samples.size()) / double(loud.samples.size()) - 1) < 0.05);
+    QVERIFY(aboutAsLong(quiet, loud));
     const double ratio = rms(quiet.samples) / rms(loud.samples);
     QVERIFY2(ratio > 0.25 && ratio < 0.55, qPrintable(QString::number(ratio)));
 }
@@ -185,12 +192,10 @@ void tst_WavExportEspeak::exportDuringReadingHoldsOnlyItsText()
     QTRY_VERIFY_WITH_TIMEOUT(stop.isEnabled(), 10000); // the reading has started
 
     const Wav during = render(voice, dir, kShort);
-    // The engine's timing varies a little from one rendering to the next,
-    // so the two are compared by length: a file mixed with the reading of a
-    // whole book, or cut short by it, would be far off.
+    // Compared by length: a file mixed with the reading of a whole book, or
+    // cut short by it, would be far off.
     QVERIFY(!alone.samples.empty());
-    const double ratio = double(during.samples.size()) / double(alone.samples.size());
-    QVERIFY2(std::abs(ratio - 1) < 0.1, qPrintable(QString::number(ratio)));
+    QVERIFY(aboutAsLong(during, alone));
     // The export did not wait for the reading, nor end it.
     QVERIFY(stop.isEnabled());
     QVERIFY(playingOnDevice());
