@@ -1,5 +1,6 @@
 #include "ClsSpVoice.h"
 #include "FakeDialogs.h"
+#include "FileSizeLimit.h"
 #include "Form1.h"
 #include "RichTextBox.h"
 #include "TestSupport.h"
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void readingAfterExportPlaysOnDevice();
     void commandRendersWithProgress_data();
     void commandRendersWithProgress();
+    void fullDiskTellsWhyAndKeepsOlderFile();
 
 private:
     // Renders text into a fresh file of dir and reads it back.
@@ -267,6 +269,34 @@ void tst_WavExportEspeak::commandRendersWithProgress()
         QCOMPARE(dialogs.messages[0].text, u"文本文件已经转存为WAV成功！"_qs);
         QVERIFY(readWav(path).samples.size() > 0);
     }
+}
+
+void tst_WavExportEspeak::fullDiskTellsWhyAndKeepsOlderFile()
+{
+    testsupport::FakeDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"论语.wav"_qs);
+    {
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older rendering");
+    }
+    Form1 form;
+    form.RTextC->SetText(kLongest); // several seconds: far more than the limit
+    dialogs.saveAnswers << path;
+    {
+        const testsupport::FileSizeLimit limit(32 * 1024);
+        QTest::mouseClick(form.Command4, Qt::LeftButton);
+    }
+
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].title, u"岚竹提示："_qs);
+    QVERIFY2(dialogs.messages[0].text.startsWith(u"转存WAV文件失败："_qs),
+             qPrintable(dialogs.messages[0].text));
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), QByteArray("older rendering"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"论语.wav"_qs});
 }
 
 QTEST_MAIN(tst_WavExportEspeak)

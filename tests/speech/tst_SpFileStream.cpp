@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "SpFileStream.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace speech;
+using testsupport::FileSizeLimit;
 
 namespace {
 
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void existingFileSurvivesDiscard();
     void switchesToRf64PastRiffLimit();
     void writingNeedsAnOpenStream();
+    void fullDiskIsReported();
 };
 
 void tst_SpFileStream::readsBack_data()
@@ -294,6 +297,28 @@ void tst_SpFileStream::writingNeedsAnOpenStream()
     QVERIFY(!stream.writeSamples(&sample, 1));
     QCOMPARE(stream.error().reason, ErrorReason::File);
     QCOMPARE(stream.samplesWritten(), 0);
+}
+
+// A file size limit for the process makes writes fail as a full disk does.
+void tst_SpFileStream::fullDiskIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"book.wav"_qs);
+    writeFile(path, "older rendering");
+
+    SpFileStream stream;
+    QVERIFY(stream.Open(path, SSFMCreateForWrite, false));
+    const std::vector<qint16> samples = ramp(100'000);
+    {
+        const FileSizeLimit limit(64 * 1024);
+        QVERIFY(!stream.writeSamples(samples.data(), qsizetype(samples.size())));
+    }
+    QCOMPARE(stream.error().reason, ErrorReason::File);
+    QVERIFY(stream.error().message.contains(u"book.wav"));
+    QVERIFY(stream.samplesWritten() < qint64(samples.size()));
+    stream.Discard();
+    QCOMPARE(fileContents(path), QByteArray("older rendering"));
+    QCOMPARE(folderEntries(dir.path()), QStringList {u"book.wav"_qs});
 }
 
 QTEST_GUILESS_MAIN(tst_SpFileStream)
