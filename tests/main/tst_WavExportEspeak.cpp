@@ -69,6 +69,18 @@ bool aboutAsLong(const Wav &a, const Wav &b)
     return ratio > 0.97 && ratio < 1.03;
 }
 
+bool writeOlder(const QString &path)
+{
+    QFile older(path);
+    return older.open(QIODevice::WriteOnly) && older.write("older rendering") > 0;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool audioServerRunning()
 {
     QProcess pactl;
@@ -158,11 +170,7 @@ void tst_WavExportEspeak::cancelStopsTheEngine()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"lunyu.wav"_qs);
-    {
-        QFile older(path);
-        QVERIFY(older.open(QIODevice::WriteOnly));
-        older.write("older rendering");
-    }
+    QVERIFY(writeOlder(path));
     ClsSpVoice voice;
     const QString text = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
     int lastDone = 0;
@@ -175,9 +183,7 @@ void tst_WavExportEspeak::cancelStopsTheEngine()
     QVERIFY(!voice.SaveToWavFile(path, text));
     QVERIFY(voice.wavRenderingCancelled());
     QVERIFY2(lastDone < text.size() / 2, qPrintable(QString::number(lastDone)));
-    QFile older(path);
-    QVERIFY(older.open(QIODevice::ReadOnly));
-    QCOMPARE(older.readAll(), QByteArray("older rendering"));
+    QCOMPARE(contents(path), QByteArray("older rendering"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"lunyu.wav"_qs});
 }
 
@@ -276,11 +282,7 @@ void tst_WavExportEspeak::fullDiskTellsWhyAndKeepsOlderFile()
     testsupport::FakeDialogs dialogs;
     QTemporaryDir dir;
     const QString path = dir.filePath(u"论语.wav"_qs);
-    {
-        QFile older(path);
-        QVERIFY(older.open(QIODevice::WriteOnly));
-        older.write("older rendering");
-    }
+    QVERIFY(writeOlder(path));
     Form1 form;
     form.RTextC->SetText(kLongest); // several seconds: far more than the limit
     dialogs.saveAnswers << path;
@@ -293,9 +295,7 @@ void tst_WavExportEspeak::fullDiskTellsWhyAndKeepsOlderFile()
     QCOMPARE(dialogs.messages[0].title, u"岚竹提示："_qs);
     QVERIFY2(dialogs.messages[0].text.startsWith(u"转存WAV文件失败："_qs),
              qPrintable(dialogs.messages[0].text));
-    QFile older(path);
-    QVERIFY(older.open(QIODevice::ReadOnly));
-    QCOMPARE(older.readAll(), QByteArray("older rendering"));
+    QCOMPARE(contents(path), QByteArray("older rendering"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"论语.wav"_qs});
 }
 
