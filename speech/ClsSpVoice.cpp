@@ -84,6 +84,9 @@ bool ClsSpVoice::renderWav(const QString &strPath, const QString &SpText)
                 // The rest of the text would go nowhere.
                 m_WavVoice->Speak(QString(), SVSFPurgeBeforeSpeak);
             });
+    // renderError lives in this frame only; the voice outlives it briefly.
+    const auto disconnectVoice =
+        qScopeGuard([this] { QObject::disconnect(m_WavVoice.get(), nullptr, this, nullptr); });
 
     m_WavVoice->SetAudioOutputStream(m_FileStream);
     if (!m_WavVoice->Speak(SpText, SVSFlagsAsync))

@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,17 @@ QFile::Permissions defaultPermissions()
     return permissions;
 }
 
+// ".name.XXXXXX", with the name shortened so that a target name near the
+// file system's limit (255 bytes) still leaves room for the decoration.
+QString temporaryName(const QFileInfo &target)
+{
+    constexpr qsizetype kKept = 64; // at most 4 UTF-8 bytes each
+    QString name = target.fileName();
+    if (name.size() > kKept)
+        name.truncate(name.at(kKept - 1).isHighSurrogate() ? kKept - 1 : kKept);
+    return u'.' + name + QStringLiteral(".XXXXXX");
+}
+
 struct SndfileCloser
 {
     void operator()(SNDFILE *file) const { sf_close(file); }
@@ -67,6 +79,19 @@ struct SpFileStream::Private
     SpeechError error;
     std::unique_ptr<QTemporaryFile> temporary;
     SndfileHandle sndfile;
+    qint64 flushedTo = 0; // bytes of the file handed to the disk so far
+
+    // Starts writing the file out as it grows, without waiting: the sync at
+    // Close then finds little left to do, instead of a whole book's audio.
+    void startWriteBack()
+    {
+        constexpr qint64 kStep = 8 << 20;
+        const qint64 end = written * qint64(sizeof(qint16));
+        if (end - flushedTo < kStep)
+            return;
+        ::sync_file_range(temporary->handle(), flushedTo, end - flushedTo, SYNC_FILE_RANGE_WRITE);
+        flushedTo = end;
+    }
 
     bool fail(const QString &message)
     {
@@ -120,6 +145,7 @@ bool SpFileStream::Open(const QString &fileName, int fileMode, bool doEvents)
     Discard();
     d->fileName = fileName;
     d->written = 0;
+    d->flushedTo = 0;
     d->error = {};
     if (fileMode != SSFMCreateForWrite)
         return d->fail(tr("WAV文件只能以写入方式打开（不支持模式 %1）。").arg(fileMode));
@@ -137,8 +163,7 @@ bool SpFileStream::Open(const QString &fileName, int fileMode, bool doEvents)
         return d->fail(tr("文件夹“%1”不存在。").arg(nativePath(folder.path())));
 
     // Hidden, beside the target, so that the rename that finishes it is atomic.
-    d->temporary = std::make_unique<QTemporaryFile>(
-        folder.filePath(u'.' + target.fileName() + QStringLiteral(".XXXXXX")));
+    d->temporary = std::make_unique<QTemporaryFile>(folder.filePath(temporaryName(target)));
     if (!d->temporary->open()) {
         const QString reason = d->temporary->errorString();
         d->temporary.reset();
@@ -205,6 +230,7 @@ bool SpFileStream::writeSamples(const qint16 *samples, qsizetype count)
     }
     const sf_count_t done = sf_write_short(d->sndfile.get(), samples, sf_count_t(count));
     d->written += done;
+    d->startWriteBack();
     if (done != count)
         return d->fail(
             tr("无法写入WAV文件“%1”：%2")

@@ -14,7 +14,7 @@ void SpeechChannel::resetLocked()
     m_samples.clear();
     m_marks.clear();
     m_produced = m_taken = m_jobBase = 0;
-    m_next = m_afterLastWord = 0;
+    m_next = m_afterLastWord = m_producedWordEnd = 0;
     m_error = {};
 }
 
@@ -51,6 +51,7 @@ void SpeechChannel::setWordsPerMinute(int wpm)
     m_marks.clear();
     m_produced = m_taken;
     m_next = std::max(restart, m_afterLastWord);
+    m_producedWordEnd = m_next;
 }
 
 void SpeechChannel::setVolume(int volume)
@@ -142,8 +143,13 @@ bool SpeechChannel::deliver(const SynthJob &job, const qint16 *samples, int coun
     if (!m_active || job.tag != m_generation)
         return false;
     for (const EngineWord &w : words) {
-        if (const std::optional<WordRange> range = m_segment.wordRange(w.position, w.length))
-            m_marks.push_back({m_jobBase + w.sample, *range});
+        // In numbers espeak-ng reports a word again from each digit on ("1234567",
+        // "234567个", ...): only a word that starts after the last one is a new word.
+        const std::optional<WordRange> range = m_segment.wordRange(w.position, w.length);
+        if (!range || range->position < m_producedWordEnd)
+            continue;
+        m_producedWordEnd = range->position + range->length;
+        m_marks.push_back({m_jobBase + w.sample, *range});
     }
     if (m_utterance.file) {
         // The file gets the voice's volume as gain; the device gets it when it plays.

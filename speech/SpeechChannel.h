@@ -79,6 +79,7 @@ private:
     Utterance m_utterance;
     int m_next = 0; // where the next segment starts (UTF-16 offset)
     int m_afterLastWord = 0; // the end of the last word handed out
+    int m_producedWordEnd = 0; // the end of the last word the engine reported
     bool m_inFlight = false;
     TextSegment m_segment; // the segment being synthesised
     qint64 m_jobBase = 0; // sample of the utterance at which that segment starts

@@ -11,13 +11,25 @@
 #include <QTemporaryDir>
 
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
+
+// CPU time (user and system) of this process or of its finished children, in ms.
+double cpuMs(int who)
+{
+    rusage usage {};
+    ::getrusage(who, &usage);
+    const auto ms = [](const timeval &t) {
+        return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 double audioSeconds(const QString &path)
 {
@@ -51,14 +63,19 @@ int main(int argc, char **argv)
 
     std::vector<double> exportMs;
     std::vector<double> cliMs;
+    std::vector<double> exportCpuMs;
+    std::vector<double> cliCpuMs;
     for (int round = 0; round < kRounds; ++round) {
+        double cpu = cpuMs(RUSAGE_SELF);
         bench::Stopwatch clock;
         if (!voice.SaveToWavFile(ours, text)) {
             std::fprintf(stderr, "export failed: %s\n", qPrintable(voice.lastError().message));
             return 1;
         }
         exportMs.push_back(clock.elapsedMs());
+        exportCpuMs.push_back(cpuMs(RUSAGE_SELF) - cpu);
 
+        cpu = cpuMs(RUSAGE_CHILDREN);
         clock.restart();
         QProcess cli;
         cli.start(espeak,
@@ -69,6 +86,9 @@ int main(int argc, char **argv)
             return 1;
         }
         cliMs.push_back(clock.elapsedMs());
+        cliCpuMs.push_back(cpuMs(RUSAGE_CHILDREN) - cpu);
+        std::fprintf(stderr, "round %d: export %.0f ms, espeak-ng %.0f ms\n", round + 1,
+                     exportMs.back(), cliMs.back());
     }
 
     const double exportMedian = bench::median(exportMs);
@@ -76,9 +96,14 @@ int main(int argc, char **argv)
     bench::report("wav_export_lunyu", exportMedian, "ms");
     bench::report("wav_export_lunyu_espeak_cli", cliMedian, "ms");
     bench::report("wav_export_ratio", cliMedian > 0 ? exportMedian / cliMedian : 0, "x");
+    // CPU time varies less than wall time from round to round.
+    bench::report("wav_export_lunyu_cpu", bench::median(exportCpuMs), "ms");
+    bench::report("wav_export_lunyu_espeak_cli_cpu", bench::median(cliCpuMs), "ms");
     // The same text should give about the same audio; far apart, the two
     // are not speaking alike and the times do not compare.
     bench::report("wav_export_lunyu_audio", audioSeconds(ours), "s");
     bench::report("wav_export_lunyu_espeak_cli_audio", audioSeconds(theirs), "s");
+    // The samples go straight to the file: memory does not grow with the audio.
+    bench::report("wav_export_lunyu_peak_rss", bench::peakResidentMB(), "MB");
     return 0;
 }

@@ -126,6 +126,9 @@ private Q_SLOTS:
     void cancelKeepsOlderFile();
     void progressIsShownWhileTheWindowTakesNoInput();
     void readingUnderWayGoesOn();
+    void progressShare_data();
+    void progressShare();
+    void escapeAndCloseAskOnceToCancel();
 };
 
 void tst_WavExport::blankTextOpensNoDialog_data()
@@ -354,6 +357,49 @@ void tst_WavExport::readingUnderWayGoesOn()
     QCOMPARE(f.readingVoice()->AudioOutputStream(), nullptr);
     QVERIFY(f.form.Command2->isEnabled());
     QVERIFY(f.form.Command3->isEnabled());
+}
+
+void tst_WavExport::progressShare_data()
+{
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("start") << 0 << 10 << 0;
+    QTest::newRow("a third, rounded down") << 1 << 3 << 33;
+    QTest::newRow("all") << 7 << 7 << 100;
+    QTest::newRow("no text") << 0 << 0 << 0;
+    QTest::newRow("past the end") << 12 << 10 << 100;
+    QTest::newRow("a novel, no overflow") << 2'000'000'000 << 2'100'000'000 << 95;
+}
+
+void tst_WavExport::progressShare()
+{
+    QFETCH(int, done);
+    QFETCH(int, total);
+    QFETCH(int, percent);
+
+    WavExportProgress progress(nullptr);
+    progress.setProgress(done, total);
+    QCOMPARE(progress.percent(), percent);
+}
+
+void tst_WavExport::escapeAndCloseAskOnceToCancel()
+{
+    QWidget owner;
+    owner.show();
+    WavExportProgress progress(&owner);
+    QSignalSpy cancel(&progress, &WavExportProgress::cancelRequested);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    QCOMPARE(cancel.size(), 1);
+    QVERIFY(progress.isVisible()); // up until the rendering has stopped
+    QVERIFY(!progress.cancelButton()->isEnabled());
+    progress.close();
+    QTest::mouseClick(progress.cancelButton(), Qt::LeftButton);
+    QCOMPARE(cancel.size(), 1);
 }
 
 QTEST_MAIN(tst_WavExport)

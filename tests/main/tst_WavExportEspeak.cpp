@@ -1,5 +1,10 @@
 #include "ClsSpVoice.h"
+#include "FakeDialogs.h"
+#include "FileSizeLimit.h"
+#include "Form1.h"
+#include "RichTextBox.h"
 #include "TestSupport.h"
+#include "WavExportProgress.h"
 
 #include <QDir>
 #include <QProcess>
@@ -12,6 +17,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -63,6 +69,18 @@ bool aboutAsLong(const Wav &a, const Wav &b)
     return ratio > 0.97 && ratio < 1.03;
 }
 
+bool writeOlder(const QString &path)
+{
+    QFile older(path);
+    return older.open(QIODevice::WriteOnly) && older.write("older rendering") > 0;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool audioServerRunning()
 {
     QProcess pactl;
@@ -99,6 +117,9 @@ private Q_SLOTS:
     void cancelStopsTheEngine();
     void exportDuringReadingHoldsOnlyItsText();
     void readingAfterExportPlaysOnDevice();
+    void commandRendersWithProgress_data();
+    void commandRendersWithProgress();
+    void fullDiskTellsWhyAndKeepsOlderFile();
 
 private:
     // Renders text into a fresh file of dir and reads it back.
@@ -149,11 +170,7 @@ void tst_WavExportEspeak::cancelStopsTheEngine()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"lunyu.wav"_qs);
-    {
-        QFile older(path);
-        QVERIFY(older.open(QIODevice::WriteOnly));
-        older.write("older rendering");
-    }
+    QVERIFY(writeOlder(path));
     ClsSpVoice voice;
     const QString text = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
     int lastDone = 0;
@@ -166,9 +183,7 @@ void tst_WavExportEspeak::cancelStopsTheEngine()
     QVERIFY(!voice.SaveToWavFile(path, text));
     QVERIFY(voice.wavRenderingCancelled());
     QVERIFY2(lastDone < text.size() / 2, qPrintable(QString::number(lastDone)));
-    QFile older(path);
-    QVERIFY(older.open(QIODevice::ReadOnly));
-    QCOMPARE(older.readAll(), QByteArray("older rendering"));
+    QCOMPARE(contents(path), QByteArray("older rendering"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"lunyu.wav"_qs});
 }
 
@@ -185,6 +200,8 @@ void tst_WavExportEspeak::exportDuringReadingHoldsOnlyItsText()
     QTRY_VERIFY_WITH_TIMEOUT(stop.isEnabled(), 10000); // the reading has started
 
     const Wav during = render(voice, dir, kShort);
+    // Compared by length: a file mixed with the reading of a whole book, or
+    // cut short by it, would be far off.
     QVERIFY(!alone.samples.empty());
     QVERIFY(aboutAsLong(during, alone));
     // The export did not wait for the reading, nor end it.
@@ -209,6 +226,77 @@ void tst_WavExportEspeak::readingAfterExportPlaysOnDevice()
     QTRY_VERIFY_WITH_TIMEOUT(playingOnDevice(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!stop.isEnabled(), 30000); // the reading ended on its own
     QCOMPARE(QFileInfo(path).size(), size); // and none of it went into the file
+}
+
+void tst_WavExportEspeak::commandRendersWithProgress_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("to the end") << false;
+    QTest::newRow("cancelled in the dialog") << true;
+}
+
+// The whole command: the main window, its progress dialog and the engine.
+void tst_WavExportEspeak::commandRendersWithProgress()
+{
+    QFETCH(bool, cancel);
+
+    testsupport::FakeDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"论语.wav"_qs);
+    Form1 form;
+    form.show();
+    const QString text =
+        cancel ? QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)) : kLongest;
+    form.RTextC->SetText(text);
+    dialogs.saveAnswers << path;
+
+    QList<int> shown;
+    QObject::connect(&form.MSpVoice(), &ClsSpVoice::wavProgress, &form, [&](int, int) {
+        auto *progress = form.findChild<WavExportProgress *>();
+        if (!progress)
+            return;
+        shown << progress->percent();
+        if (cancel && shown.size() == 1)
+            QTimer::singleShot(0, progress->cancelButton(), [progress] {
+                QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+            });
+    });
+    QTest::mouseClick(form.Command4, Qt::LeftButton);
+
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(std::is_sorted(shown.cbegin(), shown.cend()));
+    QVERIFY(!form.findChild<WavExportProgress *>());
+    if (cancel) {
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY2(shown.last() < 50, qPrintable(QString::number(shown.last())));
+    } else {
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].text, u"文本文件已经转存为WAV成功！"_qs);
+        QVERIFY(readWav(path).samples.size() > 0);
+    }
+}
+
+void tst_WavExportEspeak::fullDiskTellsWhyAndKeepsOlderFile()
+{
+    testsupport::FakeDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"论语.wav"_qs);
+    QVERIFY(writeOlder(path));
+    Form1 form;
+    form.RTextC->SetText(kLongest); // several seconds: far more than the limit
+    dialogs.saveAnswers << path;
+    {
+        const testsupport::FileSizeLimit limit(32 * 1024);
+        QTest::mouseClick(form.Command4, Qt::LeftButton);
+    }
+
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].title, u"岚竹提示："_qs);
+    QVERIFY2(dialogs.messages[0].text.startsWith(u"转存WAV文件失败："_qs),
+             qPrintable(dialogs.messages[0].text));
+    QCOMPARE(contents(path), QByteArray("older rendering"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"论语.wav"_qs});
 }
 
 QTEST_MAIN(tst_WavExportEspeak)

@@ -4,7 +4,9 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace speech;
@@ -22,6 +24,71 @@ QString corpusLines(const QString &fileName, int count)
     const QString text = QString::fromUtf8(testsupport::readCorpus(fileName));
     return text.split(QStringLiteral("\r\n")).mid(0, count).join(QStringLiteral("\r\n"));
 }
+
+// The index of this process's stream on the audio server, or -1.
+int ownSinkInput()
+{
+    QProcess pactl;
+    pactl.start(u"pactl"_qs, {u"list"_qs, u"sink-inputs"_qs});
+    if (!pactl.waitForFinished(5000))
+        return -1;
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    int index = -1;
+    for (const QString &line : QString::fromUtf8(pactl.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"Sink Input #"_qs))
+            index = line.mid(12).toInt();
+        if (line.contains(u"application.process.id = \""_qs + pid + u'"'))
+            return index;
+    }
+    return -1;
+}
+
+// What one stream plays into the server, recorded as it arrives, each piece with the time
+// (on `clock`) at which it came.
+struct StreamRecording
+{
+    struct Piece
+    {
+        qint64 atMs;
+        QByteArray samples;
+    };
+
+    StreamRecording(int sinkInput, const QElapsedTimer &clock)
+    {
+        QObject::connect(&parec, &QProcess::readyReadStandardOutput, &parec, [this, &clock] {
+            pieces.append({clock.elapsed(), parec.readAllStandardOutput()});
+        });
+        parec.start(u"parec"_qs,
+                    {u"--monitor-stream=%1"_qs.arg(sinkInput), u"--format=s16le"_qs,
+                     u"--rate=22050"_qs, u"--channels=1"_qs, u"--latency-msec=20"_qs});
+    }
+    ~StreamRecording()
+    {
+        parec.kill();
+        parec.waitForFinished(2000);
+    }
+    // The loudest sample and the RMS of what arrived between the two times.
+    std::pair<int, double> level(qint64 fromMs, qint64 toMs) const
+    {
+        int peak = 0;
+        double sum = 0;
+        qint64 count = 0;
+        for (const Piece &p : pieces) {
+            if (p.atMs < fromMs || p.atMs >= toMs)
+                continue;
+            const auto *s = reinterpret_cast<const qint16 *>(p.samples.constData());
+            for (qsizetype i = 0; i < p.samples.size() / 2; ++i) {
+                peak = std::max(peak, std::abs(int(s[i])));
+                sum += double(s[i]) * s[i];
+                ++count;
+            }
+        }
+        return {peak, count ? std::sqrt(sum / double(count)) : 0.0};
+    }
+
+    QProcess parec;
+    QList<Piece> pieces;
+};
 
 bool isHan(char32_t c)
 {
@@ -46,6 +113,7 @@ private Q_SLOTS:
     void queuedTextsAreStreamsOfTheirOwn();
     void twoVoicesAtOnce();
     void rateChangeIsHeardSoon();
+    void volumeChangeIsHeardSoon();
     void voices();
     void destroyingTheVoiceWhileSpeaking();
 };
@@ -79,6 +147,10 @@ void tst_EspeakVoice::wordOffsets_data()
         << u"A𠴲B 𡋯 ok"_qs << QStringList {u"𡋯"_qs, u"ok"_qs};
     QTest::newRow("corpus lines outside GBK")
         << corpusLines(u"songci-rare.utf8.txt"_qs, 6) << QStringList {};
+    QTest::newRow("numbers") << u"第1234567个，2024年12月22日。Hello world 123"_qs
+                             << QStringList {u"第"_qs, u"1234567"_qs, u"个"_qs,    u"2024"_qs,
+                                             u"年"_qs, u"12"_qs,      u"月"_qs,    u"22"_qs,
+                                             u"日"_qs, u"Hello"_qs,   u"world"_qs, u"123"_qs};
     // Longer than one synthesised segment: offsets must carry across segments.
     QTest::newRow("many segments")
         << QString(u"天地玄黄宇宙洪荒"_qs).repeated(40) << QStringList {};
@@ -97,16 +169,16 @@ void tst_EspeakVoice::wordOffsets()
     QCOMPARE(recorder.count(u"end"_qs), 1);
     QVERIFY(!recorder.words.isEmpty());
 
-    int previous = -1;
+    int previousEnd = 0;
     for (const SpeechRecorder::Word &w : recorder.words) {
-        QVERIFY2(w.position > previous, "positions move forward");
+        QVERIFY2(w.position >= previousEnd, "words move forward and do not overlap");
         QVERIFY(w.length > 0);
         QVERIFY(w.position + w.length <= text.size());
         const QString word = text.mid(w.position, w.length);
         QVERIFY2(!word.front().isLowSurrogate() && !word.back().isHighSurrogate(),
                  qPrintable(word));
         QVERIFY2(!word.trimmed().isEmpty(), qPrintable(word));
-        previous = w.position;
+        previousEnd = w.position + w.length;
     }
     const QStringList spoken = recorder.spoken(text);
     qsizetype from = 0;
@@ -267,6 +339,32 @@ void tst_EspeakVoice::rateChangeIsHeardSoon()
     const double before = wordsPerSecond(0, changedAt);
     const double after = wordsPerSecond(changedAt + 500, changedAt + 2000);
     QVERIFY2(after > 2 * before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+}
+
+void tst_EspeakVoice::volumeChangeIsHeardSoon()
+{
+    TS_REQUIRE_DEVICE(!QStandardPaths::findExecutable(u"parec"_qs).isEmpty(),
+                      u"parec (pulseaudio-utils) is not installed"_qs);
+    EspeakVoice voice;
+    SpeechRecorder recorder(voice);
+    QVERIFY(voice.Speak(u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4),
+                        SVSFlagsAsync));
+    QTRY_VERIFY(ownSinkInput() >= 0);
+    // Only this voice's stream is recorded: other programs may play meanwhile.
+    StreamRecording recording(ownSinkInput(), recorder.clock);
+    QTRY_VERIFY(!recording.pieces.isEmpty());
+    QTest::qWait(1500);
+    voice.SetVolume(0);
+    const qint64 changedAt = recorder.clock.elapsed();
+    QTest::qWait(1500);
+    QVERIFY(voice.isSpeaking());
+
+    const auto [peakBefore, rmsBefore] = recording.level(changedAt - 1200, changedAt);
+    const auto [peakAfter, rmsAfter] = recording.level(changedAt + 500, changedAt + 1500);
+    QVERIFY2(rmsBefore > 300, qPrintable(QString::number(rmsBefore)));
+    QVERIFY2(peakAfter <= 2, qPrintable(QString::number(peakAfter)));
+    Q_UNUSED(peakBefore);
+    Q_UNUSED(rmsAfter);
 }
 
 void tst_EspeakVoice::voices()

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "SpFileStream.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace speech;
+using testsupport::FileSizeLimit;
 
 namespace {
 
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void existingFileSurvivesDiscard();
     void switchesToRf64PastRiffLimit();
     void writingNeedsAnOpenStream();
+    void fullDiskIsReported();
 };
 
 void tst_SpFileStream::readsBack_data()
@@ -99,15 +102,22 @@ void tst_SpFileStream::readsBack_data()
     QTest::addColumn<int>("rate");
     QTest::addColumn<QList<int>>("chunks");
     QTest::addColumn<bool>("rateAfterOpen"); // the engine learns its rate late
+    QTest::addColumn<QString>("name");
 
-    QTest::newRow("empty rendering") << 22050 << QList<int> {} << false;
-    QTest::newRow("one chunk") << 22050 << QList<int> {1000} << false;
+    QTest::newRow("empty rendering") << 22050 << QList<int> {} << false << u"朗读.wav"_qs;
+    QTest::newRow("one chunk") << 22050 << QList<int> {1000} << false << u"朗读.wav"_qs;
     QTest::newRow("several chunks grow the duration")
-        << 22050 << QList<int> {4410, 1, 22050, 777} << false;
-    QTest::newRow("engine at 16 kHz") << 16000 << QList<int> {16000} << false;
-    QTest::newRow("engine at 44.1 kHz") << 44100 << QList<int> {100, 200} << false;
-    QTest::newRow("rate set after Open") << 16000 << QList<int> {300} << true;
-    QTest::newRow("rate set after Open, nothing written") << 11025 << QList<int> {} << true;
+        << 22050 << QList<int> {4410, 1, 22050, 777} << false << u"朗读.wav"_qs;
+    QTest::newRow("engine at 16 kHz") << 16000 << QList<int> {16000} << false << u"朗读.wav"_qs;
+    QTest::newRow("engine at 44.1 kHz")
+        << 44100 << QList<int> {100, 200} << false << u"朗读.wav"_qs;
+    QTest::newRow("rate set after Open") << 16000 << QList<int> {300} << true << u"朗读.wav"_qs;
+    QTest::newRow("name at the file system's limit")
+        << 22050 << QList<int> {10} << false << QString(251, u'n') + u".wav"_qs;
+    QTest::newRow("long Chinese name")
+        << 22050 << QList<int> {10} << false << QString(80, u'书') + u"\U0002000B.wav"_qs;
+    QTest::newRow("rate set after Open, nothing written")
+        << 11025 << QList<int> {} << true << u"朗读.wav"_qs;
 }
 
 void tst_SpFileStream::readsBack()
@@ -117,7 +127,8 @@ void tst_SpFileStream::readsBack()
     QFETCH(bool, rateAfterOpen);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"朗读.wav"_qs);
+    QFETCH(QString, name);
+    const QString path = dir.filePath(name);
     SpFileStream stream;
     if (!rateAfterOpen)
         stream.setSampleRate(rate);
@@ -150,7 +161,7 @@ void tst_SpFileStream::readsBack()
     QCOMPARE(wav.samples.size(), expected.size());
     QVERIFY(wav.samples == expected);
     // Nothing else is left in the folder: the temporary became the file.
-    QCOMPARE(folderEntries(dir.path()), QStringList {u"朗读.wav"_qs});
+    QCOMPARE(folderEntries(dir.path()), QStringList {name});
 }
 
 void tst_SpFileStream::openFails_data()
@@ -286,6 +297,28 @@ void tst_SpFileStream::writingNeedsAnOpenStream()
     QVERIFY(!stream.writeSamples(&sample, 1));
     QCOMPARE(stream.error().reason, ErrorReason::File);
     QCOMPARE(stream.samplesWritten(), 0);
+}
+
+// A file size limit for the process makes writes fail as a full disk does.
+void tst_SpFileStream::fullDiskIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"book.wav"_qs);
+    writeFile(path, "older rendering");
+
+    SpFileStream stream;
+    QVERIFY(stream.Open(path, SSFMCreateForWrite, false));
+    const std::vector<qint16> samples = ramp(100'000);
+    {
+        const FileSizeLimit limit(64 * 1024);
+        QVERIFY(!stream.writeSamples(samples.data(), qsizetype(samples.size())));
+    }
+    QCOMPARE(stream.error().reason, ErrorReason::File);
+    QVERIFY(stream.error().message.contains(u"book.wav"));
+    QVERIFY(stream.samplesWritten() < qint64(samples.size()));
+    stream.Discard();
+    QCOMPARE(fileContents(path), QByteArray("older rendering"));
+    QCOMPARE(folderEntries(dir.path()), QStringList {u"book.wav"_qs});
 }
 
 QTEST_GUILESS_MAIN(tst_SpFileStream)
