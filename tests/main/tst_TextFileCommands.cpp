@@ -352,7 +352,7 @@ void tst_TextFileCommands::exportFailureKeepsTheOldFile()
         WithoutFileOverride asUser;
         if (tag == "read-only folder")
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        FileSizeLimit limit(tag == "full disk" ? 4096 : RLIM_INFINITY);
+        testsupport::FileSizeLimit limit(tag == "full disk" ? 4096 : RLIM_INFINITY);
         QVERIFY(limit.active());
         w.exportTo(path);
         QFile::setPermissions(
