@@ -22,7 +22,8 @@ namespace {
 
 const QString kOldText = QStringLiteral("原来的文字\r\n");
 const QByteArray kOldFile = QByteArray("\xd4\xad\xce\xc4\xbc\xfe\r\n"); // 原文件
-const QString kQtFilter = QStringLiteral("文本文件(*.txt);;所有文件(*.*)");
+// "*.*" would hide every file without a dot in its name, so the dialog gets "*".
+const QString kQtFilter = QStringLiteral("文本文件(*.txt);;所有文件(*)");
 
 // The window with a fake voice and dialogs, holding kOldText.
 struct Window

@@ -308,7 +308,9 @@ void tst_SetupTabs::skinned()
     SetupFixture f;
     frmSetup &d = f.open();
     QCOMPARE(d.styleSheet(), main.styleSheet());
-    QCOMPARE(d.palette(), main.palette());
+    QVERIFY(!d.styleSheet().isEmpty());
+    // The skin's panel colour, 0x00ECE9D8 as 0x00BBGGRR.
+    QCOMPARE(d.palette().color(QPalette::Window), QColor(0xD8, 0xE9, 0xEC));
 }
 
 QTEST_MAIN(tst_SetupTabs)

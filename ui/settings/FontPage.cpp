@@ -54,9 +54,12 @@ void FontPage::cmdPYFontSetup_Click()
     font.setItalic(m_CDPYFont.FontItalic);
     font.setUnderline(m_CDPYFont.FontUnderline);
     txtPY->setFont(font);
+    const QColor color = ui::fromBgr(m_CDPYFont.Color);
     QPalette palette = txtPY->palette();
-    palette.setColor(QPalette::Text, ui::fromBgr(m_CDPYFont.Color));
+    palette.setColor(QPalette::Text, color);
     txtPY->setPalette(palette);
+    // The skin sets the text colour of line edits; the preview's own rule wins.
+    txtPY->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(color.name()));
 }
 
 void FontPage::cmdOK_Click()

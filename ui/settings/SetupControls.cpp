@@ -22,6 +22,10 @@ QLineEdit *makeLabelBox(const QString &text, QWidget *parent)
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, menu);
     box->setPalette(palette);
+    // A skin styles line edits as white input boxes; this one is a label, and
+    // its own rule outranks the skin's.
+    box->setStyleSheet(
+        QStringLiteral("QLineEdit { background-color: %1; border: none; }").arg(menu.name()));
     return box;
 }
 
