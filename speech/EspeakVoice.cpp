@@ -118,6 +118,7 @@ SpeechError EspeakVoice::beginNext()
     m_lastWordSample = -1;
     m_lastPlayed = -1;
     m_stalledTicks = 0;
+    m_playedBeforeClose = 0;
     m_channel->begin(std::move(utterance));
     EspeakEngine::instance().wake();
     m_timer.start();
@@ -148,6 +149,7 @@ void EspeakVoice::finishCurrent()
     const Request request = std::move(*m_current);
     const bool started = m_started;
     const qint64 end = m_player ? m_player->writtenSamples() : 0;
+    m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
     m_current.reset();
     m_channel->stop();
     // Closing a sink runs the event loop: the voice must be in order before it does.
@@ -368,7 +370,7 @@ bool EspeakVoice::WaitUntilDone(int msTimeout)
 
 qint64 EspeakVoice::playedSamples() const
 {
-    return m_player ? m_player->playedSamples() : 0;
+    return m_player ? m_player->playedSamples() : m_playedBeforeClose;
 }
 
 } // namespace speech

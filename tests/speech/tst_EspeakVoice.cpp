@@ -213,6 +213,7 @@ void tst_EspeakVoice::purgeEndsTheStream()
     QVERIFY(
         voice.Speak(u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(20), SVSFlagsAsync));
     QTRY_VERIFY(!recorder.words.isEmpty());
+    QVERIFY(!voice.WaitUntilDone(50));
     if (paused)
         voice.Pause();
     QVERIFY(voice.Speak(QString(), SVSFPurgeBeforeSpeak));
@@ -263,14 +264,27 @@ void tst_EspeakVoice::synchronousSpeakReturnsWhenPlayed()
 {
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
-    QElapsedTimer clock;
-    clock.start();
+    qint64 written = 0;
+    qint64 playedAtEnd = 0;
+    connect(&voice, &EspeakVoice::samplesWritten, &recorder.context,
+            [&](qint64 total) { written = total; });
+    connect(&voice, &ISpeechVoice::EndStream, &recorder.context,
+            [&] { playedAtEnd = voice.playedSamples(); });
+    // The caller's timers keep running while it waits.
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+
     QVERIFY(voice.Speak(u"今天天气很好"_qs, SVSFDefault));
     QCOMPARE(recorder.events.first(), u"start"_qs);
     QCOMPARE(recorder.events.last(), u"end"_qs);
     QVERIFY(!voice.isSpeaking());
-    // Six syllables at the normal rate take well over a second to say.
-    QVERIFY2(clock.elapsed() > 800, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(written > 22050); // six syllables take over a second to say
+    // Played to the end, give or take the device's last chunk.
+    QVERIFY2(playedAtEnd > written - 22050 / 10,
+             qPrintable(QStringLiteral("%1 of %2").arg(playedAtEnd).arg(written)));
+    QVERIFY(ticks > 5);
 }
 
 void tst_EspeakVoice::queuedTextsAreStreamsOfTheirOwn()
