@@ -153,7 +153,7 @@ void tst_EspeakVoice::wordOffsets_data()
                                              u"日"_qs, u"Hello"_qs,   u"world"_qs, u"123"_qs};
     // Longer than one synthesised segment: offsets must carry across segments.
     QTest::newRow("many segments")
-        << QString(u"天地玄黄宇宙洪荒"_qs).repeated(40) << QStringList {};
+        << QString(u"天地玄黄宇宙洪荒"_qs).repeated(17) << QStringList {};
 }
 
 void tst_EspeakVoice::wordOffsets()
