@@ -130,6 +130,7 @@ void EspeakVoice::purge()
     if (!m_current)
         return;
     m_channel->stop();
+    m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
     // Closing a sink runs the event loop: the voice must be in order before it does.
     const std::unique_ptr<AudioPlayer> closing = std::move(m_player);
     m_marks.clear();
