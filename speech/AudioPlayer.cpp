@@ -20,8 +20,7 @@ SpeechError AudioPlayer::start(bool suspended)
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
-        return {ErrorReason::Playback,
-                QStringLiteral("There is no audio output to speak through.")};
+        return {ErrorReason::Playback, QStringLiteral("没有可用的音频输出设备，无法朗读。")};
     QAudioFormat format;
     format.setSampleRate(m_sampleRate);
     format.setChannelCount(1);
@@ -32,8 +31,7 @@ SpeechError AudioPlayer::start(bool suspended)
         m_sink.reset();
         m_io = nullptr;
         return {ErrorReason::Playback,
-                QStringLiteral("The audio output \"%1\" could not be opened.")
-                    .arg(device.description())};
+                QStringLiteral("无法打开音频输出设备“%1”。").arg(device.description())};
     }
     if (suspended)
         m_sink->suspend();
@@ -81,7 +79,7 @@ SpeechError AudioPlayer::error() const
 {
     if (!m_sink || m_sink->error() == QAudio::NoError || m_sink->error() == QAudio::UnderrunError)
         return {};
-    return {ErrorReason::Playback, QStringLiteral("The audio output stopped working.")};
+    return {ErrorReason::Playback, QStringLiteral("音频输出设备出错，朗读已中止。")};
 }
 
 bool AudioPlayer::isIdle() const

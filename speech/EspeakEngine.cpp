@@ -103,8 +103,8 @@ void EspeakEngine::initialise()
         espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {
         m_initError = {ErrorReason::Initialization,
-                       QStringLiteral("espeak-ng could not start: its voice data is missing "
-                                      "(is the espeak-ng-data package installed?)")};
+                       QStringLiteral("语音引擎espeak-ng无法启动：找不到它的语音数据"
+                                      "（请安装espeak-ng-data软件包）。")};
         return;
     }
     m_sampleRate = rate;
@@ -119,7 +119,7 @@ void EspeakEngine::initialise()
     }
     if (m_voices.empty())
         m_initError = {ErrorReason::Initialization,
-                       QStringLiteral("espeak-ng has no voice that can speak on this machine")};
+                       QStringLiteral("语音引擎espeak-ng没有可以使用的语音。")};
 }
 
 std::string EspeakEngine::defaultVoice() const
@@ -208,7 +208,7 @@ void EspeakEngine::synthesise(SynthClient &client, const SynthJob &job)
         if (espeak_SetVoiceByName(job.voice.c_str()) != EE_OK) {
             client.finish(job,
                           {ErrorReason::Configuration,
-                           QStringLiteral("espeak-ng could not load the voice \"%1\"")
+                           QStringLiteral("语音引擎无法加载语音“%1”。")
                                .arg(QString::fromStdString(job.voice))});
             return;
         }
@@ -228,7 +228,7 @@ void EspeakEngine::synthesise(SynthClient &client, const SynthJob &job)
     SpeechError error;
     if (result != EE_OK && !current.aborted)
         error = {ErrorReason::Input,
-                 QStringLiteral("espeak-ng refused the text (error %1)").arg(int(result))};
+                 QStringLiteral("语音引擎无法朗读这段文字（错误%1）。").arg(int(result))};
     client.finish(job, error);
 }
 

@@ -74,13 +74,12 @@ bool EspeakVoice::Speak(const QString &text, int flags)
         const int rate = EspeakEngine::instance().sampleRate();
         if (m_output->sampleRate() != rate)
             return fail(ErrorReason::Configuration,
-                        tr("The sound file is set to %1 Hz, but the voice speaks at %2 Hz.")
+                        tr("WAV文件的采样率是%1 Hz，而语音引擎输出%2 Hz的声音。")
                             .arg(m_output->sampleRate())
                             .arg(rate));
         request.file = m_output;
     } else if (QMediaDevices::audioOutputs().isEmpty()) {
-        return fail(ErrorReason::Playback,
-                    tr("There is no audio output: the text cannot be read aloud."));
+        return fail(ErrorReason::Playback, tr("没有可用的音频输出设备，无法朗读。"));
     }
     request.stream = ++m_streamCount;
     m_queue.push_back(std::move(request));
@@ -118,6 +117,7 @@ SpeechError EspeakVoice::beginNext()
     m_lastWordSample = -1;
     m_lastPlayed = -1;
     m_stalledTicks = 0;
+    m_playedBeforeClose = 0;
     m_channel->begin(std::move(utterance));
     EspeakEngine::instance().wake();
     m_timer.start();
@@ -130,6 +130,7 @@ void EspeakVoice::purge()
     if (!m_current)
         return;
     m_channel->stop();
+    m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
     // Closing a sink runs the event loop: the voice must be in order before it does.
     const std::unique_ptr<AudioPlayer> closing = std::move(m_player);
     m_marks.clear();
@@ -148,6 +149,7 @@ void EspeakVoice::finishCurrent()
     const Request request = std::move(*m_current);
     const bool started = m_started;
     const qint64 end = m_player ? m_player->writtenSamples() : 0;
+    m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
     m_current.reset();
     m_channel->stop();
     // Closing a sink runs the event loop: the voice must be in order before it does.
@@ -278,7 +280,7 @@ void EspeakVoice::pumpDevice()
     else if (++m_stalledTicks > kStallTicks)
         return allWritten
             ? finishCurrent()
-            : endWithError({ErrorReason::Playback, tr("The audio output stopped playing.")});
+            : endWithError({ErrorReason::Playback, tr("音频输出设备停止了播放，朗读已中止。")});
     m_lastPlayed = played;
 
     if (allWritten && (!holdsAudio || m_player->isIdle())) {
@@ -339,8 +341,7 @@ void EspeakVoice::SetVoice(const SpObjectToken &voice)
             return;
         }
     }
-    m_error = {ErrorReason::Configuration,
-               tr("The voice \"%1\" is not installed.").arg(voice.GetDescription())};
+    m_error = {ErrorReason::Configuration, tr("没有安装语音“%1”。").arg(voice.GetDescription())};
     Q_EMIT errorOccurred(m_error.reason, m_error.message);
 }
 
@@ -368,7 +369,7 @@ bool EspeakVoice::WaitUntilDone(int msTimeout)
 
 qint64 EspeakVoice::playedSamples() const
 {
-    return m_player ? m_player->playedSamples() : 0;
+    return m_player ? m_player->playedSamples() : m_playedBeforeClose;
 }
 
 } // namespace speech

@@ -45,8 +45,8 @@ public:
     ErrorReason errorReason() const override { return m_error.reason; }
     QString errorString() const override { return m_error.message; }
 
-    // Where the sound is, for measurements: samples of the current stream that the device
-    // has played, and the first sample of the last word raised.
+    // Where the sound is, for measurements: samples of the current (or last) stream that the
+    // device has played, and the first sample of the last word raised.
     qint64 playedSamples() const;
     qint64 lastWordSample() const { return m_lastWordSample; }
     bool isSpeaking() const { return m_current.has_value() || !m_queue.empty(); }
@@ -92,6 +92,7 @@ private:
     qint64 m_lastWordSample = -1;
     qint64 m_lastPlayed = -1;
     qint64 m_stalledTicks = 0;
+    qint64 m_playedBeforeClose = 0;
 
     int m_rate = 0;
     int m_volume = 100;

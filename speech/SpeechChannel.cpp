@@ -161,9 +161,8 @@ bool SpeechChannel::deliver(const SynthJob &job, const qint16 *samples, int coun
         if (count > 0 && !m_utterance.file->writeSamples(m_scratch.data(), count)) {
             const SpeechError fileError = m_utterance.file->error();
             m_error = {ErrorReason::File,
-                       fileError.message.isEmpty()
-                           ? QStringLiteral("The sound file could not be written.")
-                           : fileError.message};
+                       fileError.message.isEmpty() ? QStringLiteral("无法写入WAV文件。")
+                                                   : fileError.message};
             return false;
         }
         m_produced += count;

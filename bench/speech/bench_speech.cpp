@@ -122,6 +122,10 @@ int main(int argc, char **argv)
 
     bench::report("speak_first_sample_3kb", firstSampleMs(voice, small), "ms");
     bench::report("speak_first_sample_3mb", firstSampleMs(voice, large), "ms");
+    // A megabyte of hanzi without one punctuation mark or space.
+    QString unbroken = large.left(512 * 1024);
+    unbroken.removeIf([](QChar c) { return !c.isLetter(); });
+    bench::report("speak_first_sample_1mb_unpunctuated", firstSampleMs(voice, unbroken), "ms");
     bench::report("word_event_lag_median", wordLagMedianMs(voice, lunyu, std::min(seconds, 15)),
                   "ms");
     bench::report("speak_memory_3mb", speakingMemoryMB(voice, large, seconds), "MB");

@@ -1,4 +1,5 @@
 #include "EspeakVoice.h"
+#include "FileRendering.h"
 #include "SpFileStream.h"
 #include "SpeechRecorder.h"
 #include "TestSupport.h"
@@ -23,18 +24,6 @@ namespace {
 
 const QString kText = u"子曰：学而时习之，不亦说乎？有朋自远方来，不亦乐乎？"_qs;
 
-std::vector<qint16> readSamples(const QString &path)
-{
-    SF_INFO info {};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return {};
-    std::vector<qint16> samples(size_t(info.frames));
-    sf_read_short(file, samples.data(), sf_count_t(samples.size()));
-    sf_close(file);
-    return samples;
-}
-
 double rms(const std::vector<qint16> &samples)
 {
     double sum = 0;
@@ -42,32 +31,6 @@ double rms(const std::vector<qint16> &samples)
         sum += double(s) * s;
     return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
-
-// A voice that renders into a file of its own folder.
-struct FileRendering
-{
-    FileRendering()
-        : stream(std::make_shared<SpFileStream>())
-        , recorder(voice)
-    {
-        voice.SetAudioOutputStream(stream);
-    }
-
-    bool open() { return stream->Open(path(), SSFMCreateForWrite, false); }
-    QString path() const { return dir.filePath(u"out.wav"_qs); }
-    // Renders the text synchronously and reads the file back.
-    std::vector<qint16> render(const QString &text)
-    {
-        if (!open() || !voice.Speak(text, SVSFDefault) || !stream->Close())
-            return {};
-        return readSamples(path());
-    }
-
-    QTemporaryDir dir;
-    EspeakVoice voice;
-    std::shared_ptr<SpFileStream> stream;
-    SpeechRecorder recorder;
-};
 
 // Files may grow only this far while it lives.
 struct FileSizeLimit

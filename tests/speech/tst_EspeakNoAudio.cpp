@@ -1,4 +1,5 @@
 #include "EspeakVoice.h"
+#include "FileRendering.h"
 #include "SpeechRecorder.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void speakingFailsAtOnce_data();
     void speakingFailsAtOnce();
     void listsNoOutputButVoices();
+    void fileStreamNeedsNoDevice();
 };
 
 void tst_EspeakNoAudio::speakingFailsAtOnce_data()
@@ -50,6 +52,15 @@ void tst_EspeakNoAudio::listsNoOutputButVoices()
     EspeakVoice voice;
     QCOMPARE(voice.GetAudioOutputs().Count(), 0);
     QVERIFY(voice.GetVoices().Count() > 0);
+}
+
+void tst_EspeakNoAudio::fileStreamNeedsNoDevice()
+{
+    FileRendering file;
+    const std::vector<qint16> samples = file.render(u"今天天气很好"_qs);
+    QVERIFY2(samples.size() > 22050, qPrintable(file.voice.errorString()));
+    QCOMPARE(file.recorder.words.size(), 6);
+    QCOMPARE(file.recorder.count(u"end"_qs), 1);
 }
 
 int main(int argc, char **argv)

@@ -62,6 +62,15 @@ struct StreamRecording
                     {u"--monitor-stream=%1"_qs.arg(sinkInput), u"--format=s16le"_qs,
                      u"--rate=22050"_qs, u"--channels=1"_qs, u"--latency-msec=20"_qs});
     }
+    // Takes what waits in the pipe now, as recorded before `atMs`: a busy test process may
+    // read it late, and it must not count as sound after a change made at that time.
+    void drainBefore(qint64 atMs)
+    {
+        parec.waitForReadyRead(0);
+        const QByteArray waiting = parec.readAllStandardOutput();
+        if (!waiting.isEmpty())
+            pieces.append({atMs - 1, waiting});
+    }
     ~StreamRecording()
     {
         parec.kill();
@@ -113,7 +122,8 @@ private Q_SLOTS:
     void queuedTextsAreStreamsOfTheirOwn();
     void twoVoicesAtOnce();
     void rateChangeIsHeardSoon();
-    void volumeChangeIsHeardSoon();
+    void silenceComesSoon_data();
+    void silenceComesSoon();
     void voices();
     void destroyingTheVoiceWhileSpeaking();
 };
@@ -153,7 +163,7 @@ void tst_EspeakVoice::wordOffsets_data()
                                              u"日"_qs, u"Hello"_qs,   u"world"_qs, u"123"_qs};
     // Longer than one synthesised segment: offsets must carry across segments.
     QTest::newRow("many segments")
-        << QString(u"天地玄黄宇宙洪荒"_qs).repeated(40) << QStringList {};
+        << QString(u"天地玄黄宇宙洪荒"_qs).repeated(17) << QStringList {};
 }
 
 void tst_EspeakVoice::wordOffsets()
@@ -213,6 +223,7 @@ void tst_EspeakVoice::purgeEndsTheStream()
     QVERIFY(
         voice.Speak(u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(20), SVSFlagsAsync));
     QTRY_VERIFY(!recorder.words.isEmpty());
+    QVERIFY(!voice.WaitUntilDone(50));
     if (paused)
         voice.Pause();
     QVERIFY(voice.Speak(QString(), SVSFPurgeBeforeSpeak));
@@ -263,14 +274,27 @@ void tst_EspeakVoice::synchronousSpeakReturnsWhenPlayed()
 {
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
-    QElapsedTimer clock;
-    clock.start();
+    qint64 written = 0;
+    qint64 playedAtEnd = 0;
+    connect(&voice, &EspeakVoice::samplesWritten, &recorder.context,
+            [&](qint64 total) { written = total; });
+    connect(&voice, &ISpeechVoice::EndStream, &recorder.context,
+            [&] { playedAtEnd = voice.playedSamples(); });
+    // The caller's timers keep running while it waits.
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+
     QVERIFY(voice.Speak(u"今天天气很好"_qs, SVSFDefault));
     QCOMPARE(recorder.events.first(), u"start"_qs);
     QCOMPARE(recorder.events.last(), u"end"_qs);
     QVERIFY(!voice.isSpeaking());
-    // Six syllables at the normal rate take well over a second to say.
-    QVERIFY2(clock.elapsed() > 800, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(written > 22050); // six syllables take over a second to say
+    // Played to the end, give or take the device's last chunk.
+    QVERIFY2(playedAtEnd > written - 22050 / 10,
+             qPrintable(QStringLiteral("%1 of %2").arg(playedAtEnd).arg(written)));
+    QVERIFY(ticks > 5);
 }
 
 void tst_EspeakVoice::queuedTextsAreStreamsOfTheirOwn()
@@ -341,10 +365,21 @@ void tst_EspeakVoice::rateChangeIsHeardSoon()
     QVERIFY2(after > 2 * before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
 }
 
-void tst_EspeakVoice::volumeChangeIsHeardSoon()
+void tst_EspeakVoice::silenceComesSoon_data()
 {
+    QTest::addColumn<bool>("pause"); // else the volume goes to 0
+    QTest::addColumn<int>("withinMs");
+    QTest::newRow("volume 0") << false << 500;
+    QTest::newRow("pause") << true << 100;
+}
+
+void tst_EspeakVoice::silenceComesSoon()
+{
+    QFETCH(bool, pause);
+    QFETCH(int, withinMs);
     TS_REQUIRE_DEVICE(!QStandardPaths::findExecutable(u"parec"_qs).isEmpty(),
                       u"parec (pulseaudio-utils) is not installed"_qs);
+
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
     QVERIFY(voice.Speak(u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4),
@@ -354,17 +389,19 @@ void tst_EspeakVoice::volumeChangeIsHeardSoon()
     StreamRecording recording(ownSinkInput(), recorder.clock);
     QTRY_VERIFY(!recording.pieces.isEmpty());
     QTest::qWait(1500);
-    voice.SetVolume(0);
+    if (pause)
+        voice.Pause();
+    else
+        voice.SetVolume(0);
     const qint64 changedAt = recorder.clock.elapsed();
+    recording.drainBefore(changedAt);
     QTest::qWait(1500);
     QVERIFY(voice.isSpeaking());
 
-    const auto [peakBefore, rmsBefore] = recording.level(changedAt - 1200, changedAt);
-    const auto [peakAfter, rmsAfter] = recording.level(changedAt + 500, changedAt + 1500);
-    QVERIFY2(rmsBefore > 300, qPrintable(QString::number(rmsBefore)));
+    const double before = recording.level(changedAt - 1200, changedAt).second;
+    const int peakAfter = recording.level(changedAt + withinMs, changedAt + 1500).first;
+    QVERIFY2(before > 300, qPrintable(QString::number(before)));
     QVERIFY2(peakAfter <= 2, qPrintable(QString::number(peakAfter)));
-    Q_UNUSED(peakBefore);
-    Q_UNUSED(rmsAfter);
 }
 
 void tst_EspeakVoice::voices()

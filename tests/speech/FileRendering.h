@@ -1,0 +1,50 @@
+#pragma once
+
+#include "EspeakVoice.h"
+#include "SpFileStream.h"
+#include "SpeechRecorder.h"
+
+#include <QTemporaryDir>
+
+#include <sndfile.h>
+
+#include <memory>
+#include <vector>
+
+inline std::vector<qint16> readSamples(const QString &path)
+{
+    SF_INFO info {};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<qint16> samples(size_t(info.frames));
+    sf_read_short(file, samples.data(), sf_count_t(samples.size()));
+    sf_close(file);
+    return samples;
+}
+
+// A voice that renders into a file of its own folder.
+struct FileRendering
+{
+    FileRendering()
+        : stream(std::make_shared<speech::SpFileStream>())
+        , recorder(voice)
+    {
+        voice.SetAudioOutputStream(stream);
+    }
+
+    bool open() { return stream->Open(path(), speech::SSFMCreateForWrite, false); }
+    QString path() const { return dir.filePath(u"out.wav"_qs); }
+    // Renders the text synchronously and reads the file back.
+    std::vector<qint16> render(const QString &text)
+    {
+        if (!open() || !voice.Speak(text, speech::SVSFDefault) || !stream->Close())
+            return {};
+        return readSamples(path());
+    }
+
+    QTemporaryDir dir;
+    speech::EspeakVoice voice;
+    std::shared_ptr<speech::SpFileStream> stream;
+    SpeechRecorder recorder;
+};
