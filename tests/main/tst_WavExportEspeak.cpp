@@ -5,6 +5,7 @@
 #include "RichTextBox.h"
 #include "TestSupport.h"
 #include "WavExportProgress.h"
+#include "WavReader.h"
 
 #include <QDir>
 #include <QProcess>
@@ -22,44 +23,11 @@
 #include <vector>
 
 using namespace speech;
+using testsupport::readWav;
+using testsupport::rms;
+using Wav = testsupport::WavContents;
 
 namespace {
-
-struct Wav
-{
-    QByteArray riff;
-    int format = 0;
-    int rate = 0;
-    int channels = 0;
-    std::vector<qint16> samples;
-};
-
-Wav readWav(const QString &path)
-{
-    Wav wav;
-    QFile raw(path);
-    if (raw.open(QIODevice::ReadOnly))
-        wav.riff = raw.read(4);
-    SF_INFO info {};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return wav;
-    wav.format = info.format;
-    wav.rate = info.samplerate;
-    wav.channels = info.channels;
-    wav.samples.resize(size_t(info.frames * info.channels));
-    sf_read_short(file, wav.samples.data(), sf_count_t(wav.samples.size()));
-    sf_close(file);
-    return wav;
-}
-
-double rms(const std::vector<qint16> &samples)
-{
-    double sum = 0;
-    for (qint16 s : samples)
-        sum += double(s) * s;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
 
 // espeak-ng keeps some of its wave generator's state from one utterance to the next, so the
 // same text rendered twice in one process comes out a little longer or shorter (about 1%).
@@ -140,10 +108,10 @@ void tst_WavExportEspeak::durationGrowsWithText()
     qsizetype previous = 0;
     for (const QString &text : {kShort, kLonger, kLongest}) {
         const Wav wav = render(voice, dir, text);
-        QCOMPARE(wav.riff, QByteArray("RIFF"));
+        QCOMPARE(wav.riffId, QByteArray("RIFF"));
         QCOMPARE(wav.format & SF_FORMAT_SUBMASK, int(SF_FORMAT_PCM_16));
         QCOMPARE(wav.channels, 1);
-        QCOMPARE(wav.rate, SpFileStream::kDefaultSampleRate);
+        QCOMPARE(wav.sampleRate, SpFileStream::kDefaultSampleRate);
         QVERIFY2(qsizetype(wav.samples.size()) > previous, qPrintable(text));
         previous = qsizetype(wav.samples.size());
     }

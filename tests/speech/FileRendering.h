@@ -3,6 +3,7 @@
 #include "EspeakVoice.h"
 #include "SpFileStream.h"
 #include "SpeechRecorder.h"
+#include "WavReader.h"
 
 #include <QTemporaryDir>
 
@@ -10,18 +11,6 @@
 
 #include <memory>
 #include <vector>
-
-inline std::vector<qint16> readSamples(const QString &path)
-{
-    SF_INFO info {};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return {};
-    std::vector<qint16> samples(size_t(info.frames));
-    sf_read_short(file, samples.data(), sf_count_t(samples.size()));
-    sf_close(file);
-    return samples;
-}
 
 // A voice that renders into a file of its own folder.
 struct FileRendering
@@ -40,7 +29,7 @@ struct FileRendering
     {
         if (!open() || !voice.Speak(text, speech::SVSFDefault) || !stream->Close())
             return {};
-        return readSamples(path());
+        return testsupport::readWav(path()).samples;
     }
 
     QTemporaryDir dir;

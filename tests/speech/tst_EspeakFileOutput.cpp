@@ -1,8 +1,10 @@
 #include "EspeakVoice.h"
 #include "FileRendering.h"
+#include "FileSizeLimit.h"
 #include "SpFileStream.h"
 #include "SpeechRecorder.h"
 #include "TestSupport.h"
+#include "WavReader.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -12,45 +14,16 @@
 #include <QtTest>
 
 #include <sndfile.h>
-#include <sys/resource.h>
 
 #include <cmath>
-#include <csignal>
 #include <vector>
 
 using namespace speech;
+using testsupport::rms;
 
 namespace {
 
 const QString kText = u"子曰：学而时习之，不亦说乎？有朋自远方来，不亦乐乎？"_qs;
-
-double rms(const std::vector<qint16> &samples)
-{
-    double sum = 0;
-    for (qint16 s : samples)
-        sum += double(s) * s;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
-
-// Files may grow only this far while it lives.
-struct FileSizeLimit
-{
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    rlimit saved {};
-    void (*previousHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -161,7 +134,8 @@ void tst_EspeakFileOutput::wordsAreRaisedAsWritten()
         QVERIFY(writtenAtWord[i] > wordSample[i]);
     }
     QVERIFY(previous > text.size() - 10);
-    QCOMPARE(qint64(readSamples(file.path()).size()), file.stream->samplesWritten());
+    QCOMPARE(qint64(testsupport::readWav(file.path()).samples.size()),
+             file.stream->samplesWritten());
 }
 
 void tst_EspeakFileOutput::purgeCancelsRendering()
@@ -187,7 +161,8 @@ void tst_EspeakFileOutput::writeFailureEndsTheStream()
     QVERIFY(file.open());
     const QString text = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
     {
-        const FileSizeLimit limit(64 * 1024);
+        const testsupport::FileSizeLimit limit(64 * 1024);
+        QVERIFY(limit.active());
         QVERIFY(file.voice.Speak(text, SVSFlagsAsync));
         QVERIFY(file.voice.WaitUntilDone(-1));
     }
@@ -254,7 +229,7 @@ void tst_EspeakFileOutput::destroyingTheVoiceWhileRendering()
     QTest::qWait(100);
     QCOMPARE(stream->samplesWritten(), written);
     QVERIFY(stream->Close());
-    QCOMPARE(qint64(readSamples(dir.filePath(u"out.wav"_qs)).size()), written);
+    QCOMPARE(qint64(testsupport::readWav(dir.filePath(u"out.wav"_qs)).samples.size()), written);
 }
 
 void tst_EspeakFileOutput::defaultVoiceReadsHanziAsMandarin()

@@ -1,56 +1,20 @@
 #include "FileSizeLimit.h"
 #include "SpFileStream.h"
+#include "WavReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sndfile.h>
-
 #include <vector>
 
 using namespace speech;
 using testsupport::FileSizeLimit;
+using testsupport::readWav;
+using testsupport::WavContents;
 
 namespace {
-
-struct WavContents
-{
-    bool ok = false;
-    QByteArray riffId; // bytes 0..3 and 8..11 of the file
-    QByteArray waveId;
-    int format = 0;
-    int sampleRate = 0;
-    int channels = 0;
-    std::vector<qint16> samples;
-};
-
-// Reads a file back with libsndfile, as any player would.
-WavContents readWav(const QString &path)
-{
-    WavContents result;
-    QFile raw(path);
-    if (!raw.open(QIODevice::ReadOnly))
-        return result;
-    const QByteArray head = raw.read(12);
-    result.riffId = head.left(4);
-    result.waveId = head.mid(8, 4);
-
-    SF_INFO info {};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return result;
-    result.format = info.format;
-    result.sampleRate = info.samplerate;
-    result.channels = info.channels;
-    result.samples.resize(size_t(info.frames * info.channels));
-    const sf_count_t got =
-        sf_read_short(file, result.samples.data(), sf_count_t(result.samples.size()));
-    result.ok = got == sf_count_t(result.samples.size());
-    sf_close(file);
-    return result;
-}
 
 std::vector<qint16> ramp(qsizetype count)
 {
