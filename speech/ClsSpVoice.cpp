@@ -158,7 +158,7 @@ void ClsSpVoice::SetLanguageg(qint16 index)
     const SpObjectTokens voices = m_Voice->GetVoices(QString(), QString());
     if (index < 0 || index >= voices.Count()) {
         fail(ErrorReason::Configuration,
-             tr("There is no voice number %1; %2 voices are installed.")
+             tr("没有第%1号语音：本机装有%2种语音。")
                  .arg(index)
                  .arg(voices.Count()));
         return;

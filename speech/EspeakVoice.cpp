@@ -60,14 +60,16 @@ bool EspeakVoice::fail(ErrorReason reason, const QString &message)
 bool EspeakVoice::Speak(const QString &text, int flags)
 {
     m_error = {};
-    const SpeechError engineError = EspeakEngine::instance().initError();
-    if (engineError.isError())
-        return fail(engineError.reason, engineError.message);
+    // Silencing needs no engine: a voice whose engine never started has
+    // nothing to silence, and Stop must not report the engine's failure again.
     if (flags & SVSFPurgeBeforeSpeak) {
         purge();
         if (text.isEmpty())
             return true;
     }
+    const SpeechError engineError = EspeakEngine::instance().initError();
+    if (engineError.isError())
+        return fail(engineError.reason, engineError.message);
 
     Request request {text, 0, nullptr, m_voice.Id().toStdString()};
     if (m_output && m_output->isOpen()) {
