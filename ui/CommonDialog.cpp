@@ -36,20 +36,18 @@ QString CommonDialog::toQtFilter(const QString &filter)
 
 bool CommonDialog::ShowOpen()
 {
-    const auto name = DialogProvider::instance().openFileName(
-        m_owner, toQtFilter(Filter), FileName.isEmpty() ? m_lastPath : FileName);
-    if (!name) {
-        FileName.clear();
-        return !CancelError;
-    }
-    FileName = m_lastPath = *name;
-    return true;
+    return takeFileName(DialogProvider::instance().openFileName(
+        m_owner, toQtFilter(Filter), FileName.isEmpty() ? m_lastPath : FileName));
 }
 
 bool CommonDialog::ShowSave()
 {
-    const auto name = DialogProvider::instance().saveFileName(
-        m_owner, toQtFilter(Filter), FileName.isEmpty() ? m_lastPath : FileName);
+    return takeFileName(DialogProvider::instance().saveFileName(
+        m_owner, toQtFilter(Filter), FileName.isEmpty() ? m_lastPath : FileName));
+}
+
+bool CommonDialog::takeFileName(const std::optional<QString> &name)
+{
     if (!name) {
         FileName.clear();
         return !CancelError;

@@ -46,6 +46,9 @@ public:
     static QString toQtFilter(const QString &filter);
 
 private:
+    // Keeps the chosen name, or empties FileName after a cancel; the result of the Show call.
+    bool takeFileName(const std::optional<QString> &name);
+
     QWidget *m_owner;
     QString m_lastPath;
 };
