@@ -1,8 +1,10 @@
 #include "BenchSupport.h"
 #include "EspeakVoice.h"
+#include "StreamRecording.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMediaDevices>
 #include <QTimer>
@@ -98,6 +100,37 @@ double wordLagMedianMs(EspeakVoice &voice, const QString &text, int seconds)
 
 } // namespace
 
+// Milliseconds from a Pause (or a volume set to 0) to the last sound the audio server got
+// from the voice's own stream; the median of a few runs.
+double silenceAfterMs(EspeakVoice &voice, const QString &text, bool pause)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        voice.SetVolume(100);
+        voice.Speak(text, SVSFlagsAsync | SVSFPurgeBeforeSpeak);
+        int input = -1;
+        spinUntil([&] { return (input = testsupport::ownSinkInput()) >= 0; }, 5000);
+        QElapsedTimer clock;
+        clock.start();
+        testsupport::StreamRecording recording(input, clock);
+        spinUntil([&] { return !recording.pieces.isEmpty(); }, 5000);
+        spinUntil([] { return false; }, 1000);
+        if (pause)
+            voice.Pause();
+        else
+            voice.SetVolume(0);
+        const qint64 changedAt = clock.elapsed();
+        recording.drainBefore(changedAt);
+        spinUntil([] { return false; }, 1500);
+        runs.push_back(double(recording.soundLastsAfter(changedAt)));
+        if (pause)
+            voice.Resume();
+        voice.Speak(QString(), SVSFPurgeBeforeSpeak);
+    }
+    voice.SetVolume(100);
+    return bench::median(runs);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -128,6 +161,8 @@ int main(int argc, char **argv)
     bench::report("speak_first_sample_1mb_unpunctuated", firstSampleMs(voice, unbroken), "ms");
     bench::report("word_event_lag_median", wordLagMedianMs(voice, lunyu, std::min(seconds, 15)),
                   "ms");
+    bench::report("pause_silent_after", silenceAfterMs(voice, small, true), "ms");
+    bench::report("volume_zero_silent_after", silenceAfterMs(voice, small, false), "ms");
     bench::report("speak_memory_3mb", speakingMemoryMB(voice, large, seconds), "MB");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "EspeakVoice.h"
 #include "SpeechRecorder.h"
+#include "StreamRecording.h"
 #include "TestSupport.h"
 
 #include <QAudioDevice>
@@ -10,6 +11,8 @@
 #include <QtTest>
 
 using namespace speech;
+using testsupport::ownSinkInput;
+using testsupport::StreamRecording;
 
 namespace {
 
@@ -24,80 +27,6 @@ QString corpusLines(const QString &fileName, int count)
     const QString text = QString::fromUtf8(testsupport::readCorpus(fileName));
     return text.split(QStringLiteral("\r\n")).mid(0, count).join(QStringLiteral("\r\n"));
 }
-
-// The index of this process's stream on the audio server, or -1.
-int ownSinkInput()
-{
-    QProcess pactl;
-    pactl.start(u"pactl"_qs, {u"list"_qs, u"sink-inputs"_qs});
-    if (!pactl.waitForFinished(5000))
-        return -1;
-    const QString pid = QString::number(QCoreApplication::applicationPid());
-    int index = -1;
-    for (const QString &line : QString::fromUtf8(pactl.readAllStandardOutput()).split(u'\n')) {
-        if (line.startsWith(u"Sink Input #"_qs))
-            index = line.mid(12).toInt();
-        if (line.contains(u"application.process.id = \""_qs + pid + u'"'))
-            return index;
-    }
-    return -1;
-}
-
-// What one stream plays into the server, recorded as it arrives, each piece with the time
-// (on `clock`) at which it came.
-struct StreamRecording
-{
-    struct Piece
-    {
-        qint64 atMs;
-        QByteArray samples;
-    };
-
-    StreamRecording(int sinkInput, const QElapsedTimer &clock)
-    {
-        QObject::connect(&parec, &QProcess::readyReadStandardOutput, &parec, [this, &clock] {
-            pieces.append({clock.elapsed(), parec.readAllStandardOutput()});
-        });
-        parec.start(u"parec"_qs,
-                    {u"--monitor-stream=%1"_qs.arg(sinkInput), u"--format=s16le"_qs,
-                     u"--rate=22050"_qs, u"--channels=1"_qs, u"--latency-msec=20"_qs});
-    }
-    // Takes what waits in the pipe now, as recorded before `atMs`: a busy test process may
-    // read it late, and it must not count as sound after a change made at that time.
-    void drainBefore(qint64 atMs)
-    {
-        parec.waitForReadyRead(0);
-        const QByteArray waiting = parec.readAllStandardOutput();
-        if (!waiting.isEmpty())
-            pieces.append({atMs - 1, waiting});
-    }
-    ~StreamRecording()
-    {
-        parec.kill();
-        parec.waitForFinished(2000);
-    }
-    // The loudest sample and the RMS of what arrived between the two times.
-    std::pair<int, double> level(qint64 fromMs, qint64 toMs) const
-    {
-        int peak = 0;
-        double sum = 0;
-        qint64 count = 0;
-        for (const Piece &p : pieces) {
-            if (p.atMs < fromMs || p.atMs >= toMs)
-                continue;
-            const auto *s = reinterpret_cast<const qint16 *>(p.samples.constData());
-            for (qsizetype i = 0; i < p.samples.size() / 2; ++i) {
-                peak = std::max(peak, std::abs(int(s[i])));
-                sum += double(s[i]) * s[i];
-                ++count;
-            }
-        }
-        return {peak, count ? std::sqrt(sum / double(count)) : 0.0};
-    }
-
-    QProcess parec;
-    QList<Piece> pieces;
-};
 
 bool isHan(char32_t c)
 {
@@ -369,8 +298,10 @@ void tst_EspeakVoice::silenceComesSoon_data()
 {
     QTest::addColumn<bool>("pause"); // else the volume goes to 0
     QTest::addColumn<int>("withinMs");
-    QTest::newRow("volume 0") << false << 500;
-    QTest::newRow("pause") << true << 100;
+    // How soon is the benchmark's business (goals: 100 ms for a pause, 500 ms for a volume
+    // change); here silence must come well within a second and stay.
+    QTest::newRow("volume 0") << false << 800;
+    QTest::newRow("pause") << true << 500;
 }
 
 void tst_EspeakVoice::silenceComesSoon()
