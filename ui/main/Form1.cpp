@@ -139,14 +139,34 @@ void Form1::layOutControls()
 
     // The panel, the frame and the label take no focus; the rest in tab order.
     picTab->setFocusPolicy(Qt::NoFocus);
-    const QList<QWidget *> tabOrder {cmdExit,          cmdAbout, cmdExport, cmdImport, cmdSetup,
-                                     RTextC->editor(), Command1, Command2,  Command3,  Command4};
-    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
-        setTabOrder(tabOrder.at(i), tabOrder.at(i + 1));
+    setDesignTabOrder();
     cmdExit->setFocus(Qt::OtherFocusReason);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+// The text area hands the focus on to its editor (its focus proxy), but Tab
+// stops at the text area's own place in the chain, so it must sit right
+// before its editor. It is placed while it stands for itself, since Qt moves
+// no widget that takes no focus.
+void Form1::setDesignTabOrder()
+{
+    QPlainTextEdit *editor = RTextC->editor();
+    QWidget *const proxy = RTextC->focusProxy();
+    const Qt::FocusPolicy textPolicy = RTextC->focusPolicy();
+    RTextC->setFocusProxy(nullptr);
+    RTextC->setFocusPolicy(Qt::TabFocus);
+    const QList<QWidget *> tabOrder {cmdExit, cmdAbout, cmdExport, cmdImport, cmdSetup, RTextC,
+                                     editor,  Command1, Command2,  Command3,  Command4};
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i), tabOrder.at(i + 1));
+    RTextC->setFocusPolicy(textPolicy);
+    RTextC->setFocusProxy(proxy);
+    // Tab walks on out of the text area to the reading buttons, as it does
+    // between all the other controls; a text that holds tabs keeps them, and
+    // they can still be pasted.
+    editor->setTabChangesFocus(true);
 }
 
 ClsSpVoice &Form1::MSpVoice()

@@ -62,6 +62,7 @@ public Q_SLOTS:
 
 private:
     void layOutControls();
+    void setDesignTabOrder();
     void showSpeechError(const QString &message);
 
     std::unique_ptr<ClsSpVoice> m_MSpVoice;

@@ -1,14 +1,10 @@
 #include "KeyboardShortcuts.h"
 
 #include "Form1.h"
-#include "RichTextBox.h"
 
 #include <QKeySequence>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-
-#include <iterator>
 
 namespace KeyboardShortcuts {
 
@@ -31,39 +27,10 @@ constexpr Binding bindings[] = {
     {Qt::CTRL | Qt::Key_Q, &Form1::cmdExit},
 };
 
-// The window's design order for Tab. The text area hands the focus on to its
-// editor (its focus proxy); Tab stops at the text area's own place in the
-// chain, so it must sit right before its editor. It is set while the text
-// area stands for itself, since Qt moves no widget that takes no focus.
-void setTabOrder(Form1 &window)
-{
-    ui::RichTextBox *text = window.RTextC;
-    QPlainTextEdit *editor = text->editor();
-    QWidget *const proxy = text->focusProxy();
-    const Qt::FocusPolicy textPolicy = text->focusPolicy();
-    text->setFocusProxy(nullptr);
-    text->setFocusPolicy(Qt::TabFocus);
-    QWidget *const order[] = {
-        window.cmdExit, window.cmdAbout, window.cmdExport, window.cmdImport, window.cmdSetup, text,
-        editor,         window.Command1, window.Command2,  window.Command3,  window.Command4,
-    };
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    text->setFocusPolicy(textPolicy);
-    text->setFocusProxy(proxy);
-    // The window opens with the focus on the first of them.
-    order[0]->setFocus();
-    // Tab walks on out of the text area to the reading buttons, as it does
-    // between all the other controls; a text that holds tabs keeps them, and
-    // they can still be pasted.
-    editor->setTabChangesFocus(true);
-}
-
 } // namespace
 
 void install(Form1 &window)
 {
-    setTabOrder(window);
     for (const Binding &binding : bindings) {
         QPushButton *button = window.*binding.button;
         const QKeySequence keys(binding.keys);
