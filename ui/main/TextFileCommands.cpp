@@ -20,7 +20,6 @@ bool isBlank(const QString &text)
 
 void Import(Form1 &form)
 {
-    form.CDOpen->Filter = kFilter;
     if (!form.CDOpen->ShowOpen() || form.CDOpen->FileName.isEmpty())
         return;
     const TextFileReader::Result read = TextFileReader::read(form.CDOpen->FileName);
@@ -39,7 +38,6 @@ void Export(Form1 &form)
         ui::MsgBox(&form, kNothingToExport, kNothingToExportTitle);
         return;
     }
-    form.CDSave->Filter = kFilter;
     if (!form.CDSave->ShowSave() || form.CDSave->FileName.isEmpty())
         return;
     if (const TextFileError error = TextFileWriter::write(form.CDSave->FileName, text);

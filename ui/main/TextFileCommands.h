@@ -7,8 +7,6 @@ class Form1;
 // The main window's "导入文本" and "输出文本" commands.
 namespace TextFileCommands {
 
-// The filter of both file dialogs: text files first, all files second.
-inline const QString kFilter = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
 // The program's title, on the success message and on every failure.
 inline const QString kProgramTitle = QStringLiteral("岚竹听书2.0");
 inline const QString kNothingToExport = QStringLiteral("没有导出文本，请输入文本后再操作!");

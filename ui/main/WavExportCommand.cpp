@@ -30,7 +30,6 @@ void Run(Form1 &form)
         return;
     }
 
-    form.WAVSave->Filter = kFilter;
     if (!form.WAVSave->ShowSave() || form.WAVSave->FileName.isEmpty())
         return;
     const QString fileName = form.WAVSave->FileName; // used as given: no extension added

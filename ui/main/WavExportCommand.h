@@ -7,9 +7,6 @@ class Form1;
 // The main window's "转WAV" command.
 namespace WavExportCommand {
 
-// The filter of the main window's WAV save dialog (WAVSave).
-inline const QString kFilter = QStringLiteral("音频文件(*.wav)|*.wav|所有文件(*.*)|*.*");
-
 // True when the text holds nothing but spaces (U+0020 and the ideographic
 // U+3000); line ends and tabs count as text.
 bool isBlank(const QString &text);
