@@ -258,10 +258,7 @@ void EspeakVoice::pumpDevice()
         const qsizetype n = m_channel->take(m_buffer.data(), qsizetype(m_buffer.size()), m_marks);
         if (n == 0)
             break;
-        if (m_volume < 100) {
-            for (qsizetype i = 0; i < n; ++i)
-                m_buffer[size_t(i)] = qint16(m_buffer[size_t(i)] * m_volume / 100);
-        }
+        applyVolume(m_buffer.data(), n, m_volume);
         m_player->write(m_buffer.data(), n);
         ahead += n;
         Q_EMIT samplesWritten(m_player->writtenSamples() + m_player->pendingSamples());

@@ -6,6 +6,14 @@
 
 namespace speech {
 
+void applyVolume(qint16 *samples, qsizetype count, int volume)
+{
+    if (volume >= 100)
+        return;
+    for (qsizetype i = 0; i < count; ++i)
+        samples[i] = qint16(samples[i] * volume / 100);
+}
+
 void SpeechChannel::resetLocked()
 {
     ++m_generation;
@@ -154,10 +162,7 @@ bool SpeechChannel::deliver(const SynthJob &job, const qint16 *samples, int coun
     if (m_utterance.file) {
         // The file gets the voice's volume as gain; the device gets it when it plays.
         m_scratch.assign(samples, samples + count);
-        if (m_utterance.volume < 100) {
-            for (qint16 &s : m_scratch)
-                s = qint16(s * m_utterance.volume / 100);
-        }
+        applyVolume(m_scratch.data(), count, m_utterance.volume);
         if (count > 0 && !m_utterance.file->writeSamples(m_scratch.data(), count)) {
             const SpeechError fileError = m_utterance.file->error();
             m_error = {ErrorReason::File,

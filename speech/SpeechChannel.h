@@ -13,6 +13,9 @@
 
 namespace speech {
 
+// Scales samples by a voice's volume, 0 silent to 100 unchanged.
+void applyVolume(qint16 *samples, qsizetype count, int volume);
+
 class SpFileStream;
 
 // A word ready to be raised, with the sample of the utterance at which it begins.
