@@ -1,11 +1,14 @@
 #include "Application.h"
-#include "Form1.h"
+#include "EspeakVoiceFactory.h"
+#include "MainWindow.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setUpApplication(app);
-    Form1 window;
+    speech::EspeakVoiceFactory espeak;
+    speech::VoiceFactory::setInstance(&espeak);
+    MainWindow window;
     window.show();
     return app.exec();
 }

@@ -1,24 +1,19 @@
 #pragma once
 
+#include <QFlags>
 #include <QList>
 #include <QString>
 
 namespace speech {
 
-// Flags of ISpeechVoice::Speak, with the values callers pass.
-enum SpeechVoiceSpeakFlags : int {
-    SVSFDefault = 0, // synchronous: returns when spoken
-    SVSFlagsAsync = 1, // returns at once, speaks in the background
-    SVSFPurgeBeforeSpeak = 2, // discards current and queued speech first
+// How Voice::speak treats the text.
+enum class SpeakFlag : int {
+    Synchronous = 0, // returns when the text has been spoken
+    Async = 1, // returns at once, speaks in the background
+    PurgeBeforeSpeak = 2, // discards current and queued speech first
 };
-
-// Modes of SpFileStream::Open.
-enum SpeechStreamFileMode : int {
-    SSFMOpenForRead = 0,
-    SSFMOpenReadWrite = 1,
-    SSFMCreate = 2,
-    SSFMCreateForWrite = 3, // create or truncate
-};
+Q_DECLARE_FLAGS(SpeakFlags, SpeakFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SpeakFlags)
 
 // Why a speech operation failed, in the manner of QTextToSpeech::ErrorReason.
 enum class ErrorReason {
@@ -38,54 +33,49 @@ struct SpeechError
     bool isError() const { return reason != ErrorReason::None; }
 };
 
-// A voice or an audio output, as the platform lists them.
-class SpObjectToken
+// A voice or an audio output, as a backend lists them.
+class Token
 {
 public:
-    SpObjectToken() = default;
-    SpObjectToken(QString id, QString description)
+    Token() = default;
+    Token(QString id, QString description)
         : m_id(std::move(id))
         , m_description(std::move(description))
     { }
 
     bool isNull() const { return m_id.isEmpty(); }
-    // The engine's own name for the token (an espeak-ng voice name, a device id).
-    QString Id() const { return m_id; }
-    // The display name; the locale argument is accepted for compatibility and ignored.
-    QString GetDescription(int locale = 0) const
-    {
-        Q_UNUSED(locale);
-        return m_description;
-    }
+    // The backend's own name for it (an espeak-ng voice name, a device id).
+    QString id() const { return m_id; }
+    // The name shown to the user.
+    QString description() const { return m_description; }
 
-    friend bool operator==(const SpObjectToken &, const SpObjectToken &) = default;
+    friend bool operator==(const Token &, const Token &) = default;
 
 private:
     QString m_id;
     QString m_description;
 };
 
-// An ordered collection of tokens: Count, zero-based Item and range-for enumeration.
-class SpObjectTokens
+// An ordered list of tokens; item() of an index outside it is a null token.
+class Tokens
 {
 public:
-    SpObjectTokens() = default;
-    explicit SpObjectTokens(QList<SpObjectToken> tokens)
+    Tokens() = default;
+    explicit Tokens(QList<Token> tokens)
         : m_tokens(std::move(tokens))
     { }
 
-    int Count() const { return int(m_tokens.size()); }
-    // A null token for an index outside the collection.
-    SpObjectToken Item(int index) const
+    int count() const { return int(m_tokens.size()); }
+    Token item(int index) const
     {
-        return index >= 0 && index < m_tokens.size() ? m_tokens.at(index) : SpObjectToken();
+        return index >= 0 && index < m_tokens.size() ? m_tokens.at(index) : Token();
     }
 
     auto begin() const { return m_tokens.cbegin(); }
     auto end() const { return m_tokens.cend(); }
 
 private:
-    QList<SpObjectToken> m_tokens;
+    QList<Token> m_tokens;
 };
 
 } // namespace speech

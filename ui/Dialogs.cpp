@@ -28,9 +28,9 @@ public:
     }
 
     std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
-                                         int flags) override
+                                         FontDialogOptions options) override
     {
-        return FontDialog::getFont(parent, initial, flags);
+        return FontDialog::getFont(parent, initial, options);
     }
 
     void information(QWidget *parent, const QString &title, const QString &text) override
@@ -54,7 +54,7 @@ void DialogProvider::setInstance(DialogProvider *provider)
     g_installed = provider;
 }
 
-void MsgBox(QWidget *parent, const QString &text, const QString &title)
+void showMessage(QWidget *parent, const QString &text, const QString &title)
 {
     DialogProvider::instance().information(parent, title, text);
 }

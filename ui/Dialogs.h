@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFlags>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,15 @@ struct FontChoice
     friend bool operator==(const FontChoice &, const FontChoice &) = default;
 };
 
+// What a font dialog offers besides the font itself.
+enum class FontDialogOption : int {
+    ScreenFonts = 0x1,
+    PrinterFonts = 0x2,
+    Effects = 0x100, // colour, underline and strike-out
+};
+Q_DECLARE_FLAGS(FontDialogOptions, FontDialogOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FontDialogOptions)
+
 // Every modal dialog and message box of the program goes through here, so
 // that tests replace them and never wait on a modal window.
 class DialogProvider
@@ -35,9 +45,8 @@ public:
                                                 const QString &initialPath) = 0;
     virtual std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
                                                 const QString &initialPath) = 0;
-    // flags as the common dialog's Flags; 256 asks for colour, underline and strike-out.
     virtual std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
-                                                 int flags) = 0;
+                                                 FontDialogOptions options) = 0;
     // An information message: information icon, one OK button.
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
 
@@ -48,6 +57,6 @@ public:
 };
 
 // Shows an information message through the provider.
-void MsgBox(QWidget *parent, const QString &text, const QString &title);
+void showMessage(QWidget *parent, const QString &text, const QString &title);
 
 } // namespace ui

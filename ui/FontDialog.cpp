@@ -214,9 +214,9 @@ std::optional<double> FontDialog::parseSize(const QString &text)
     return points;
 }
 
-void FontDialog::setFlags(int flags)
+void FontDialog::setOptions(FontDialogOptions options)
 {
-    d->effectsShown = flags & EffectsFlag;
+    d->effectsShown = options.testFlag(FontDialogOption::Effects);
     d->effects->setVisible(d->effectsShown);
 }
 
@@ -250,10 +250,11 @@ FontChoice FontDialog::choice() const
     return result;
 }
 
-std::optional<FontChoice> FontDialog::getFont(QWidget *parent, const FontChoice &initial, int flags)
+std::optional<FontChoice> FontDialog::getFont(QWidget *parent, const FontChoice &initial,
+                                              FontDialogOptions options)
 {
     FontDialog dialog(parent);
-    dialog.setFlags(flags);
+    dialog.setOptions(options);
     dialog.setChoice(initial);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -25,20 +25,18 @@ class FontDialog : public QDialog
     Q_OBJECT
 
 public:
-    // The Flags bit that asks for the effects part.
-    static constexpr int EffectsFlag = 0x100;
-
     explicit FontDialog(QWidget *parent = nullptr);
     ~FontDialog() override;
 
     // flags as the common dialog's Flags: without EffectsFlag the effects part
     // is hidden and the choice keeps the effects it was given.
-    void setFlags(int flags);
+    void setOptions(FontDialogOptions options);
     void setChoice(const FontChoice &choice);
     FontChoice choice() const;
 
     // Shows the dialog modally; nullopt when it was cancelled.
-    static std::optional<FontChoice> getFont(QWidget *parent, const FontChoice &initial, int flags);
+    static std::optional<FontChoice> getFont(QWidget *parent, const FontChoice &initial,
+                                             FontDialogOptions options);
 
     // A size as typed: points ("10.5") or a Chinese size name ("五号"); nullopt
     // when it is neither or outside 1 ... 1638 points.

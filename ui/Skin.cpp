@@ -8,7 +8,7 @@
 
 namespace ui {
 
-bool Skin::LoadSkin(const QString &path)
+bool Skin::load(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -35,7 +35,7 @@ bool Skin::LoadSkin(const QString &path)
     return true;
 }
 
-bool Skin::ApplySkin(WId hwnd)
+bool Skin::apply(WId hwnd)
 {
     QWidget *window = QWidget::find(hwnd);
     if (!window) {
@@ -57,7 +57,7 @@ QString Skin::defaultSkinPath()
 
 void Skin::loadAndApply(Skin &skin, QWidget &window, const QString &path)
 {
-    if (!skin.LoadSkin(path) || !skin.ApplySkin(window.winId()))
+    if (!skin.load(path) || !skin.apply(window.winId()))
         std::fprintf(stderr, "tingshu: plain look: %s\n", qPrintable(skin.errorString()));
 }
 

@@ -15,10 +15,10 @@ public:
     using QObject::QObject;
 
     // Reads the skin file; false (with errorString) when it is missing or unreadable.
-    bool LoadSkin(const QString &path);
+    bool load(const QString &path);
     // Applies the loaded skin to the window with this handle; false when no skin
     // is loaded or no window has the handle.
-    bool ApplySkin(WId hwnd);
+    bool apply(WId hwnd);
 
     QString errorString() const { return m_error; }
 

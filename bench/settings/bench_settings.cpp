@@ -1,11 +1,11 @@
 #include "BenchSupport.h"
 
-#include "ClsSpVoice.h"
-#include "FakeSpeech.h"
+#include "FakeVoice.h"
 #include "FontDialog.h"
 #include "FontPage.h"
-#include "RichTextBox.h"
-#include "frmSetup.h"
+#include "ReadingController.h"
+#include "SettingsDialog.h"
+#include "TextArea.h"
 
 #include <QApplication>
 
@@ -32,18 +32,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    speech::fake::FakePlatform platform;
-    ClsSpVoice mainVoice;
-    ui::RichTextBox mainText;
+    speech::fake::FakeVoiceFactory platform;
+    ReadingController mainVoice;
+    ui::TextArea mainText;
     mainText.resize(800, 600);
     mainText.show();
-    frmSetup dialog(mainVoice, mainText);
+    SettingsDialog dialog(mainVoice, mainText);
 
     // Each opening remakes the dialog's controls from the design.
     bench::report("settings_open",
                   medianMs(50,
                            [&] {
-                               dialog.Open();
+                               dialog.openWindowModal();
                                dialog.close();
                            }),
                   "ms");
@@ -52,11 +52,11 @@ int main(int argc, char **argv)
     // all of it, from the caret at the start.
     for (const qsizetype megabytes : {1, 4}) {
         const QString book = bench::repeatedCorpusText(u"lunyu.utf8.txt"_qs, megabytes << 20);
-        mainText.SetText(book);
-        dialog.Open();
+        mainText.setText(book);
+        dialog.openWindowModal();
         const double ms = medianMs(5, [&] {
-            mainText.SetSelStart(0);
-            dialog.Frame1->cmdOK_Click();
+            mainText.setSelectionStart(0);
+            dialog.fontPage->applyFont();
             QCoreApplication::processEvents(); // the text area lays out and paints again
         });
         dialog.close();
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
                   medianMs(20,
                            [] {
                                ui::FontDialog fontDialog;
-                               fontDialog.setFlags(259);
+                               fontDialog.setOptions(ui::FontDialogOption::Effects);
                                fontDialog.setChoice({u"宋体"_qs, 14});
                            }),
                   "ms");

@@ -36,10 +36,10 @@ double firstSampleMs(EspeakVoice &voice, const QString &text)
                 at = clock.elapsedMs();
         });
         clock.restart();
-        voice.Speak(text, SVSFlagsAsync | SVSFPurgeBeforeSpeak);
+        voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
         spinUntil([&] { return at >= 0; }, 5000);
         QObject::disconnect(connection);
-        voice.Speak(QString(), SVSFPurgeBeforeSpeak);
+        voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
         runs.push_back(at);
     }
     return bench::median(runs);
@@ -50,13 +50,13 @@ double speakingMemoryMB(EspeakVoice &voice, const QString &text, int seconds)
 {
     const double idle = bench::residentMB();
     double peak = idle;
-    voice.Speak(text, SVSFlagsAsync | SVSFPurgeBeforeSpeak);
+    voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
     bench::Stopwatch clock;
     while (clock.elapsedMs() < seconds * 1000.0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         peak = std::max(peak, bench::residentMB());
     }
-    voice.Speak(QString(), SVSFPurgeBeforeSpeak);
+    voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
     return peak - idle;
 }
 
@@ -73,7 +73,7 @@ double wordLagMedianMs(EspeakVoice &voice, const QString &text, int seconds)
     std::vector<std::pair<double, qint64>> played; // (ms, played samples)
     bench::Stopwatch clock;
     QObject context; // the connection ends with this function
-    QObject::connect(&voice, &ISpeechVoice::Word, &context, [&] {
+    QObject::connect(&voice, &Voice::wordReached, &context, [&] {
         words.push_back({clock.elapsedMs(), voice.lastWordSample()});
     });
     QTimer poll;
@@ -81,10 +81,10 @@ double wordLagMedianMs(EspeakVoice &voice, const QString &text, int seconds)
     QObject::connect(&poll, &QTimer::timeout,
                      [&] { played.emplace_back(clock.elapsedMs(), voice.playedSamples()); });
     poll.start(1);
-    voice.Speak(text, SVSFlagsAsync | SVSFPurgeBeforeSpeak);
+    voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
     spinUntil([] { return false; }, seconds * 1000);
     poll.stop();
-    voice.Speak(QString(), SVSFPurgeBeforeSpeak);
+    voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
 
     std::vector<double> lags;
     for (const Heard &w : words) {
@@ -106,8 +106,8 @@ double silenceAfterMs(EspeakVoice &voice, const QString &text, bool pause)
 {
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
-        voice.SetVolume(100);
-        voice.Speak(text, SVSFlagsAsync | SVSFPurgeBeforeSpeak);
+        voice.setVolume(100);
+        voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
         int input = -1;
         spinUntil([&] { return (input = testsupport::ownSinkInput()) >= 0; }, 5000);
         QElapsedTimer clock;
@@ -116,18 +116,18 @@ double silenceAfterMs(EspeakVoice &voice, const QString &text, bool pause)
         spinUntil([&] { return !recording.pieces.isEmpty(); }, 5000);
         spinUntil([] { return false; }, 1000);
         if (pause)
-            voice.Pause();
+            voice.pause();
         else
-            voice.SetVolume(0);
+            voice.setVolume(0);
         const qint64 changedAt = clock.elapsed();
         recording.drainBefore(changedAt);
         spinUntil([] { return false; }, 1500);
         runs.push_back(double(recording.soundLastsAfter(changedAt)));
         if (pause)
-            voice.Resume();
-        voice.Speak(QString(), SVSFPurgeBeforeSpeak);
+            voice.resume();
+        voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
     }
-    voice.SetVolume(100);
+    voice.setVolume(100);
     return bench::median(runs);
 }
 
@@ -149,9 +149,9 @@ int main(int argc, char **argv)
 
     EspeakVoice voice;
     // The engine and its Mandarin dictionary load once per process, before anything is timed.
-    voice.SetRate(10);
-    voice.Speak(QStringLiteral("好"), SVSFDefault);
-    voice.SetRate(0);
+    voice.setRate(10);
+    voice.speak(QStringLiteral("好"), SpeakFlag::Synchronous);
+    voice.setRate(0);
 
     bench::report("speak_first_sample_3kb", firstSampleMs(voice, small), "ms");
     bench::report("speak_first_sample_3mb", firstSampleMs(voice, large), "ms");

@@ -3,9 +3,9 @@
 // closed. Goals: 1000 and 500. The conversions alone are reported beside them.
 #include "BenchSupport.h"
 #include "FakeDialogs.h"
-#include "FakeSpeech.h"
-#include "Form1.h"
-#include "RichTextBox.h"
+#include "FakeVoice.h"
+#include "MainWindow.h"
+#include "TextArea.h"
 #include "TextCodec.h"
 
 #include <QApplication>
@@ -63,26 +63,26 @@ int main(int argc, char *argv[])
     bench::report("decode_gb18030_10mb", bench::median(decode), "ms");
     bench::report("encode_gb18030_10mb", bench::median(encode), "ms");
 
-    speech::fake::FakePlatform platform;
+    speech::fake::FakeVoiceFactory platform;
     testsupport::FakeDialogs dialogs;
-    Form1 form;
+    MainWindow form;
     form.show();
     QApplication::processEvents();
 
     std::vector<double> imports, exports;
     for (int i = 0; i < kRuns; ++i) {
-        form.RTextC->SetText(QString());
+        form.textArea->setText(QString());
         QApplication::processEvents();
         dialogs.openAnswers << in;
         bench::Stopwatch clock;
-        form.cmdImport->click();
-        form.RTextC->repaint();
+        form.importButton->click();
+        form.textArea->repaint();
         QApplication::processEvents();
         imports.push_back(clock.elapsedMs());
 
         dialogs.saveAnswers << out;
         clock.restart();
-        form.cmdExport->click();
+        form.exportButton->click();
         exports.push_back(clock.elapsedMs());
         if (dialogs.messages.size() != i + 1 || QFile(out).size() != bytes.size())
             return 4;

@@ -4,7 +4,8 @@
 // libraries, the speech engine and the skin.
 #include "Application.h"
 #include "BenchSupport.h"
-#include "Form1.h"
+#include "EspeakVoiceFactory.h"
+#include "MainWindow.h"
 
 #include <QProcess>
 #include <QTest>
@@ -18,7 +19,9 @@ int runWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setUpApplication(app);
-    Form1 window;
+    speech::EspeakVoiceFactory espeak;
+    speech::VoiceFactory::setInstance(&espeak);
+    MainWindow window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

@@ -2,7 +2,7 @@
 // holds, and what one word selection near its end costs.
 #include "Application.h"
 #include "BenchSupport.h"
-#include "RichTextBox.h"
+#include "TextArea.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -35,28 +35,28 @@ int main(int argc, char *argv[])
     const QString novel =
         bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"), kNovelBytes);
 
-    ui::RichTextBox box;
+    ui::TextArea box;
     box.resize(856, 461); // the main window's text area at 96 dpi
-    box.SetFontName(QStringLiteral("宋体"));
-    box.SetFontSize(12);
+    box.setFontName(QStringLiteral("宋体"));
+    box.setFontSize(12);
     box.show();
     QCoreApplication::processEvents();
     const double idleMB = bench::residentMB();
 
-    const double setMs = timeSetText(box, [&] { box.SetText(novel); });
+    const double setMs = timeSetText(box, [&] { box.setText(novel); });
     bench::report("set_text_10mb", setMs, "ms");
     bench::report("set_text_10mb_memory", bench::residentMB() - idleMB, "MB");
 
     // Word-sized selections spread over the last percent of the text, as a
     // voice reaching the end would make them.
-    const int length = box.TextLength();
+    const int length = box.textLength();
     std::vector<double> select;
     std::vector<double> painted;
     for (int i = 0; i < 200; ++i) {
         const int start = length - length / 100 + i * (length / 100 / 200);
         bench::Stopwatch watch;
-        box.SetSelStart(start);
-        box.SetSelLength(2);
+        box.setSelectionStart(start);
+        box.setSelectionLength(2);
         select.push_back(watch.elapsedMs());
         box.editor()->viewport()->repaint();
         painted.push_back(watch.elapsedMs());
@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
     bench::report("highlight_near_end_10mb_painted", bench::median(painted), "ms");
 
     bench::Stopwatch readBack;
-    const QString text = box.Text();
+    const QString text = box.text();
     bench::report("get_text_10mb", readBack.elapsedMs(), "ms");
 
     // The rich-text editor for comparison: it lays out the whole document.

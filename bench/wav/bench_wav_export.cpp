@@ -2,8 +2,8 @@
 // command line writing the same text with the same voice. The two are
 // alternated in one run so that both see the same machine load.
 #include "BenchSupport.h"
-#include "ClsSpVoice.h"
-#include "SpeechPlatform.h"
+#include "EspeakVoiceFactory.h"
+#include "ReadingController.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -53,13 +53,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "espeak-ng is not installed\n");
         return 2;
     }
+    speech::EspeakVoiceFactory backend;
+    speech::VoiceFactory::setInstance(&backend);
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("export.wav"));
     const QString theirs = dir.filePath(QStringLiteral("cli.wav"));
 
-    ClsSpVoice voice;
+    ReadingController voice;
     // The voice the export speaks with is the platform's default one.
-    const QString voiceId = speech::SpeechPlatform::instance().createVoice()->Voice().Id();
+    const QString voiceId = speech::VoiceFactory::instance().createVoice()->voice().id();
 
     std::vector<double> exportMs;
     std::vector<double> cliMs;
@@ -68,7 +70,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds; ++round) {
         double cpu = cpuMs(RUSAGE_SELF);
         bench::Stopwatch clock;
-        if (!voice.SaveToWavFile(ours, text)) {
+        if (!voice.exportToFile(ours, text)) {
             std::fprintf(stderr, "export failed: %s\n", qPrintable(voice.lastError().message));
             return 1;
         }

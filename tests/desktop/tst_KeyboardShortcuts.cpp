@@ -1,7 +1,7 @@
 #include "FakeDialogs.h"
-#include "FakeSpeech.h"
-#include "Form1.h"
-#include "RichTextBox.h"
+#include "FakeVoice.h"
+#include "MainWindow.h"
+#include "TextArea.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -35,7 +35,7 @@ private Q_SLOTS:
     void noKeyIsAnEditingKey();
 
 private:
-    using ButtonMember = QPushButton *Form1::*;
+    using ButtonMember = QPushButton *MainWindow::*;
     static const std::map<QString, ButtonMember> &buttons();
     QPushButton *button(const QString &name) const { return m_form.get()->*buttons().at(name); }
     // The buttons clicked since init(), by name, with their number of clicks.
@@ -45,29 +45,33 @@ private:
     void type(const QStringList &steps);
     void typeText(const QString &text);
 
-    std::unique_ptr<speech::fake::FakePlatform> m_platform;
+    std::unique_ptr<speech::fake::FakeVoiceFactory> m_platform;
     std::unique_ptr<testsupport::FakeDialogs> m_dialogs;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     std::map<QString, std::unique_ptr<QSignalSpy>> m_clicks;
 };
 
 const std::map<QString, tst_KeyboardShortcuts::ButtonMember> &tst_KeyboardShortcuts::buttons()
 {
     static const std::map<QString, ButtonMember> all = {
-        {u"Command1"_qs, &Form1::Command1},   {u"Command2"_qs, &Form1::Command2},
-        {u"Command3"_qs, &Form1::Command3},   {u"Command4"_qs, &Form1::Command4},
-        {u"cmdSetup"_qs, &Form1::cmdSetup},   {u"cmdImport"_qs, &Form1::cmdImport},
-        {u"cmdExport"_qs, &Form1::cmdExport}, {u"cmdAbout"_qs, &Form1::cmdAbout},
-        {u"cmdExit"_qs, &Form1::cmdExit},
+        {u"readButton"_qs, &MainWindow::readButton},
+        {u"stopButton"_qs, &MainWindow::stopButton},
+        {u"pauseButton"_qs, &MainWindow::pauseButton},
+        {u"exportAudioButton"_qs, &MainWindow::exportAudioButton},
+        {u"settingsButton"_qs, &MainWindow::settingsButton},
+        {u"importButton"_qs, &MainWindow::importButton},
+        {u"exportButton"_qs, &MainWindow::exportButton},
+        {u"resetButton"_qs, &MainWindow::resetButton},
+        {u"exitButton"_qs, &MainWindow::exitButton},
     };
     return all;
 }
 
 void tst_KeyboardShortcuts::init()
 {
-    m_platform = std::make_unique<speech::fake::FakePlatform>();
+    m_platform = std::make_unique<speech::fake::FakeVoiceFactory>();
     m_dialogs = std::make_unique<testsupport::FakeDialogs>();
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<MainWindow>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_clicks.clear();
@@ -138,13 +142,13 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly_data()
         const char *keys;
         QString button;
     } rows[] = {
-        {"F5 reads", "F5", u"Command1"_qs},
-        {"F6 pauses or resumes", "F6", u"Command3"_qs},
-        {"Esc stops", "Esc", u"Command2"_qs},
-        {"Ctrl+O imports", "Ctrl+O", u"cmdImport"_qs},
-        {"Ctrl+S exports the text", "Ctrl+S", u"cmdExport"_qs},
-        {"Ctrl+Shift+S renders a WAV", "Ctrl+Shift+S", u"Command4"_qs},
-        {"Ctrl+Q exits", "Ctrl+Q", u"cmdExit"_qs},
+        {"F5 reads", "F5", u"readButton"_qs},
+        {"F6 pauses or resumes", "F6", u"pauseButton"_qs},
+        {"Esc stops", "Esc", u"stopButton"_qs},
+        {"Ctrl+O imports", "Ctrl+O", u"importButton"_qs},
+        {"Ctrl+S exports the text", "Ctrl+S", u"exportButton"_qs},
+        {"Ctrl+Shift+S renders a WAV", "Ctrl+Shift+S", u"exportAudioButton"_qs},
+        {"Ctrl+Q exits", "Ctrl+Q", u"exitButton"_qs},
     };
     for (const auto &row : rows) {
         for (const bool fromTextArea : {false, true}) {
@@ -167,9 +171,9 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
     // Stop and Pause are enabled only while a reading is under way.
     this->button(button)->setEnabled(enabled);
     if (fromTextArea)
-        m_form->RTextC->SetFocus();
+        m_form->textArea->focusEditor();
     else
-        m_form->cmdSetup->setFocus();
+        m_form->settingsButton->setFocus();
 
     // The button names its key without a change to its caption.
     QCOMPARE(this->button(button)->toolTip(), keys.toString(QKeySequence::NativeText));
@@ -191,14 +195,14 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
 
 void tst_KeyboardShortcuts::keyFromTheTextAreaReadsWhatWasTyped()
 {
-    m_form->RTextC->SetFocus();
-    QCOMPARE(QApplication::focusWidget(), m_form->RTextC->editor());
+    m_form->textArea->focusEditor();
+    QCOMPARE(QApplication::focusWidget(), m_form->textArea->editor());
     type({u"春眠不觉晓"_qs});
 
     press(QKeySequence(Qt::Key_F5));
 
-    QCOMPARE(clicks(), (std::map<QString, int> {{u"Command1"_qs, 1}}));
-    QVERIFY2(m_platform->log.contains(u"Speak(1):春眠不觉晓"_qs),
+    QCOMPARE(clicks(), (std::map<QString, int> {{u"readButton"_qs, 1}}));
+    QVERIFY2(m_platform->log.contains(u"speak(1):春眠不觉晓"_qs),
              qPrintable(m_platform->log.join(u" | ")));
 }
 
@@ -225,11 +229,11 @@ void tst_KeyboardShortcuts::editingKeysStayWithTheText()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, text);
-    m_form->RTextC->SetFocus();
+    m_form->textArea->focusEditor();
 
     type(steps);
 
-    QCOMPARE(m_form->RTextC->Text(), text);
+    QCOMPARE(m_form->textArea->text(), text);
     QCOMPARE(clicks(), (std::map<QString, int> {}));
     QCOMPARE(m_platform->log, QStringList());
 }
@@ -238,13 +242,16 @@ void tst_KeyboardShortcuts::tabWalksTheWindowInOrder_data()
 {
     QTest::addColumn<bool>("reading");
     QTest::addColumn<QStringList>("order");
-    const QStringList left = {u"cmdExit"_qs,  u"cmdAbout"_qs, u"cmdExport"_qs, u"cmdImport"_qs,
-                              u"cmdSetup"_qs, u"RTextC"_qs,   u"Command1"_qs};
+    const QStringList left = {u"exitButton"_qs,   u"resetButton"_qs,    u"exportButton"_qs,
+                              u"importButton"_qs, u"settingsButton"_qs, u"textArea"_qs,
+                              u"readButton"_qs};
     // Stop and Pause are skipped while they are disabled.
-    QTest::newRow("idle") << false << left + QStringList {u"Command4"_qs, u"cmdExit"_qs};
+    QTest::newRow("idle") << false
+                          << left + QStringList {u"exportAudioButton"_qs, u"exitButton"_qs};
     QTest::newRow("reading") << true
                              << left
-            + QStringList {u"Command2"_qs, u"Command3"_qs, u"Command4"_qs, u"cmdExit"_qs};
+            + QStringList {u"stopButton"_qs, u"pauseButton"_qs, u"exportAudioButton"_qs,
+                           u"exitButton"_qs};
 }
 
 // Tab goes once round every control that takes the focus, the text area
@@ -253,12 +260,12 @@ void tst_KeyboardShortcuts::tabWalksTheWindowInOrder()
 {
     QFETCH(bool, reading);
     QFETCH(QStringList, order);
-    m_form->Command2->setEnabled(reading);
-    m_form->Command3->setEnabled(reading);
+    m_form->stopButton->setEnabled(reading);
+    m_form->pauseButton->setEnabled(reading);
     const auto focusName = [this] {
         QWidget *focus = QApplication::focusWidget();
-        if (focus == m_form->RTextC->editor())
-            return u"RTextC"_qs;
+        if (focus == m_form->textArea->editor())
+            return u"textArea"_qs;
         for (const auto &[name, member] : buttons())
             if (focus == m_form.get()->*member)
                 return name;
@@ -279,7 +286,7 @@ void tst_KeyboardShortcuts::tabWalksTheWindowInOrder()
         backward.prepend(focusName());
     }
     QCOMPARE(backward, order);
-    QCOMPARE(m_form->RTextC->Text(), QString());
+    QCOMPARE(m_form->textArea->text(), QString());
 }
 
 void tst_KeyboardShortcuts::noKeyIsAnEditingKey_data()

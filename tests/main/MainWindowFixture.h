@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FakeDialogs.h"
-#include "FakeSpeech.h"
-#include "Form1.h"
+#include "FakeVoice.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -17,9 +17,9 @@ namespace testsupport {
 // calls, so a test sees the order of both.
 struct MainWindowFixture
 {
-    speech::fake::FakePlatform platform;
+    speech::fake::FakeVoiceFactory platform;
     FakeDialogs dialogs;
-    std::unique_ptr<Form1> window = std::make_unique<Form1>();
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
     QMetaObject::Connection focusLog;
 
     // Shows the window and starts logging focus; false when it never became active.
@@ -40,7 +40,7 @@ struct MainWindowFixture
 
     speech::fake::FakeVoice &voice() { return *platform.voices.constFirst(); }
 
-    // The design name of the control that holds a widget (the text area's editor is RTextC).
+    // The design name of the control that holds a widget (the text area's editor is textArea).
     static QString controlName(QWidget *widget)
     {
         for (QWidget *w = widget; w; w = w->parentWidget()) {

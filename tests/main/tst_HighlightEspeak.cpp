@@ -1,35 +1,38 @@
-#include "ClsSpVoice.h"
-#include "EspeakPlatform.h"
+#include "EspeakVoiceFactory.h"
 #include "FakeDialogs.h"
-#include "Form1.h"
-#include "RichTextBox.h"
+#include "MainWindow.h"
+#include "ReadingController.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QtTest>
 
-using speech::ISpeechVoice;
+using speech::Voice;
 
 namespace {
 
 // The real espeak-ng platform, with a look at each voice it hands out.
-class ObservedPlatform : public speech::SpeechPlatform
+class ObservedPlatform : public speech::VoiceFactory
 {
 public:
     ObservedPlatform() { setInstance(this); }
     ~ObservedPlatform() override { setInstance(nullptr); }
 
-    std::unique_ptr<ISpeechVoice> createVoice() override
+    std::unique_ptr<Voice> createVoice() override
     {
-        auto voice = speech::EspeakPlatform::instance().createVoice();
+        auto voice = m_espeak.createVoice();
         if (!first)
             first = voice.get();
         return voice;
     }
 
-    ISpeechVoice *first = nullptr;
+    Voice *first = nullptr;
+
+private:
+    speech::EspeakVoiceFactory m_espeak;
 };
 
 QString corpusLines(const QString &fileName, int from, int count)
@@ -74,12 +77,12 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     QFETCH(QString, text);
     ObservedPlatform platform;
     testsupport::FakeDialogs dialogs;
-    Form1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(platform.first);
-    window.MSpVoice().SetSpeed(6);
-    window.RTextC->SetText(text);
+    window.reading().setRate(6);
+    window.textArea->setText(text);
 
     struct Heard
     {
@@ -92,9 +95,10 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     const auto check = [&] {
         const Heard &last = heard.last();
         const QString word = text.mid(last.pos, last.length);
-        if (window.RTextC->SelStart() != last.pos || window.RTextC->SelText() != word)
-            faults << u"at %1 selected '%2' for '%3'"_qs.arg(last.pos).arg(window.RTextC->SelText(),
-                                                                           word);
+        if (window.textArea->selectionStart() != last.pos
+            || window.textArea->selectedText() != word)
+            faults << u"at %1 selected '%2' for '%3'"_qs.arg(last.pos).arg(
+                window.textArea->selectedText(), word);
         if (word.trimmed().isEmpty() || word.contains(u'\n'))
             faults << u"at %1 the word '%2' is no word"_qs.arg(last.pos).arg(word);
         if (heard.size() > 1 && last.pos <= heard.at(heard.size() - 2).pos)
@@ -102,20 +106,20 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     };
     bool ended = false;
     QObject context;
-    connect(platform.first, &ISpeechVoice::Word, &context, [&](int, qint64, int pos, int length) {
+    connect(platform.first, &Voice::wordReached, &context, [&](int, qint64, int pos, int length) {
         heard << Heard {pos, length};
         check();
     });
-    connect(platform.first, &ISpeechVoice::EndStream, &context, [&] { ended = true; });
+    connect(platform.first, &Voice::streamEnded, &context, [&] { ended = true; });
 
-    window.Command1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ended && !window.Command2->isEnabled(), 240000);
+    window.readButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ended && !window.stopButton->isEnabled(), 240000);
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(u"; "_qs)));
     QVERIFY2(heard.size() >= 20, qPrintable(u"only %1 words"_qs.arg(heard.size())));
     // Through the whole text: the last word lies in its last line.
     QVERIFY(heard.last().pos > text.lastIndexOf(u"\r\n"_qs));
-    QCOMPARE(window.Command3->text(), u"暂停"_qs);
+    QCOMPARE(window.pauseButton->text(), u"暂停"_qs);
     QVERIFY(dialogs.messages.isEmpty());
 }
 
@@ -133,33 +137,33 @@ void tst_HighlightEspeak::readAgainWhileReading()
     QFETCH(bool, paused);
     ObservedPlatform platform;
     testsupport::FakeDialogs dialogs;
-    Form1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString text = corpusLines(u"lunyu.utf8.txt"_qs, 0, 6);
-    window.RTextC->SetText(text);
+    window.textArea->setText(text);
     QList<int> positions;
     QObject context;
-    connect(platform.first, &ISpeechVoice::Word, &context,
+    connect(platform.first, &Voice::wordReached, &context,
             [&](int, qint64, int pos, int) { positions << pos; });
 
-    window.Command1->click();
+    window.readButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 4, 60000);
     if (paused) {
-        window.Command3->click();
-        QCOMPARE(window.Command3->text(), u"恢复"_qs);
+        window.pauseButton->click();
+        QCOMPARE(window.pauseButton->text(), u"恢复"_qs);
     }
     const int before = positions.last();
     positions.clear();
-    window.Command1->click();
+    window.readButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, 60000);
     QVERIFY2(positions.first() < before, "the reading did not start again from the beginning");
-    QCOMPARE(window.RTextC->SelStart(), positions.last());
-    QVERIFY(window.Command2->isEnabled());
-    QVERIFY(window.Command3->isEnabled());
-    QCOMPARE(window.Command3->text(), u"暂停"_qs);
-    window.Command2->click();
-    QVERIFY(!window.Command2->isEnabled());
+    QCOMPARE(window.textArea->selectionStart(), positions.last());
+    QVERIFY(window.stopButton->isEnabled());
+    QVERIFY(window.pauseButton->isEnabled());
+    QCOMPARE(window.pauseButton->text(), u"暂停"_qs);
+    window.stopButton->click();
+    QVERIFY(!window.stopButton->isEnabled());
 }
 
 QTEST_MAIN(tst_HighlightEspeak)

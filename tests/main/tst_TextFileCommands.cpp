@@ -1,10 +1,10 @@
 // "导入文本" and "输出文本" driven through the main window, with files on disk.
 #include "FakeDialogs.h"
-#include "FakeSpeech.h"
+#include "FakeVoice.h"
 #include "FileSizeLimit.h"
-#include "Form1.h"
-#include "RichTextBox.h"
+#include "MainWindow.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 #include "TextCodec.h"
 #include "TextFileCommands.h"
 #include "TextFileReader.h"
@@ -28,24 +28,24 @@ const QString kQtFilter = QStringLiteral("文本文件(*.txt);;所有文件(*)")
 // The window with a fake voice and dialogs, holding kOldText.
 struct Window
 {
-    speech::fake::FakePlatform platform;
+    speech::fake::FakeVoiceFactory platform;
     FakeDialogs dialogs;
-    Form1 form;
+    MainWindow form;
 
     Window()
     {
-        form.RTextC->SetText(kOldText);
+        form.textArea->setText(kOldText);
         form.show();
     }
     void import(const QString &path)
     {
         dialogs.openAnswers << path;
-        QTest::mouseClick(form.cmdImport, Qt::LeftButton);
+        QTest::mouseClick(form.importButton, Qt::LeftButton);
     }
     void exportTo(const QString &path)
     {
         dialogs.saveAnswers << path;
-        QTest::mouseClick(form.cmdExport, Qt::LeftButton);
+        QTest::mouseClick(form.exportButton, Qt::LeftButton);
     }
     // The one message shown, which must carry the program's title.
     QString failure() const
@@ -144,16 +144,16 @@ void tst_TextFileCommands::imports()
     QVERIFY(w.dialogs.messages.isEmpty());
     // The text area keeps every line break as CR LF, so a lone LF shows there
     // as one; everything else arrives unchanged.
-    QCOMPARE(w.form.RTextC->Text(), QString(text).replace(QRegularExpression("\r?\n"), "\r\n"));
+    QCOMPARE(w.form.textArea->text(), QString(text).replace(QRegularExpression("\r?\n"), "\r\n"));
     QCOMPARE(readFile(path), bytes);
 }
 
 void tst_TextFileCommands::importCancelledChangesNothing()
 {
     Window w;
-    QTest::mouseClick(w.form.cmdImport, Qt::LeftButton);
+    QTest::mouseClick(w.form.importButton, Qt::LeftButton);
     QCOMPARE(w.dialogs.filters.size(), 1);
-    QCOMPARE(w.form.RTextC->Text(), kOldText);
+    QCOMPARE(w.form.textArea->text(), kOldText);
     QVERIFY(w.dialogs.messages.isEmpty());
 }
 
@@ -164,9 +164,9 @@ void tst_TextFileCommands::importGivesTheFocusToRead()
     Window w;
     QApplication::setActiveWindow(&w.form);
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    w.form.cmdExit->setFocus();
+    w.form.exitButton->setFocus();
     w.import(path);
-    QTRY_VERIFY(w.form.Command1->hasFocus());
+    QTRY_VERIFY(w.form.readButton->hasFocus());
 }
 
 void tst_TextFileCommands::importDoesNotStopTheReading()
@@ -174,11 +174,11 @@ void tst_TextFileCommands::importDoesNotStopTheReading()
     const QString path = m_dir.filePath("new.txt");
     writeFile(path, "new");
     Window w;
-    QTest::mouseClick(w.form.Command1, Qt::LeftButton);
+    QTest::mouseClick(w.form.readButton, Qt::LeftButton);
     const QStringList spoken = w.platform.log;
-    QVERIFY(spoken.contains(QStringLiteral("Speak(1):") + kOldText));
+    QVERIFY(spoken.contains(QStringLiteral("speak(1):") + kOldText));
     w.import(path);
-    QCOMPARE(w.form.RTextC->Text(), QStringLiteral("new\r\n"));
+    QCOMPARE(w.form.textArea->text(), QStringLiteral("new\r\n"));
     QCOMPARE(w.platform.log, spoken);
 }
 
@@ -225,7 +225,7 @@ void tst_TextFileCommands::importFailureKeepsTheText()
             QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the file is readable all the same");
         w.import(path);
     }
-    QCOMPARE(w.form.RTextC->Text(), kOldText);
+    QCOMPARE(w.form.textArea->text(), kOldText);
     const QString message = w.failure();
     QVERIFY2(message.contains(says), qPrintable(message));
     QVERIFY2(message.contains(path), qPrintable(message));
@@ -256,7 +256,7 @@ void tst_TextFileCommands::exportsUnlessBlank()
     const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".txt");
 
     Window w;
-    w.form.RTextC->SetText(text);
+    w.form.textArea->setText(text);
     w.exportTo(path);
     QCOMPARE(w.dialogs.messages.size(), 1);
     const FakeDialogs::Message shown = w.dialogs.messages.first();
@@ -277,7 +277,7 @@ void tst_TextFileCommands::exportCancelledWritesNothing()
 {
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
     Window w;
-    QTest::mouseClick(w.form.cmdExport, Qt::LeftButton);
+    QTest::mouseClick(w.form.exportButton, Qt::LeftButton);
     QCOMPARE(w.dialogs.filters.size(), 1);
     QVERIFY(w.dialogs.messages.isEmpty());
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
@@ -347,8 +347,8 @@ void tst_TextFileCommands::exportFailureKeepsTheOldFile()
     QString text = QStringLiteral("新的文字\r\n").repeated(tag == "full disk" ? 2000 : 1);
     if (tag == "broken text")
         text += QChar(0xDC00);
-    w.form.RTextC->SetText(text);
-    text = w.form.RTextC->Text();
+    w.form.textArea->setText(text);
+    text = w.form.textArea->text();
     {
         WithoutFileOverride asUser;
         if (tag == "read-only folder")
@@ -364,7 +364,7 @@ void tst_TextFileCommands::exportFailureKeepsTheOldFile()
     QVERIFY2(message.contains(says), qPrintable(message));
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("原有的文件没有改动")), qPrintable(message));
-    QCOMPARE(w.form.RTextC->Text(), text);
+    QCOMPARE(w.form.textArea->text(), text);
     if (hasOldFile)
         QCOMPARE(readFile(path), kOldFile);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), before); // no temporary left
@@ -390,7 +390,7 @@ void tst_TextFileCommands::corpusRoundTrips()
 
     Window w;
     w.import(testsupport::corpusPath(file));
-    const QString text = w.form.RTextC->Text();
+    const QString text = w.form.textArea->text();
     QVERIFY(text != kOldText);
     w.exportTo(out);
     QCOMPARE(w.dialogs.messages.size(), 1);
@@ -408,7 +408,7 @@ void tst_TextFileCommands::corpusRoundTrips()
     }
 
     w.import(out);
-    QVERIFY(w.form.RTextC->Text() == text);
+    QVERIFY(w.form.textArea->text() == text);
 }
 
 QTEST_MAIN(tst_TextFileCommands)

@@ -14,6 +14,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace {
+const ui::FontDialogOptions kAllOptions = ui::FontDialogOption::ScreenFonts
+    | ui::FontDialogOption::PrinterFonts | ui::FontDialogOption::Effects;
+}
+
 using ui::FontChoice;
 using ui::FontDialog;
 
@@ -110,7 +115,7 @@ void tst_FontDialog::picksEverything()
     QFETCH(FontChoice, expected);
 
     FontDialog dialog;
-    dialog.setFlags(259);
+    dialog.setOptions(kAllOptions);
     dialog.setChoice(kInitial);
     dialog.open();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -147,7 +152,7 @@ void tst_FontDialog::withoutEffects()
 {
     const FontChoice given {u"宋体"_qs, 14, false, false, true, true, QColor(0, 128, 0)};
     FontDialog dialog;
-    dialog.setFlags(3);
+    dialog.setOptions(ui::FontDialogOption::ScreenFonts | ui::FontDialogOption::PrinterFonts);
     dialog.setChoice(given);
     dialog.open();
     QVERIFY(!dialog.effectsBox()->isVisible());
@@ -160,7 +165,7 @@ void tst_FontDialog::withoutEffects()
 void tst_FontDialog::cancelled()
 {
     FontDialog dialog;
-    dialog.setFlags(259);
+    dialog.setOptions(kAllOptions);
     dialog.setChoice(kInitial);
     dialog.open();
     QSignalSpy rejected(&dialog, &QDialog::rejected);
@@ -227,7 +232,7 @@ void tst_FontDialog::startsFromTheGivenChoice()
     const FontChoice given {u"NoSuchFamily"_qs,      10.5, true, false, true, false,
                             QColor(0x12, 0x34, 0x56)};
     FontDialog dialog;
-    dialog.setFlags(259);
+    dialog.setOptions(kAllOptions);
     dialog.setChoice(given);
     // A family that is not installed and a colour outside the basic ones are kept as given.
     QCOMPARE(dialog.familyEdit()->text(), given.name);
@@ -249,7 +254,7 @@ void tst_FontDialog::realProviderShowsIt()
         tick(dialog->underlineBox());
         QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    answer = ui::DialogProvider::instance().chooseFont(nullptr, kInitial, 259);
+    answer = ui::DialogProvider::instance().chooseFont(nullptr, kInitial, kAllOptions);
     QVERIFY(answer);
     FontChoice expected = kInitial;
     expected.underline = true;
@@ -259,7 +264,8 @@ void tst_FontDialog::realProviderShowsIt()
         if (auto *dialog = qobject_cast<FontDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    QCOMPARE(ui::DialogProvider::instance().chooseFont(nullptr, kInitial, 259), std::nullopt);
+    QCOMPARE(ui::DialogProvider::instance().chooseFont(nullptr, kInitial, kAllOptions),
+             std::nullopt);
 }
 
 QTEST_MAIN(tst_FontDialog)

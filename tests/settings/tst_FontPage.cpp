@@ -1,4 +1,4 @@
-#include "SetupFixture.h"
+#include "SettingsFixture.h"
 
 #include "Color.h"
 #include "FontPage.h"
@@ -43,7 +43,7 @@ struct Preview
 
     static Preview of(const settings::FontPage &page)
     {
-        const QFont font = page.txtPY->font();
+        const QFont font = page.preview->font();
         return {font.family(),    font.pointSizeF(), font.bold(),        font.italic(),
                 font.underline(), font.strikeOut(),  page.previewColor()};
     }
@@ -88,26 +88,30 @@ void tst_FontPage::choose()
     QFETCH(QList<std::optional<FontChoice>>, answers);
     QFETCH(std::optional<FontChoice>, shown);
 
-    SetupFixture f;
-    frmSetup &d = f.open();
-    const Preview design = Preview::of(*d.Frame1);
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
+    const Preview design = Preview::of(*d.fontPage);
     f.dialogs.fontAnswers = answers;
     for (qsizetype i = 0; i < answers.size(); ++i)
-        QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+        QTest::mouseClick(d.fontPage->chooseFontButton, Qt::LeftButton);
 
-    QCOMPARE(f.dialogs.fontFlags, QList<int>(answers.size(), 259));
-    QCOMPARE(Preview::of(*d.Frame1), shown ? Preview::of(*shown) : design);
+    QCOMPARE(f.dialogs.fontOptions,
+             QList<ui::FontDialogOptions>(answers.size(),
+                                          ui::FontDialogOption::ScreenFonts
+                                              | ui::FontDialogOption::PrinterFonts
+                                              | ui::FontDialogOption::Effects));
+    QCOMPARE(Preview::of(*d.fontPage), shown ? Preview::of(*shown) : design);
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(d.isVisible());
 }
 
 void tst_FontPage::dialogStartsFromItsOwnSettings()
 {
-    SetupFixture f;
-    frmSetup &d = f.open();
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
     f.dialogs.fontAnswers = {kHei10Underlined, std::nullopt, std::nullopt};
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+        QTest::mouseClick(d.fontPage->chooseFontButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.fontInitials.size(), 3);
     // Its design first ("宋体" 14), not the preview's 12 points.
     QCOMPARE(f.dialogs.fontInitials.at(0).name, u"宋体"_qs);
@@ -118,7 +122,7 @@ void tst_FontPage::dialogStartsFromItsOwnSettings()
 }
 
 // The colour of each character of the text area, 0x00BBGGRR.
-static QList<quint32> colorsOf(const ui::RichTextBox &box)
+static QList<quint32> colorsOf(const ui::TextArea &box)
 {
     QList<quint32> colors;
     const QTextDocument *doc = box.editor()->document();
@@ -156,52 +160,52 @@ void tst_FontPage::apply()
     QFETCH(int, caret);
     QFETCH(std::optional<FontChoice>, choice);
 
-    SetupFixture f;
-    f.mainText.SetText(text);
-    f.mainText.SetSelStart(caret);
-    frmSetup &d = f.open();
+    SettingsFixture f;
+    f.mainText.setText(text);
+    f.mainText.setSelectionStart(caret);
+    SettingsDialog &d = f.open();
     if (choice) {
         f.dialogs.fontAnswers = {choice};
-        QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+        QTest::mouseClick(d.fontPage->chooseFontButton, Qt::LeftButton);
     }
-    const Preview preview = Preview::of(*d.Frame1);
-    QTest::mouseClick(d.Frame1->cmdOK, Qt::LeftButton);
+    const Preview preview = Preview::of(*d.fontPage);
+    QTest::mouseClick(d.fontPage->applyButton, Qt::LeftButton);
 
-    const Preview applied {f.mainText.FontName(),
-                           f.mainText.FontSize(),
-                           f.mainText.FontBold(),
-                           f.mainText.FontItalic(),
-                           f.mainText.FontUnderline(),
+    const Preview applied {f.mainText.fontName(),
+                           f.mainText.fontSize(),
+                           f.mainText.fontBold(),
+                           f.mainText.fontItalic(),
+                           f.mainText.fontUnderline(),
                            false,
                            preview.color};
     QCOMPARE(applied, preview);
     if (!choice)
         QCOMPARE(applied, (Preview {u"宋体"_qs, 12, false, false, false, false, preview.color}));
     // The text itself is untouched; the colour runs from the caret to the end.
-    QCOMPARE(f.mainText.Text(), text);
+    QCOMPARE(f.mainText.text(), text);
     QList<quint32> expected = colorsOf(f.mainText);
     for (qsizetype i = caret; i < expected.size(); ++i)
         expected[i] = preview.color;
     for (qsizetype i = 0; i < caret; ++i)
         expected[i] = 0xffffffffu;
     QCOMPARE(colorsOf(f.mainText), expected);
-    QCOMPARE(f.mainText.SelStart(), qMin(1, int(text.size())));
-    QCOMPARE(f.mainText.SelLength(), 0);
+    QCOMPARE(f.mainText.selectionStart(), qMin(1, int(text.size())));
+    QCOMPARE(f.mainText.selectionLength(), 0);
     QVERIFY(!f.mainText.isHidden());
     QVERIFY(d.isVisible());
 }
 
 void tst_FontPage::reopeningStartsFromTheDesign()
 {
-    SetupFixture f;
-    frmSetup &d = f.open();
-    const Preview design = Preview::of(*d.Frame1);
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
+    const Preview design = Preview::of(*d.fontPage);
     f.dialogs.fontAnswers = {kKai16Red, std::nullopt};
-    QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+    QTest::mouseClick(d.fontPage->chooseFontButton, Qt::LeftButton);
     f.reopen();
-    QCOMPARE(Preview::of(*d.Frame1), design);
-    QCOMPARE(d.Frame1->txtPY->text(), u"预览演示文字"_qs);
-    QTest::mouseClick(d.Frame1->cmdPYFontSetup, Qt::LeftButton);
+    QCOMPARE(Preview::of(*d.fontPage), design);
+    QCOMPARE(d.fontPage->preview->text(), u"预览演示文字"_qs);
+    QTest::mouseClick(d.fontPage->chooseFontButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.fontInitials.at(1).name, u"宋体"_qs);
     QCOMPARE(f.dialogs.fontInitials.at(1).size, 14.0);
 }

@@ -1,11 +1,12 @@
-#include "ClsSpVoice.h"
+#include "EspeakBackend.h"
 #include "FakeDialogs.h"
-#include "RichTextBox.h"
-#include "SpeechPlatform.h"
+#include "ReadingController.h"
+#include "SettingsDialog.h"
 #include "TabHeader.h"
 #include "TestSupport.h"
+#include "TextArea.h"
+#include "VoiceFactory.h"
 #include "VoicePage.h"
-#include "frmSetup.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +22,9 @@ class tst_TestSentenceDevice : public QObject
 
 private Q_SLOTS:
     void testSentenceWhileMainReads();
+
+private:
+    testsupport::EspeakBackend m_backend;
 };
 
 void tst_TestSentenceDevice::testSentenceWhileMainReads()
@@ -28,24 +32,25 @@ void tst_TestSentenceDevice::testSentenceWhileMainReads()
     TS_REQUIRE_DEVICE(!qEnvironmentVariableIsEmpty("PULSE_SERVER"),
                       u"no audio server (PULSE_SERVER is not set)"_qs);
     {
-        const auto probe = speech::SpeechPlatform::instance().createVoice();
+        const auto probe = speech::VoiceFactory::instance().createVoice();
         TS_REQUIRE_DEVICE(probe != nullptr, u"no speech engine"_qs);
-        TS_REQUIRE_DEVICE(probe->GetAudioOutputs().Count() > 0, u"no audio output"_qs);
+        TS_REQUIRE_DEVICE(probe->audioOutputs().count() > 0, u"no audio output"_qs);
     }
 
     testsupport::FakeDialogs dialogs;
     QWidget mainWindow;
-    auto *text = new ui::RichTextBox(&mainWindow);
+    auto *text = new ui::TextArea(&mainWindow);
     mainWindow.resize(400, 300);
     mainWindow.show();
-    ClsSpVoice mainVoice;
-    mainVoice.SetTextboxCtl(text);
-    text->SetText(QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)).left(2000));
+    ReadingController mainVoice;
+    QObject::connect(&mainVoice, &ReadingController::wordSpoken, text,
+                     &ui::TextArea::selectSpokenWord);
+    text->setText(QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)).left(2000));
 
-    frmSetup dialog(mainVoice, *text, &mainWindow);
-    dialog.Open();
-    QTest::mouseClick(dialog.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
-    dialog.Frame5->Text3->setText(u"欢迎测试"_qs);
+    SettingsDialog dialog(mainVoice, *text, &mainWindow);
+    dialog.openWindowModal();
+    QTest::mouseClick(dialog.voiceTab, Qt::LeftButton, {}, QPoint(5, 5));
+    dialog.voicePage->testSentence->setText(u"欢迎测试"_qs);
 
     int selections = 0;
     connect(text->editor(), &QPlainTextEdit::selectionChanged, this, [&] { ++selections; });
@@ -58,17 +63,17 @@ void tst_TestSentenceDevice::testSentenceWhileMainReads()
     });
     ticker.start();
 
-    mainVoice.SpeskText(1, text->Text());
+    mainVoice.read(text->text());
     QTRY_VERIFY_WITH_TIMEOUT(selections > 0, 20000); // the main reading is under way
     const int selectionsBefore = selections;
-    QTest::mouseClick(dialog.Frame5->Command1, Qt::LeftButton);
+    QTest::mouseClick(dialog.voicePage->testButton, Qt::LeftButton);
 
     QVERIFY2(ticksWhileDisabled > 0, "the event loop stood still while the sentence was spoken");
     QCOMPARE(dialogs.messages.size(), 0);
     QVERIFY(dialog.isEnabled());
     // The main voice is still reading (or has read on) after the sentence.
     QTRY_VERIFY_WITH_TIMEOUT(selections > selectionsBefore, 20000);
-    mainVoice.SpeskText(2, QString());
+    mainVoice.stop();
     QCOMPARE(mainVoice.lastError().reason, speech::ErrorReason::None);
 }
 

@@ -1,10 +1,10 @@
-#include "ClsSpVoice.h"
 #include "FakeDialogs.h"
-#include "FakeSpeech.h"
-#include "RichTextBox.h"
+#include "FakeVoice.h"
+#include "ReadingController.h"
+#include "SettingsDialog.h"
 #include "TabHeader.h"
+#include "TextArea.h"
 #include "VoicePage.h"
-#include "frmSetup.h"
 
 #include <QEventLoop>
 #include <QLineEdit>
@@ -33,10 +33,10 @@ public:
     std::function<bool()> doneWhen;
     bool gaveUp = false;
 
-    bool Speak(const QString &text, int flags) override
+    bool speak(const QString &text, speech::SpeakFlags flags) override
     {
-        if (flags != speech::SVSFDefault)
-            return FakeVoice::Speak(text, flags);
+        if (flags != speech::SpeakFlag::Synchronous)
+            return FakeVoice::speak(text, flags);
         QEventLoop loop;
         QTimer poll;
         poll.setInterval(5);
@@ -52,21 +52,21 @@ public:
         });
         poll.start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        return FakeVoice::Speak(text, flags);
+        return FakeVoice::speak(text, flags);
     }
 };
 
-class LoopingPlatform : public speech::SpeechPlatform
+class LoopingPlatform : public speech::VoiceFactory
 {
 public:
     LoopingPlatform() { setInstance(this); }
     ~LoopingPlatform() override { setInstance(nullptr); }
 
-    std::unique_ptr<speech::ISpeechVoice> createVoice() override
+    std::unique_ptr<speech::Voice> createVoice() override
     {
-        auto voice = std::make_unique<LoopingVoice>(
-            log, speech::SpObjectTokens({{u"fake-a"_qs, u"Fake A"_qs}}),
-            speech::SpObjectTokens({{u"null"_qs, u"Null Output"_qs}}));
+        auto voice =
+            std::make_unique<LoopingVoice>(log, speech::Tokens({{u"fake-a"_qs, u"Fake A"_qs}}),
+                                           speech::Tokens({{u"null"_qs, u"Null Output"_qs}}));
         voices << voice.get();
         return voice;
     }
@@ -101,7 +101,7 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
     LoopingPlatform platform;
     testsupport::FakeDialogs dialogs;
     QWidget mainWindow;
-    auto *text = new ui::RichTextBox(&mainWindow);
+    auto *text = new ui::TextArea(&mainWindow);
     auto *painted = new PaintCounter;
     painted->setMinimumSize(50, 50);
     auto *layout = new QVBoxLayout(&mainWindow);
@@ -111,21 +111,22 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
 
-    ClsSpVoice mainVoice;
-    mainVoice.SetTextboxCtl(text);
-    text->SetText(u"今天天气很好"_qs);
+    ReadingController mainVoice;
+    QObject::connect(&mainVoice, &ReadingController::wordSpoken, text,
+                     &ui::TextArea::selectSpokenWord);
+    text->setText(u"今天天气很好"_qs);
     LoopingVoice *reading = platform.voices.at(0);
     reading->setScript({{FakeVoice::Event::Word, 0, 2}, {FakeVoice::Event::Word, 4, 2}});
 
-    frmSetup dialog(mainVoice, *text, &mainWindow);
-    dialog.Open();
+    SettingsDialog dialog(mainVoice, *text, &mainWindow);
+    dialog.openWindowModal();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::mouseClick(dialog.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
-    dialog.Frame5->HScroll1->setValue(2); // makes the test voice
+    QTest::mouseClick(dialog.voiceTab, Qt::LeftButton, {}, QPoint(5, 5));
+    dialog.voicePage->rateSlider->setValue(2); // makes the test voice
     LoopingVoice *test = platform.voices.at(1);
 
     // The main window starts reading; its words arrive from the event loop.
-    mainVoice.SpeskText(1, text->Text());
+    mainVoice.read(text->text());
     QVERIFY(reading->speaking() || !reading->lastText().isEmpty());
 
     bool enabledDuring = true;
@@ -134,10 +135,10 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
     test->whileSpeaking = [&] {
         enabledDuring = dialog.isEnabled();
         // Clicks and the close box do nothing while the sentence is spoken.
-        QTest::mouseClick(dialog.Frame5->Command1, Qt::LeftButton);
-        QTest::mouseClick(dialog.Frame3, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::keyClick(dialog.Frame5->HScroll1, Qt::Key_Right);
-        QTest::keyClicks(dialog.Frame5->Text3, "abc");
+        QTest::mouseClick(dialog.voicePage->testButton, Qt::LeftButton);
+        QTest::mouseClick(dialog.fontTab, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(dialog.voicePage->rateSlider, Qt::Key_Right);
+        QTest::keyClicks(dialog.voicePage->testSentence, "abc");
         dialog.close();
         closedDuring = !dialog.isVisible();
         paintsBefore = painted->paints;
@@ -147,24 +148,24 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
         return !reading->speaking() && painted->paints > paintsBefore;
     };
 
-    dialog.Frame5->Command1->setFocus();
-    QTest::mouseClick(dialog.Frame5->Command1, Qt::LeftButton);
+    dialog.voicePage->testButton->setFocus();
+    QTest::mouseClick(dialog.voicePage->testButton, Qt::LeftButton);
 
     QVERIFY2(!test->gaveUp, "the main window's reading or painting stopped");
     QVERIFY(!enabledDuring);
     QVERIFY(!closedDuring);
-    QCOMPARE(platform.log.filter(u"Speak(0)"_qs),
-             QStringList {u"Speak(0):欢迎进行岚竹听书测试"_qs});
+    QCOMPARE(platform.log.filter(u"speak(0)"_qs),
+             QStringList {u"speak(0):欢迎进行岚竹听书测试"_qs});
     // The reading went on to its last word meanwhile.
-    QCOMPARE(text->SelStart(), 4);
-    QCOMPARE(text->SelLength(), 2);
+    QCOMPARE(text->selectionStart(), 4);
+    QCOMPARE(text->selectionLength(), 2);
     // Afterwards the dialog takes input again where it was.
     QVERIFY(dialog.isEnabled());
     QVERIFY(dialog.isVisible());
-    QVERIFY(dialog.Frame5->isVisible());
-    QCOMPARE(dialog.Frame5->HScroll1->value(), 2);
-    QCOMPARE(dialog.Frame5->Text3->text(), u"欢迎进行岚竹听书测试"_qs);
-    QCOMPARE(dialog.focusWidget(), dialog.Frame5->Command1);
+    QVERIFY(dialog.voicePage->isVisible());
+    QCOMPARE(dialog.voicePage->rateSlider->value(), 2);
+    QCOMPARE(dialog.voicePage->testSentence->text(), u"欢迎进行岚竹听书测试"_qs);
+    QCOMPARE(dialog.focusWidget(), dialog.voicePage->testButton);
 }
 
 QTEST_MAIN(tst_TestSentenceLoop)

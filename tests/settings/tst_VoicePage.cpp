@@ -1,4 +1,4 @@
-#include "SetupFixture.h"
+#include "SettingsFixture.h"
 
 #include "TabHeader.h"
 #include "VoicePage.h"
@@ -68,12 +68,12 @@ void tst_VoicePage::rateWords()
     QFETCH(QString, word);
 
     QCOMPARE(settings::VoicePage::rateWord(rate), word);
-    SetupFixture f;
-    frmSetup &d = f.open();
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
     // Start from the other end, so that every value is a change.
-    d.Frame5->HScroll1->setValue(rate > 0 ? -10 : 10);
-    d.Frame5->HScroll1->setValue(rate);
-    QCOMPARE(d.Frame5->Text6->text(), word);
+    d.voicePage->rateSlider->setValue(rate > 0 ? -10 : 10);
+    d.voicePage->rateSlider->setValue(rate);
+    QCOMPARE(d.voicePage->rateText->text(), word);
 }
 
 void tst_VoicePage::volumeTexts_data()
@@ -89,12 +89,12 @@ void tst_VoicePage::volumeTexts()
     QFETCH(int, volume);
     QFETCH(QString, text);
 
-    SetupFixture f;
-    frmSetup &d = f.open();
-    d.Frame5->HScroll2->setValue(volume);
-    QCOMPARE(d.Frame5->Text7->text(), text);
-    d.Frame5->HScroll2->setValue(100);
-    QCOMPARE(d.Frame5->Text7->text(), u"100"_qs);
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
+    d.voicePage->volumeSlider->setValue(volume);
+    QCOMPARE(d.voicePage->volumeText->text(), text);
+    d.voicePage->volumeSlider->setValue(100);
+    QCOMPARE(d.voicePage->volumeText->text(), u"100"_qs);
 }
 
 void tst_VoicePage::bothVoicesAlike_data()
@@ -115,21 +115,21 @@ void tst_VoicePage::bothVoicesAlike()
     QFETCH(int, rate);
     QFETCH(int, volume);
 
-    SetupFixture f;
-    frmSetup &d = f.open();
-    QTest::mouseClick(d.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
+    QTest::mouseClick(d.voiceTab, Qt::LeftButton, {}, QPoint(5, 5));
     f.platform.log.clear();
-    move(d.Frame5->HScroll1, rate);
-    move(d.Frame5->HScroll2, volume);
+    move(d.voicePage->rateSlider, rate);
+    move(d.voicePage->volumeSlider, volume);
 
     QVERIFY(f.testFake());
-    QCOMPARE(f.mainVoice.GetSpeed(), rate);
-    QCOMPARE(f.testFake()->Rate(), rate);
-    QCOMPARE(f.mainVoice.GetVolume(), volume);
-    QCOMPARE(f.testFake()->Volume(), volume);
+    QCOMPARE(f.mainVoice.rate(), rate);
+    QCOMPARE(f.testFake()->rate(), rate);
+    QCOMPARE(f.mainVoice.volume(), volume);
+    QCOMPARE(f.testFake()->volume(), volume);
     // The main voice first, then the test voice; one setting per change.
-    const QString setRate = QStringLiteral("SetRate(%1)").arg(rate);
-    const QString setVolume = QStringLiteral("SetVolume(%1)").arg(volume);
+    const QString setRate = QStringLiteral("setRate(%1)").arg(rate);
+    const QString setVolume = QStringLiteral("setVolume(%1)").arg(volume);
     QCOMPARE(f.platform.log, (QStringList {setRate, setRate, setVolume, setVolume}));
 }
 
@@ -143,15 +143,15 @@ void tst_VoicePage::initialisation_data()
 
     QTest::newRow("defaults run nothing") << 0 << 100 << u"中速"_qs << u"100"_qs << QStringList {};
     QTest::newRow("rate only") << -4 << 100 << u"慢速"_qs << u"100"_qs
-                               << QStringList {u"SetRate(-4)"_qs, u"SetRate(-4)"_qs};
+                               << QStringList {u"setRate(-4)"_qs, u"setRate(-4)"_qs};
     QTest::newRow("volume only") << 0 << 0 << u"中速"_qs << u"0"_qs
-                                 << QStringList {u"SetVolume(0)"_qs, u"SetVolume(0)"_qs};
+                                 << QStringList {u"setVolume(0)"_qs, u"setVolume(0)"_qs};
     QTest::newRow("both") << 8 << 55 << u"最快速"_qs << u"55"_qs
-                          << QStringList {u"SetRate(8)"_qs, u"SetRate(8)"_qs, u"SetVolume(55)"_qs,
-                                          u"SetVolume(55)"_qs};
+                          << QStringList {u"setRate(8)"_qs, u"setRate(8)"_qs, u"setVolume(55)"_qs,
+                                          u"setVolume(55)"_qs};
     // A rate that rounds to the default word still runs the handler.
     QTest::newRow("rate 3") << 3 << 100 << u"中速"_qs << u"100"_qs
-                            << QStringList {u"SetRate(3)"_qs, u"SetRate(3)"_qs};
+                            << QStringList {u"setRate(3)"_qs, u"setRate(3)"_qs};
 }
 
 void tst_VoicePage::initialisation()
@@ -162,15 +162,15 @@ void tst_VoicePage::initialisation()
     QFETCH(QString, number);
     QFETCH(QStringList, log);
 
-    SetupFixture f;
-    f.mainVoice.SetSpeed(qint16(rate));
-    f.mainVoice.SetVolume(qint16(volume));
+    SettingsFixture f;
+    f.mainVoice.setRate(qint16(rate));
+    f.mainVoice.setVolume(qint16(volume));
     f.platform.log.clear();
-    frmSetup &d = f.open();
-    QCOMPARE(d.Frame5->HScroll1->value(), rate);
-    QCOMPARE(d.Frame5->HScroll2->value(), volume);
-    QCOMPARE(d.Frame5->Text6->text(), word);
-    QCOMPARE(d.Frame5->Text7->text(), number);
+    SettingsDialog &d = f.open();
+    QCOMPARE(d.voicePage->rateSlider->value(), rate);
+    QCOMPARE(d.voicePage->volumeSlider->value(), volume);
+    QCOMPARE(d.voicePage->rateText->text(), word);
+    QCOMPARE(d.voicePage->volumeText->text(), number);
     QCOMPARE(f.platform.log, log);
     // The test voice is made only by a handler's first use.
     QCOMPARE(f.platform.voices.size(), log.isEmpty() ? 1 : 2);
@@ -178,19 +178,19 @@ void tst_VoicePage::initialisation()
 
 void tst_VoicePage::reopeningShowsLastValues()
 {
-    SetupFixture f;
-    frmSetup &d = f.open();
-    d.Frame5->HScroll1->setValue(5);
-    d.Frame5->HScroll2->setValue(40);
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
+    d.voicePage->rateSlider->setValue(5);
+    d.voicePage->volumeSlider->setValue(40);
     f.reopen();
-    QCOMPARE(d.Frame5->HScroll1->value(), 5);
-    QCOMPARE(d.Frame5->HScroll2->value(), 40);
-    QCOMPARE(d.Frame5->Text6->text(), u"快速"_qs);
-    QCOMPARE(d.Frame5->Text7->text(), u"40"_qs);
+    QCOMPARE(d.voicePage->rateSlider->value(), 5);
+    QCOMPARE(d.voicePage->volumeSlider->value(), 40);
+    QCOMPARE(d.voicePage->rateText->text(), u"快速"_qs);
+    QCOMPARE(d.voicePage->volumeText->text(), u"40"_qs);
     // Still the one test voice, which kept what it was given.
     QCOMPARE(f.platform.voices.size(), 2);
-    QCOMPARE(f.testFake()->Rate(), 5);
-    QCOMPARE(f.testFake()->Volume(), 40);
+    QCOMPARE(f.testFake()->rate(), 5);
+    QCOMPARE(f.testFake()->volume(), 40);
 }
 
 void tst_VoicePage::testSentence_data()
@@ -205,16 +205,16 @@ void tst_VoicePage::testSentence()
 {
     QFETCH(QString, sentence);
 
-    SetupFixture f;
-    frmSetup &d = f.open();
-    QTest::mouseClick(d.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
+    QTest::mouseClick(d.voiceTab, Qt::LeftButton, {}, QPoint(5, 5));
     if (!sentence.isNull())
-        d.Frame5->Text3->setText(sentence);
+        d.voicePage->testSentence->setText(sentence);
     const QString expected = sentence.isNull() ? u"欢迎进行岚竹听书测试"_qs : sentence;
     f.platform.log.clear();
-    QTest::mouseClick(d.Frame5->Command1, Qt::LeftButton);
+    QTest::mouseClick(d.voicePage->testButton, Qt::LeftButton);
     QVERIFY(f.testFake());
-    QCOMPARE(f.platform.log, QStringList {u"Speak(0):"_qs + expected});
+    QCOMPARE(f.platform.log, QStringList {u"speak(0):"_qs + expected});
     QCOMPARE(f.testFake()->lastText(), expected);
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(d.isEnabled());
@@ -248,21 +248,21 @@ void tst_VoicePage::failedTestIsReported()
 {
     QFETCH(bool, raisedWhileSpeaking);
 
-    SetupFixture f;
+    SettingsFixture f;
     ParentCheckingDialogs dialogs;
-    frmSetup &d = f.open();
-    QTest::mouseClick(d.Frame4, Qt::LeftButton, {}, QPoint(5, 5));
-    d.Frame5->HScroll1->setValue(1); // creates the test voice
+    SettingsDialog &d = f.open();
+    QTest::mouseClick(d.voiceTab, Qt::LeftButton, {}, QPoint(5, 5));
+    d.voicePage->rateSlider->setValue(1); // creates the test voice
     FakeVoice *test = f.testFake();
     if (raisedWhileSpeaking) {
         test->setScript({{FakeVoice::Event::Word, 0, 2}});
-        connect(test, &FakeVoice::Word, test, [test] {
+        connect(test, &FakeVoice::wordReached, test, [test] {
             Q_EMIT test->errorOccurred(speech::ErrorReason::Playback, u"no audio output"_qs);
         });
     } else {
         test->failNextSpeak({speech::ErrorReason::Playback, u"no audio output"_qs});
     }
-    QTest::mouseClick(d.Frame5->Command1, Qt::LeftButton);
+    QTest::mouseClick(d.voicePage->testButton, Qt::LeftButton);
 
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(dialogs.messages.first().text.contains(u"no audio output"_qs));

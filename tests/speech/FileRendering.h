@@ -1,7 +1,7 @@
 #pragma once
 
+#include "AudioFileStream.h"
 #include "EspeakVoice.h"
-#include "SpFileStream.h"
 #include "SpeechRecorder.h"
 #include "WavReader.h"
 
@@ -16,24 +16,24 @@
 struct FileRendering
 {
     FileRendering()
-        : stream(std::make_shared<speech::SpFileStream>())
+        : stream(std::make_shared<audiofile::AudioFileStream>())
         , recorder(voice)
     {
-        voice.SetAudioOutputStream(stream);
+        voice.setOutputStream(stream);
     }
 
-    bool open() { return stream->Open(path(), speech::SSFMCreateForWrite, false); }
+    bool open() { return stream->open(path()); }
     QString path() const { return dir.filePath(u"out.wav"_qs); }
     // Renders the text synchronously and reads the file back.
     std::vector<qint16> render(const QString &text)
     {
-        if (!open() || !voice.Speak(text, speech::SVSFDefault) || !stream->Close())
+        if (!open() || !voice.speak(text, speech::SpeakFlag::Synchronous) || !stream->finish())
             return {};
         return testsupport::readWav(path()).samples;
     }
 
     QTemporaryDir dir;
     speech::EspeakVoice voice;
-    std::shared_ptr<speech::SpFileStream> stream;
+    std::shared_ptr<audiofile::AudioFileStream> stream;
     SpeechRecorder recorder;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ISpeechVoice.h"
+#include "Voice.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -19,20 +19,20 @@ struct SpeechRecorder
         qint64 atMs = 0;
     };
 
-    explicit SpeechRecorder(speech::ISpeechVoice &voice)
+    explicit SpeechRecorder(speech::Voice &voice)
     {
         clock.start();
-        QObject::connect(&voice, &speech::ISpeechVoice::StartStream, &context,
+        QObject::connect(&voice, &speech::Voice::streamStarted, &context,
                          [this](int, qint64) { events.append(QStringLiteral("start")); });
-        QObject::connect(&voice, &speech::ISpeechVoice::EndStream, &context,
+        QObject::connect(&voice, &speech::Voice::streamEnded, &context,
                          [this](int, qint64) { events.append(QStringLiteral("end")); });
-        QObject::connect(&voice, &speech::ISpeechVoice::Word, &context,
+        QObject::connect(&voice, &speech::Voice::wordReached, &context,
                          [this](int, qint64 streamPosition, int position, int length) {
                              words.append({position, length, streamPosition, clock.elapsed()});
                              events.append(QStringLiteral("word"));
                          });
         QObject::connect(
-            &voice, &speech::ISpeechVoice::errorOccurred, &context,
+            &voice, &speech::Voice::errorOccurred, &context,
             [this](speech::ErrorReason, const QString &message) { errors.append(message); });
     }
 

@@ -1,7 +1,7 @@
+#include "AudioFileStream.h"
 #include "EspeakVoice.h"
 #include "FileRendering.h"
 #include "FileSizeLimit.h"
-#include "SpFileStream.h"
 #include "SpeechRecorder.h"
 #include "TestSupport.h"
 #include "WavReader.h"
@@ -72,7 +72,7 @@ void tst_EspeakFileOutput::rateScalesDuration()
     FileRendering file;
     const std::vector<qint16> normal = file.render(kText);
     QVERIFY(!normal.empty());
-    file.voice.SetRate(rate);
+    file.voice.setRate(rate);
     const std::vector<qint16> changed = file.render(kText);
     const double ratio = double(changed.size()) / double(normal.size());
     QVERIFY2(ratio > low && ratio < high, qPrintable(QString::number(ratio)));
@@ -99,7 +99,7 @@ void tst_EspeakFileOutput::volumeScalesLoudness()
     FileRendering file;
     const std::vector<qint16> full = file.render(kText);
     QVERIFY(rms(full) > 100);
-    file.voice.SetVolume(volume);
+    file.voice.setVolume(volume);
     const std::vector<qint16> scaled = file.render(kText);
     QVERIFY(!scaled.empty());
     const double ratio = rms(scaled) / rms(full);
@@ -112,15 +112,15 @@ void tst_EspeakFileOutput::wordsAreRaisedAsWritten()
     QVERIFY(file.open());
     QList<qint64> writtenAtWord;
     QList<qint64> wordSample;
-    connect(&file.voice, &ISpeechVoice::Word, &file.recorder.context,
+    connect(&file.voice, &Voice::wordReached, &file.recorder.context,
             [&](int, qint64 streamPosition, int, int) {
                 writtenAtWord.append(file.stream->samplesWritten());
                 wordSample.append(streamPosition / 2);
             });
     const QString text = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)).left(600);
-    QVERIFY(file.voice.Speak(text, SVSFlagsAsync));
-    QVERIFY(file.voice.WaitUntilDone(-1));
-    QVERIFY(file.stream->Close());
+    QVERIFY(file.voice.speak(text, SpeakFlag::Async));
+    QVERIFY(file.voice.waitUntilDone(-1));
+    QVERIFY(file.stream->finish());
 
     QCOMPARE(file.recorder.events.first(), u"start"_qs);
     QCOMPARE(file.recorder.events.last(), u"end"_qs);
@@ -143,16 +143,16 @@ void tst_EspeakFileOutput::purgeCancelsRendering()
     FileRendering file;
     QVERIFY(file.open());
     const QString text = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
-    QVERIFY(file.voice.Speak(text, SVSFlagsAsync));
+    QVERIFY(file.voice.speak(text, SpeakFlag::Async));
     QTRY_VERIFY(!file.recorder.words.isEmpty());
-    QVERIFY(file.voice.Speak(QString(), SVSFPurgeBeforeSpeak));
+    QVERIFY(file.voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak));
     QCOMPARE(file.recorder.count(u"end"_qs), 1);
     QVERIFY(!file.voice.isSpeaking());
     const qint64 written = file.stream->samplesWritten();
     QTest::qWait(200);
     QCOMPARE(file.stream->samplesWritten(), written);
     QVERIFY(file.recorder.words.last().position < text.size() / 2);
-    file.stream->Discard();
+    file.stream->discard();
 }
 
 void tst_EspeakFileOutput::writeFailureEndsTheStream()
@@ -163,15 +163,15 @@ void tst_EspeakFileOutput::writeFailureEndsTheStream()
     {
         const testsupport::FileSizeLimit limit(64 * 1024);
         QVERIFY(limit.active());
-        QVERIFY(file.voice.Speak(text, SVSFlagsAsync));
-        QVERIFY(file.voice.WaitUntilDone(-1));
+        QVERIFY(file.voice.speak(text, SpeakFlag::Async));
+        QVERIFY(file.voice.waitUntilDone(-1));
     }
     QCOMPARE(file.recorder.errors.size(), 1);
     QCOMPARE(file.voice.errorReason(), ErrorReason::File);
     QCOMPARE(file.recorder.count(u"start"_qs), 1);
     QCOMPARE(file.recorder.count(u"end"_qs), 1);
     QCOMPARE(file.recorder.events.last(), u"end"_qs);
-    file.stream->Discard();
+    file.stream->discard();
 }
 
 void tst_EspeakFileOutput::streamOfAnotherRateIsRefused()
@@ -179,10 +179,10 @@ void tst_EspeakFileOutput::streamOfAnotherRateIsRefused()
     FileRendering file;
     file.stream->setSampleRate(16000);
     QVERIFY(file.open());
-    QVERIFY(!file.voice.Speak(kText, SVSFlagsAsync));
+    QVERIFY(!file.voice.speak(kText, SpeakFlag::Async));
     QCOMPARE(file.voice.errorReason(), ErrorReason::Configuration);
     QVERIFY(!file.voice.isSpeaking());
-    file.stream->Discard();
+    file.stream->discard();
 }
 
 void tst_EspeakFileOutput::laterSpeechGoesToTheDevice_data()
@@ -199,13 +199,13 @@ void tst_EspeakFileOutput::laterSpeechGoesToTheDevice()
                       u"no audio output (PulseAudio test server)"_qs);
 
     FileRendering file;
-    file.voice.SetRate(10);
+    file.voice.setRate(10);
     QVERIFY(!file.render(u"一二"_qs).empty());
     const qint64 inFile = file.stream->samplesWritten();
     if (!keepClosedStream)
-        file.voice.SetAudioOutputStream(nullptr);
+        file.voice.setOutputStream(nullptr);
     QSignalSpy device(&file.voice, &EspeakVoice::samplesWritten);
-    QVERIFY(file.voice.Speak(u"三四"_qs, SVSFDefault));
+    QVERIFY(file.voice.speak(u"三四"_qs, SpeakFlag::Synchronous));
     QVERIFY(!device.isEmpty());
     QCOMPARE(file.stream->samplesWritten(), inFile);
     QCOMPARE(file.recorder.count(u"end"_qs), 2);
@@ -214,21 +214,21 @@ void tst_EspeakFileOutput::laterSpeechGoesToTheDevice()
 void tst_EspeakFileOutput::destroyingTheVoiceWhileRendering()
 {
     QTemporaryDir dir;
-    auto stream = std::make_shared<SpFileStream>();
-    QVERIFY(stream->Open(dir.filePath(u"out.wav"_qs), SSFMCreateForWrite, false));
+    auto stream = std::make_shared<audiofile::AudioFileStream>();
+    QVERIFY(stream->open(dir.filePath(u"out.wav"_qs)));
     {
         EspeakVoice voice;
         SpeechRecorder recorder(voice);
-        voice.SetAudioOutputStream(stream);
-        QVERIFY(voice.Speak(QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)),
-                            SVSFlagsAsync));
+        voice.setOutputStream(stream);
+        QVERIFY(voice.speak(QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)),
+                            SpeakFlag::Async));
         QTRY_VERIFY(!recorder.words.isEmpty());
     }
     // The synthesis thread let go of the stream: nothing more is written into it.
     const qint64 written = stream->samplesWritten();
     QTest::qWait(100);
     QCOMPARE(stream->samplesWritten(), written);
-    QVERIFY(stream->Close());
+    QVERIFY(stream->finish());
     QCOMPARE(qint64(testsupport::readWav(dir.filePath(u"out.wav"_qs)).samples.size()), written);
 }
 
@@ -243,7 +243,7 @@ void tst_EspeakFileOutput::defaultVoiceReadsHanziAsMandarin()
         return QString::fromUtf8(espeak.readAllStandardOutput());
     };
     EspeakVoice voice;
-    const QString mandarin = phonemes(voice.Voice().Id());
+    const QString mandarin = phonemes(voice.voice().id());
     QVERIFY2(mandarin.contains(u"55"_qs) && !mandarin.contains(u"(en)"_qs), qPrintable(mandarin));
     QVERIFY2(phonemes(u"cmn"_qs).contains(u"(en)"_qs), "the check tells the voices apart");
 }

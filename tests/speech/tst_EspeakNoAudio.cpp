@@ -22,36 +22,36 @@ private Q_SLOTS:
 
 void tst_EspeakNoAudio::speakingFailsAtOnce_data()
 {
-    QTest::addColumn<int>("flags");
-    QTest::newRow("asynchronous") << int(SVSFlagsAsync);
-    QTest::newRow("synchronous") << int(SVSFDefault);
-    QTest::newRow("purge first") << int(SVSFlagsAsync | SVSFPurgeBeforeSpeak);
+    QTest::addColumn<SpeakFlags>("flags");
+    QTest::newRow("asynchronous") << SpeakFlags(SpeakFlag::Async);
+    QTest::newRow("synchronous") << SpeakFlags(SpeakFlag::Synchronous);
+    QTest::newRow("purge first") << (SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
 }
 
 void tst_EspeakNoAudio::speakingFailsAtOnce()
 {
-    QFETCH(int, flags);
+    QFETCH(SpeakFlags, flags);
 
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
-    QVERIFY(!voice.Speak(u"今天天气很好"_qs, flags));
+    QVERIFY(!voice.speak(u"今天天气很好"_qs, flags));
     QCOMPARE(voice.errorReason(), ErrorReason::Playback);
     QVERIFY(!voice.errorString().isEmpty());
     QVERIFY(!voice.isSpeaking());
-    QVERIFY(voice.WaitUntilDone(-1));
+    QVERIFY(voice.waitUntilDone(-1));
     QTest::qWait(50);
     QCOMPARE(recorder.events, QStringList());
 
     // Silencing needs no device.
-    QVERIFY(voice.Speak(QString(), SVSFPurgeBeforeSpeak));
+    QVERIFY(voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak));
     QCOMPARE(voice.errorReason(), ErrorReason::None);
 }
 
 void tst_EspeakNoAudio::listsNoOutputButVoices()
 {
     EspeakVoice voice;
-    QCOMPARE(voice.GetAudioOutputs().Count(), 0);
-    QVERIFY(voice.GetVoices().Count() > 0);
+    QCOMPARE(voice.audioOutputs().count(), 0);
+    QVERIFY(voice.voices().count() > 0);
 }
 
 void tst_EspeakNoAudio::fileStreamNeedsNoDevice()

@@ -101,9 +101,9 @@ void tst_EspeakVoice::wordOffsets()
     QFETCH(QStringList, expected);
 
     EspeakVoice voice;
-    voice.SetRate(10);
+    voice.setRate(10);
     SpeechRecorder recorder(voice);
-    QVERIFY2(voice.Speak(text, SVSFDefault), qPrintable(voice.errorString()));
+    QVERIFY2(voice.speak(text, SpeakFlag::Synchronous), qPrintable(voice.errorString()));
     QCOMPARE(recorder.count(u"start"_qs), 1);
     QCOMPARE(recorder.count(u"end"_qs), 1);
     QVERIFY(!recorder.words.isEmpty());
@@ -150,25 +150,25 @@ void tst_EspeakVoice::purgeEndsTheStream()
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
     QVERIFY(
-        voice.Speak(u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(20), SVSFlagsAsync));
+        voice.speak(u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(20), SpeakFlag::Async));
     QTRY_VERIFY(!recorder.words.isEmpty());
-    QVERIFY(!voice.WaitUntilDone(50));
+    QVERIFY(!voice.waitUntilDone(50));
     if (paused)
-        voice.Pause();
-    QVERIFY(voice.Speak(QString(), SVSFPurgeBeforeSpeak));
+        voice.pause();
+    QVERIFY(voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak));
     QCOMPARE(recorder.events.count(u"end"_qs), 1);
     QCOMPARE(recorder.events.last(), u"end"_qs);
     QVERIFY(!voice.isSpeaking());
-    QVERIFY(voice.WaitUntilDone(0));
+    QVERIFY(voice.waitUntilDone(0));
     const qsizetype words = recorder.words.size();
     QTest::qWait(300);
     QCOMPARE(recorder.words.size(), words);
-    voice.Resume();
+    voice.resume();
 
     // A purge with nothing spoken raises nothing; the voice speaks again afterwards.
-    QVERIFY(voice.Speak(QString(), SVSFPurgeBeforeSpeak));
+    QVERIFY(voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak));
     QCOMPARE(recorder.count(u"end"_qs), 1);
-    QVERIFY(voice.Speak(u"好"_qs, SVSFDefault));
+    QVERIFY(voice.speak(u"好"_qs, SpeakFlag::Synchronous));
     QCOMPARE(recorder.count(u"start"_qs), 2);
     QCOMPARE(recorder.count(u"end"_qs), 2);
 }
@@ -178,9 +178,9 @@ void tst_EspeakVoice::pauseHoldsThePlayedPosition()
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
     const QString text = u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(3);
-    QVERIFY(voice.Speak(text, SVSFlagsAsync));
+    QVERIFY(voice.speak(text, SpeakFlag::Async));
     QTRY_VERIFY(recorder.words.size() >= 3);
-    voice.Pause();
+    voice.pause();
     QTest::qWait(100);
     const qint64 held = voice.playedSamples();
     const qsizetype words = recorder.words.size();
@@ -189,10 +189,10 @@ void tst_EspeakVoice::pauseHoldsThePlayedPosition()
     QCOMPARE(recorder.words.size(), words);
     QVERIFY(voice.isSpeaking());
 
-    voice.Resume();
+    voice.resume();
     QTRY_VERIFY(voice.playedSamples() > held);
-    voice.SetRate(10);
-    QVERIFY(voice.WaitUntilDone(-1));
+    voice.setRate(10);
+    QVERIFY(voice.waitUntilDone(-1));
     QCOMPARE(recorder.events.first(), u"start"_qs);
     QCOMPARE(recorder.events.last(), u"end"_qs);
     QCOMPARE(recorder.count(u"end"_qs), 1);
@@ -207,7 +207,7 @@ void tst_EspeakVoice::synchronousSpeakReturnsWhenPlayed()
     qint64 playedAtEnd = 0;
     connect(&voice, &EspeakVoice::samplesWritten, &recorder.context,
             [&](qint64 total) { written = total; });
-    connect(&voice, &ISpeechVoice::EndStream, &recorder.context,
+    connect(&voice, &Voice::streamEnded, &recorder.context,
             [&] { playedAtEnd = voice.playedSamples(); });
     // The caller's timers keep running while it waits.
     int ticks = 0;
@@ -215,7 +215,7 @@ void tst_EspeakVoice::synchronousSpeakReturnsWhenPlayed()
     connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(50);
 
-    QVERIFY(voice.Speak(u"今天天气很好"_qs, SVSFDefault));
+    QVERIFY(voice.speak(u"今天天气很好"_qs, SpeakFlag::Synchronous));
     QCOMPARE(recorder.events.first(), u"start"_qs);
     QCOMPARE(recorder.events.last(), u"end"_qs);
     QVERIFY(!voice.isSpeaking());
@@ -229,12 +229,12 @@ void tst_EspeakVoice::synchronousSpeakReturnsWhenPlayed()
 void tst_EspeakVoice::queuedTextsAreStreamsOfTheirOwn()
 {
     EspeakVoice voice;
-    voice.SetRate(10);
+    voice.setRate(10);
     SpeechRecorder recorder(voice);
-    QVERIFY(voice.Speak(u"一二三"_qs, SVSFlagsAsync));
-    QVERIFY(voice.Speak(QString(), SVSFlagsAsync));
-    QVERIFY(voice.Speak(u"四五"_qs, SVSFlagsAsync));
-    QVERIFY(voice.WaitUntilDone(-1));
+    QVERIFY(voice.speak(u"一二三"_qs, SpeakFlag::Async));
+    QVERIFY(voice.speak(QString(), SpeakFlag::Async));
+    QVERIFY(voice.speak(u"四五"_qs, SpeakFlag::Async));
+    QVERIFY(voice.waitUntilDone(-1));
     const QStringList expected {u"start"_qs, u"word"_qs,  u"word"_qs, u"word"_qs,
                                 u"end"_qs,   u"start"_qs, u"end"_qs,  u"start"_qs,
                                 u"word"_qs,  u"word"_qs,  u"end"_qs};
@@ -245,25 +245,25 @@ void tst_EspeakVoice::twoVoicesAtOnce()
 {
     EspeakVoice fast;
     EspeakVoice slow;
-    fast.SetRate(10);
-    slow.SetRate(-5);
-    slow.SetVolume(50);
+    fast.setRate(10);
+    slow.setRate(-5);
+    slow.setVolume(50);
     SpeechRecorder fastEvents(fast);
     SpeechRecorder slowEvents(slow);
     const QString text = u"天地玄黄，宇宙洪荒。"_qs;
-    QVERIFY(slow.Speak(text, SVSFlagsAsync));
-    QVERIFY(fast.Speak(text, SVSFlagsAsync));
-    QVERIFY(fast.WaitUntilDone(-1));
+    QVERIFY(slow.speak(text, SpeakFlag::Async));
+    QVERIFY(fast.speak(text, SpeakFlag::Async));
+    QVERIFY(fast.waitUntilDone(-1));
     QVERIFY(slow.isSpeaking());
-    QVERIFY(slow.WaitUntilDone(-1));
+    QVERIFY(slow.waitUntilDone(-1));
     for (const SpeechRecorder *r : {&fastEvents, &slowEvents}) {
         QCOMPARE(r->count(u"start"_qs), 1);
         QCOMPARE(r->count(u"end"_qs), 1);
         QCOMPARE(r->words.size(), 8);
     }
-    QCOMPARE(fast.Rate(), 10);
-    QCOMPARE(slow.Rate(), -5);
-    QCOMPARE(slow.Volume(), 50);
+    QCOMPARE(fast.rate(), 10);
+    QCOMPARE(slow.rate(), -5);
+    QCOMPARE(slow.volume(), 50);
 }
 
 void tst_EspeakVoice::rateChangeIsHeardSoon()
@@ -271,12 +271,12 @@ void tst_EspeakVoice::rateChangeIsHeardSoon()
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
     const QString text = u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4);
-    QVERIFY(voice.Speak(text, SVSFlagsAsync));
+    QVERIFY(voice.speak(text, SpeakFlag::Async));
     QTRY_VERIFY(recorder.words.size() >= 6);
-    voice.SetRate(10);
+    voice.setRate(10);
     const qint64 changedAt = recorder.clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(recorder.words.last().atMs > changedAt + 2000, 10000);
-    voice.Speak(QString(), SVSFPurgeBeforeSpeak);
+    voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
 
     // Words per second in the stream before the change and from half a second after it.
     auto wordsPerSecond = [&](qint64 fromMs, qint64 toMs) {
@@ -313,17 +313,17 @@ void tst_EspeakVoice::silenceComesSoon()
 
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
-    QVERIFY(voice.Speak(u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4),
-                        SVSFlagsAsync));
+    QVERIFY(voice.speak(u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4),
+                        SpeakFlag::Async));
     QTRY_VERIFY(ownSinkInput() >= 0);
     // Only this voice's stream is recorded: other programs may play meanwhile.
     StreamRecording recording(ownSinkInput(), recorder.clock);
     QTRY_VERIFY(!recording.pieces.isEmpty());
     QTest::qWait(1500);
     if (pause)
-        voice.Pause();
+        voice.pause();
     else
-        voice.SetVolume(0);
+        voice.setVolume(0);
     const qint64 changedAt = recorder.clock.elapsed();
     recording.drainBefore(changedAt);
     QTest::qWait(1500);
@@ -338,32 +338,32 @@ void tst_EspeakVoice::silenceComesSoon()
 void tst_EspeakVoice::voices()
 {
     EspeakVoice voice;
-    const SpObjectTokens voices = voice.GetVoices();
-    QVERIFY(voices.Count() > 10);
+    const Tokens voices = voice.voices();
+    QVERIFY(voices.count() > 10);
     QStringList ids;
-    for (const SpObjectToken &token : voices) {
-        ids.append(token.Id());
-        QVERIFY(!token.GetDescription(0).isEmpty());
-        QVERIFY2(!token.Id().startsWith(u"mb/"), qPrintable(token.Id()));
+    for (const Token &token : voices) {
+        ids.append(token.id());
+        QVERIFY(!token.description().isEmpty());
+        QVERIFY2(!token.id().startsWith(u"mb/"), qPrintable(token.id()));
     }
-    QCOMPARE(voice.Voice().Id(), u"sit/cmn-Latn-pinyin"_qs);
-    QVERIFY(ids.contains(voice.Voice().Id()));
+    QCOMPARE(voice.voice().id(), u"sit/cmn-Latn-pinyin"_qs);
+    QVERIFY(ids.contains(voice.voice().id()));
 
     // Every listed voice speaks.
     for (const QString &id : {u"gmw/en-US"_qs, u"sit/yue"_qs}) {
         QVERIFY(ids.contains(id));
-        voice.SetVoice(voices.Item(int(ids.indexOf(id))));
-        QCOMPARE(voice.Voice().Id(), id);
+        voice.setVoice(voices.item(int(ids.indexOf(id))));
+        QCOMPARE(voice.voice().id(), id);
         SpeechRecorder recorder(voice);
-        voice.SetRate(10);
-        QVERIFY(voice.Speak(u"one"_qs, SVSFDefault));
+        voice.setRate(10);
+        QVERIFY(voice.speak(u"one"_qs, SpeakFlag::Synchronous));
         QCOMPARE(recorder.count(u"end"_qs), 1);
     }
-    voice.SetVoice(SpObjectToken(u"mb/mb-cn1"_qs, u"no such voice"_qs));
+    voice.setVoice(Token(u"mb/mb-cn1"_qs, u"no such voice"_qs));
     QCOMPARE(voice.errorReason(), ErrorReason::Configuration);
-    QCOMPARE(voice.Voice().Id(), u"sit/yue"_qs);
+    QCOMPARE(voice.voice().id(), u"sit/yue"_qs);
 
-    QCOMPARE(voice.GetAudioOutputs().Count(), int(QMediaDevices::audioOutputs().size()));
+    QCOMPARE(voice.audioOutputs().count(), int(QMediaDevices::audioOutputs().size()));
 }
 
 void tst_EspeakVoice::destroyingTheVoiceWhileSpeaking()
@@ -371,17 +371,17 @@ void tst_EspeakVoice::destroyingTheVoiceWhileSpeaking()
     auto voice = std::make_unique<EspeakVoice>();
     {
         SpeechRecorder recorder(*voice);
-        QVERIFY(voice->Speak(u"天地玄黄，宇宙洪荒。"_qs.repeated(50), SVSFlagsAsync));
-        QVERIFY(voice->Speak(u"日月盈昃"_qs, SVSFlagsAsync));
+        QVERIFY(voice->speak(u"天地玄黄，宇宙洪荒。"_qs.repeated(50), SpeakFlag::Async));
+        QVERIFY(voice->speak(u"日月盈昃"_qs, SpeakFlag::Async));
         QTRY_VERIFY(!recorder.words.isEmpty());
-        voice->SetRate(5); // the synthesis thread is busy again
+        voice->setRate(5); // the synthesis thread is busy again
     }
     voice.reset();
     QTest::qWait(100);
     // The engine serves the next voice as before.
     EspeakVoice next;
-    next.SetRate(10);
-    QVERIFY(next.Speak(u"好"_qs, SVSFDefault));
+    next.setRate(10);
+    QVERIFY(next.speak(u"好"_qs, SpeakFlag::Synchronous));
 }
 
 QTEST_MAIN(tst_EspeakVoice)

@@ -35,10 +35,10 @@ std::optional<QString> FakeDialogs::saveFileName(QWidget *, const QString &filte
 }
 
 std::optional<ui::FontChoice> FakeDialogs::chooseFont(QWidget *, const ui::FontChoice &initial,
-                                                      int flags)
+                                                      ui::FontDialogOptions options)
 {
     fontInitials << initial;
-    fontFlags << flags;
+    fontOptions << options;
     return takeAnswer(fontAnswers);
 }
 

@@ -29,7 +29,7 @@ public:
     std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
                                         const QString &initialPath) override;
     std::optional<ui::FontChoice> chooseFont(QWidget *parent, const ui::FontChoice &initial,
-                                             int flags) override;
+                                             ui::FontDialogOptions options) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
 
     // Answers, taken in order; std::nullopt answers as a cancel.
@@ -41,7 +41,7 @@ public:
     QStringList filters; // the Qt filter of each file dialog
     QStringList initialPaths; // the initial path of each file dialog
     QList<ui::FontChoice> fontInitials;
-    QList<int> fontFlags;
+    QList<ui::FontDialogOptions> fontOptions;
     QList<Message> messages;
 };
 

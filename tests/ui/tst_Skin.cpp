@@ -74,7 +74,7 @@ private Q_SLOTS:
 void tst_Skin::shippedSkinGivesTheAquaLook()
 {
     QWidget window;
-    window.setObjectName(u"Form1"_qs);
+    window.setObjectName(u"MainWindow"_qs);
     window.resize(300, 120);
     auto *button = new QPushButton(u"朗读"_qs, &window);
     button->setGeometry(20, 20, 80, 33);
@@ -83,8 +83,8 @@ void tst_Skin::shippedSkinGivesTheAquaLook()
     const QImage plain = button->grab().toImage();
 
     Skin skin;
-    QVERIFY2(skin.LoadSkin(shippedSkin()), qPrintable(skin.errorString()));
-    QVERIFY2(skin.ApplySkin(window.winId()), qPrintable(skin.errorString()));
+    QVERIFY2(skin.load(shippedSkin()), qPrintable(skin.errorString()));
+    QVERIFY2(skin.apply(window.winId()), qPrintable(skin.errorString()));
     QVERIFY(!window.styleSheet().isEmpty());
     const QImage skinned = button->grab().toImage();
     QVERIFY(skinned != plain);
@@ -97,7 +97,7 @@ void tst_Skin::installedBesideTheProgram()
     QVERIFY(QFile::exists(Skin::defaultSkinPath()));
     QVERIFY(Skin::defaultSkinPath().startsWith(QCoreApplication::applicationDirPath()));
     Skin skin;
-    QVERIFY(skin.LoadSkin(Skin::defaultSkinPath()));
+    QVERIFY(skin.load(Skin::defaultSkinPath()));
 }
 
 void tst_Skin::badSkins_data()
@@ -144,10 +144,10 @@ void tst_Skin::applyNeedsASkinAndAWindow()
 {
     QWidget window;
     Skin skin;
-    QVERIFY(!skin.ApplySkin(window.winId()));
+    QVERIFY(!skin.apply(window.winId()));
     QVERIFY(skin.errorString().contains(u"no skin"_qs));
-    QVERIFY(skin.LoadSkin(shippedSkin()));
-    QVERIFY(!skin.ApplySkin(WId(0x7fffffff)));
+    QVERIFY(skin.load(shippedSkin()));
+    QVERIFY(!skin.apply(WId(0x7fffffff)));
     QVERIFY(skin.errorString().contains(u"handle"_qs));
     QVERIFY(window.styleSheet().isEmpty());
 }

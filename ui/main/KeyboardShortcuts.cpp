@@ -1,6 +1,6 @@
 #include "KeyboardShortcuts.h"
 
-#include "Form1.h"
+#include "MainWindow.h"
 
 #include <QKeySequence>
 #include <QPushButton>
@@ -13,23 +13,23 @@ namespace {
 struct Binding
 {
     QKeyCombination keys;
-    QPushButton *Form1::*button;
+    QPushButton *MainWindow::*button;
 };
 
 // Keep README.md's list of keys in step with this table.
 constexpr Binding bindings[] = {
-    {Qt::Key_F5, &Form1::Command1}, // 朗读
-    {Qt::Key_F6, &Form1::Command3}, // 暂停 / 恢复
-    {Qt::Key_Escape, &Form1::Command2}, // 停止
-    {Qt::CTRL | Qt::Key_O, &Form1::cmdImport},
-    {Qt::CTRL | Qt::Key_S, &Form1::cmdExport},
-    {Qt::CTRL | Qt::SHIFT | Qt::Key_S, &Form1::Command4}, // 转WAV
-    {Qt::CTRL | Qt::Key_Q, &Form1::cmdExit},
+    {Qt::Key_F5, &MainWindow::readButton}, // 朗读
+    {Qt::Key_F6, &MainWindow::pauseButton}, // 暂停 / 恢复
+    {Qt::Key_Escape, &MainWindow::stopButton}, // 停止
+    {Qt::CTRL | Qt::Key_O, &MainWindow::importButton},
+    {Qt::CTRL | Qt::Key_S, &MainWindow::exportButton},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_S, &MainWindow::exportAudioButton}, // 转WAV
+    {Qt::CTRL | Qt::Key_Q, &MainWindow::exitButton},
 };
 
 } // namespace
 
-void install(Form1 &window)
+void install(MainWindow &window)
 {
     for (const Binding &binding : bindings) {
         QPushButton *button = window.*binding.button;

@@ -1,6 +1,6 @@
 #pragma once
 
-class Form1;
+class MainWindow;
 
 // The main window without a mouse: keys stand for its commands (Tab walks
 // its controls in the design order that the window sets itself). Each key clicks its
@@ -12,6 +12,6 @@ class Form1;
 namespace KeyboardShortcuts {
 
 // Puts the shortcuts on the window; they live as long as it does.
-void install(Form1 &window);
+void install(MainWindow &window);
 
 } // namespace KeyboardShortcuts

@@ -1,9 +1,9 @@
 #include "TextFileCommands.h"
 
-#include "CommonDialog.h"
 #include "Dialogs.h"
-#include "Form1.h"
-#include "RichTextBox.h"
+#include "MainWindow.h"
+#include "StandardDialog.h"
+#include "TextArea.h"
 #include "TextFileReader.h"
 #include "TextFileWriter.h"
 
@@ -18,34 +18,34 @@ bool isBlank(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
 }
 
-void Import(Form1 &form)
+void Import(MainWindow &form)
 {
-    if (!form.CDOpen->ShowOpen() || form.CDOpen->FileName.isEmpty())
+    if (!form.textOpenDialog->showOpen() || form.textOpenDialog->fileName.isEmpty())
         return;
-    const TextFileReader::Result read = TextFileReader::read(form.CDOpen->FileName);
+    const TextFileReader::Result read = TextFileReader::read(form.textOpenDialog->fileName);
     if (read.error.isError()) {
-        ui::MsgBox(&form, read.error.message, kProgramTitle);
+        ui::showMessage(&form, read.error.message, kProgramTitle);
         return;
     }
-    form.RTextC->SetText(read.text);
-    form.Command1->setFocus();
+    form.textArea->setText(read.text);
+    form.readButton->setFocus();
 }
 
-void Export(Form1 &form)
+void Export(MainWindow &form)
 {
-    const QString text = form.RTextC->Text();
+    const QString text = form.textArea->text();
     if (isBlank(text)) {
-        ui::MsgBox(&form, kNothingToExport, kNothingToExportTitle);
+        ui::showMessage(&form, kNothingToExport, kNothingToExportTitle);
         return;
     }
-    if (!form.CDSave->ShowSave() || form.CDSave->FileName.isEmpty())
+    if (!form.textSaveDialog->showSave() || form.textSaveDialog->fileName.isEmpty())
         return;
-    if (const TextFileError error = TextFileWriter::write(form.CDSave->FileName, text);
+    if (const TextFileError error = TextFileWriter::write(form.textSaveDialog->fileName, text);
         error.isError()) {
-        ui::MsgBox(&form, error.message, kProgramTitle);
+        ui::showMessage(&form, error.message, kProgramTitle);
         return;
     }
-    ui::MsgBox(&form, kSaved, kProgramTitle);
+    ui::showMessage(&form, kSaved, kProgramTitle);
 }
 
 } // namespace TextFileCommands

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class Form1;
+class MainWindow;
 
 // The main window's "导入文本" and "输出文本" commands.
 namespace TextFileCommands {
@@ -16,10 +16,10 @@ inline const QString kSaved = QStringLiteral("拼音文件保存成功！");
 // Loads the chosen file into the text area, replacing its text, and gives the
 // focus to Read. A file that cannot be loaded leaves the text as it was and
 // the user is told why.
-void Import(Form1 &form);
+void Import(MainWindow &form);
 // Saves the text area to the chosen file. A save that fails leaves the file
 // as it was and the user is told why.
-void Export(Form1 &form);
+void Export(MainWindow &form);
 
 // True when the text holds nothing but spaces. Line ends and tabs count as
 // content, and so does the ideographic space U+3000.

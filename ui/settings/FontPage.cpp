@@ -1,9 +1,9 @@
 #include "FontPage.h"
 
 #include "Color.h"
-#include "CommonDialog.h"
-#include "RichTextBox.h"
-#include "SetupControls.h"
+#include "SettingsControls.h"
+#include "StandardDialog.h"
+#include "TextArea.h"
 #include "Twips.h"
 
 #include <QLineEdit>
@@ -11,70 +11,71 @@
 
 namespace settings {
 
-FontPage::FontPage(ui::CommonDialog &fontDialog, ui::RichTextBox &mainText, QWidget *parent)
+FontPage::FontPage(ui::StandardDialog &fontDialog, ui::TextArea &mainText, QWidget *parent)
     : QGroupBox(parent)
-    , m_CDPYFont(fontDialog)
+    , m_fontDialog(fontDialog)
     , m_mainText(mainText)
 {
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    Frame2 = new QGroupBox(QStringLiteral("预览："), this);
-    txtPY = new QLineEdit(QStringLiteral("预览演示文字"), Frame2);
-    txtPY->setReadOnly(true);
-    txtPY->setFont(songFont(12));
-    cmdPYFontSetup = new QPushButton(QStringLiteral("设置"), this);
-    for (QPushButton *button : {cmdOK, cmdPYFontSetup})
+    applyButton = new QPushButton(QStringLiteral("确定"), this);
+    previewFrame = new QGroupBox(QStringLiteral("预览："), this);
+    preview = new QLineEdit(QStringLiteral("预览演示文字"), previewFrame);
+    preview->setReadOnly(true);
+    preview->setFont(songFont(12));
+    chooseFontButton = new QPushButton(QStringLiteral("设置"), this);
+    for (QPushButton *button : {applyButton, chooseFontButton})
         button->setAutoDefault(false);
 
-    ui::placeTwips(cmdOK, 540, 1140, 1215, 435);
-    ui::placeTwips(Frame2, 2580, 240, 2355, 2355);
-    ui::placeTwips(txtPY, 180, 300, 1995, 1875);
-    ui::placeTwips(cmdPYFontSetup, 540, 540, 1215, 435);
-    stackTopmostFirst({cmdOK, Frame2, cmdPYFontSetup});
+    ui::placeTwips(applyButton, 540, 1140, 1215, 435);
+    ui::placeTwips(previewFrame, 2580, 240, 2355, 2355);
+    ui::placeTwips(preview, 180, 300, 1995, 1875);
+    ui::placeTwips(chooseFontButton, 540, 540, 1215, 435);
+    stackTopmostFirst({applyButton, previewFrame, chooseFontButton});
 
-    connect(cmdPYFontSetup, &QPushButton::clicked, this, &FontPage::cmdPYFontSetup_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &FontPage::cmdOK_Click);
+    connect(chooseFontButton, &QPushButton::clicked, this, &FontPage::chooseFont);
+    connect(applyButton, &QPushButton::clicked, this, &FontPage::applyFont);
 }
 
 quint32 FontPage::previewColor() const
 {
-    return ui::toBgr(txtPY->palette().color(QPalette::Text));
+    return ui::toBgr(preview->palette().color(QPalette::Text));
 }
 
-void FontPage::cmdPYFontSetup_Click()
+void FontPage::chooseFont()
 {
-    m_CDPYFont.CancelError = true;
-    m_CDPYFont.Flags = 259;
+    m_fontDialog.cancelError = true;
+    m_fontDialog.fontOptions = ui::FontDialogOption::ScreenFonts
+        | ui::FontDialogOption::PrinterFonts | ui::FontDialogOption::Effects;
     // The dialog opens with what it holds itself, not with the preview's font.
-    if (!m_CDPYFont.ShowFont())
+    if (!m_fontDialog.showFont())
         return; // cancelled: the preview stays as it was
-    QFont font = txtPY->font();
-    font.setFamily(m_CDPYFont.FontName);
-    font.setPointSizeF(m_CDPYFont.FontSize);
-    font.setBold(m_CDPYFont.FontBold);
-    font.setItalic(m_CDPYFont.FontItalic);
-    font.setUnderline(m_CDPYFont.FontUnderline);
-    txtPY->setFont(font);
-    const QColor color = ui::fromBgr(m_CDPYFont.Color);
-    QPalette palette = txtPY->palette();
+    QFont font = preview->font();
+    font.setFamily(m_fontDialog.fontName);
+    font.setPointSizeF(m_fontDialog.fontSize);
+    font.setBold(m_fontDialog.fontBold);
+    font.setItalic(m_fontDialog.fontItalic);
+    font.setUnderline(m_fontDialog.fontUnderline);
+    preview->setFont(font);
+    const QColor color = ui::fromBgr(m_fontDialog.color);
+    QPalette palette = preview->palette();
     palette.setColor(QPalette::Text, color);
-    txtPY->setPalette(palette);
+    preview->setPalette(palette);
     // The skin sets the text colour of line edits; the preview's own rule wins.
-    txtPY->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(color.name()));
+    preview->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(color.name()));
 }
 
-void FontPage::cmdOK_Click()
+void FontPage::applyFont()
 {
-    const QFont font = txtPY->font();
+    const QFont font = preview->font();
     m_mainText.setVisible(false);
-    m_mainText.SetFontName(font.family());
-    m_mainText.SetFontSize(font.pointSizeF());
-    m_mainText.SetFontBold(font.bold());
-    m_mainText.SetFontItalic(font.italic());
-    m_mainText.SetFontUnderline(font.underline());
+    m_mainText.setFontName(font.family());
+    m_mainText.setFontSize(font.pointSizeF());
+    m_mainText.setFontBold(font.bold());
+    m_mainText.setFontItalic(font.italic());
+    m_mainText.setFontUnderline(font.underline());
     // From where the caret is to the end; the start stays where it was.
-    m_mainText.SetSelLength(int(m_mainText.Text().size()));
-    m_mainText.SetSelColor(previewColor());
-    m_mainText.SetSelStart(1);
+    m_mainText.setSelectionLength(int(m_mainText.text().size()));
+    m_mainText.setSelectionColor(previewColor());
+    m_mainText.setSelectionStart(1);
     m_mainText.setVisible(true);
 }
 

@@ -6,8 +6,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace ui {
-class CommonDialog;
-class RichTextBox;
+class StandardDialog;
+class TextArea;
 } // namespace ui
 
 namespace settings {
@@ -20,26 +20,26 @@ class FontPage : public QGroupBox
     Q_OBJECT
 
 public:
-    FontPage(ui::CommonDialog &fontDialog, ui::RichTextBox &mainText, QWidget *parent = nullptr);
+    FontPage(ui::StandardDialog &fontDialog, ui::TextArea &mainText, QWidget *parent = nullptr);
 
-    QPushButton *cmdOK = nullptr; // 确定
-    QGroupBox *Frame2 = nullptr; // 预览：
-    QLineEdit *txtPY = nullptr; // the preview
-    QPushButton *cmdPYFontSetup = nullptr; // 设置
+    QPushButton *applyButton = nullptr; // 确定
+    QGroupBox *previewFrame = nullptr; // 预览：
+    QLineEdit *preview = nullptr; // the preview
+    QPushButton *chooseFontButton = nullptr; // 设置
 
     // The preview's text colour, 0x00BBGGRR.
     quint32 previewColor() const;
 
 public Q_SLOTS:
     // Chooses a font into the preview; a cancelled dialog changes nothing.
-    void cmdPYFontSetup_Click();
+    void chooseFont();
     // Applies the preview's font to the whole text area and its colour from
     // the caret to the end.
-    void cmdOK_Click();
+    void applyFont();
 
 private:
-    ui::CommonDialog &m_CDPYFont;
-    ui::RichTextBox &m_mainText;
+    ui::StandardDialog &m_fontDialog;
+    ui::TextArea &m_mainText;
 };
 
 } // namespace settings

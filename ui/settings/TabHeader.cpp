@@ -23,7 +23,7 @@ void TabHeader::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     event->accept();
     if (click)
-        Q_EMIT Click();
+        Q_EMIT clicked();
 }
 
 } // namespace settings

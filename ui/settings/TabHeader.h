@@ -14,7 +14,7 @@ public:
     explicit TabHeader(QWidget *parent = nullptr);
 
 Q_SIGNALS:
-    void Click();
+    void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

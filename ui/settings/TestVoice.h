@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ISpeechVoice.h"
+#include "Voice.h"
 
 #include <QObject>
 
@@ -20,7 +20,7 @@ public:
     ~TestVoice() override;
 
     // The voice, created now if this is the first use.
-    speech::ISpeechVoice &get();
+    speech::Voice &get();
     bool created() const { return bool(m_voice); }
 
 Q_SIGNALS:
@@ -28,7 +28,7 @@ Q_SIGNALS:
     void errorOccurred(const speech::SpeechError &error);
 
 private:
-    std::unique_ptr<speech::ISpeechVoice> m_voice;
+    std::unique_ptr<speech::Voice> m_voice;
 };
 
 } // namespace settings

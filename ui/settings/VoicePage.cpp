@@ -1,8 +1,8 @@
 #include "VoicePage.h"
 
-#include "ClsSpVoice.h"
 #include "Dialogs.h"
-#include "SetupControls.h"
+#include "ReadingController.h"
+#include "SettingsControls.h"
 #include "TestVoice.h"
 #include "Twips.h"
 
@@ -43,39 +43,40 @@ QPushButton *makeButton(const QString &caption, QWidget *parent)
 
 } // namespace
 
-VoicePage::VoicePage(ClsSpVoice &mainVoice, TestVoice &testVoice, QWidget *parent)
+VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget *parent)
     : QGroupBox(parent)
     , m_mainVoice(mainVoice)
     , m_testVoice(testVoice)
 {
-    Text7 = makeLabelBox(QStringLiteral("100"), this);
-    Text7->setFont(songFont(10.5));
-    Text6 = makeLabelBox(QStringLiteral("中速"), this);
-    Text5 = makeLabelBox(QStringLiteral("音量"), this);
-    Text4 = makeLabelBox(QStringLiteral("语速"), this);
-    Text3 = new QLineEdit(QStringLiteral("欢迎进行岚竹听书测试"), this);
-    Text3->setAlignment(Qt::AlignCenter);
-    Text3->setFont(songFont(10.5));
-    Command2 = makeButton(QStringLiteral("帮助"), this);
-    HScroll2 = makeScrollBar(0, 100, 15, 100, this);
-    HScroll1 = makeScrollBar(-10, 10, 3, 0, this);
-    Command1 = makeButton(QStringLiteral("测试"), this);
+    volumeText = makeLabelBox(QStringLiteral("100"), this);
+    volumeText->setFont(songFont(10.5));
+    rateText = makeLabelBox(QStringLiteral("中速"), this);
+    volumeLabel = makeLabelBox(QStringLiteral("音量"), this);
+    rateLabel = makeLabelBox(QStringLiteral("语速"), this);
+    testSentence = new QLineEdit(QStringLiteral("欢迎进行岚竹听书测试"), this);
+    testSentence->setAlignment(Qt::AlignCenter);
+    testSentence->setFont(songFont(10.5));
+    helpButton = makeButton(QStringLiteral("帮助"), this);
+    volumeSlider = makeScrollBar(0, 100, 15, 100, this);
+    rateSlider = makeScrollBar(-10, 10, 3, 0, this);
+    testButton = makeButton(QStringLiteral("测试"), this);
 
-    ui::placeTwips(Text7, 4500, 1140, 555, 240);
-    ui::placeTwips(Text6, 4500, 600, 555, 240);
-    ui::placeTwips(Text5, 240, 1140, 495, 240);
-    ui::placeTwips(Text4, 240, 660, 495, 240);
-    ui::placeTwips(Text3, 540, 1560, 4155, 315);
-    ui::placeTwips(Command2, 1920, 2100, 1215, 375);
-    ui::placeTwips(HScroll2, 840, 1080, 3555, 255);
-    ui::placeTwips(HScroll1, 840, 600, 3555, 255);
-    ui::placeTwips(Command1, 3300, 2100, 1215, 375);
-    stackTopmostFirst({Text7, Text6, Text5, Text4, Text3, Command2, HScroll2, HScroll1, Command1});
+    ui::placeTwips(volumeText, 4500, 1140, 555, 240);
+    ui::placeTwips(rateText, 4500, 600, 555, 240);
+    ui::placeTwips(volumeLabel, 240, 1140, 495, 240);
+    ui::placeTwips(rateLabel, 240, 660, 495, 240);
+    ui::placeTwips(testSentence, 540, 1560, 4155, 315);
+    ui::placeTwips(helpButton, 1920, 2100, 1215, 375);
+    ui::placeTwips(volumeSlider, 840, 1080, 3555, 255);
+    ui::placeTwips(rateSlider, 840, 600, 3555, 255);
+    ui::placeTwips(testButton, 3300, 2100, 1215, 375);
+    stackTopmostFirst({volumeText, rateText, volumeLabel, rateLabel, testSentence, helpButton,
+                       volumeSlider, rateSlider, testButton});
 
     // Connected after the design values are set, so that only later changes run them.
-    connect(HScroll1, &QScrollBar::valueChanged, this, &VoicePage::HScroll1_Change);
-    connect(HScroll2, &QScrollBar::valueChanged, this, &VoicePage::HScroll2_Change);
-    connect(Command1, &QPushButton::clicked, this, &VoicePage::Command1_Click);
+    connect(rateSlider, &QScrollBar::valueChanged, this, &VoicePage::rateChanged);
+    connect(volumeSlider, &QScrollBar::valueChanged, this, &VoicePage::volumeChanged);
+    connect(testButton, &QPushButton::clicked, this, &VoicePage::speakTestSentence);
     connect(&m_testVoice, &TestVoice::errorOccurred, this,
             [this](const speech::SpeechError &error) { testVoiceFailed(error.message); });
 }
@@ -91,33 +92,33 @@ QString VoicePage::rateWord(int rate)
     return words[std::size_t(q + 2)];
 }
 
-void VoicePage::InitFromMainVoice()
+void VoicePage::loadFromReading()
 {
-    HScroll1->setValue(m_mainVoice.GetSpeed());
-    HScroll2->setValue(m_mainVoice.GetVolume());
+    rateSlider->setValue(m_mainVoice.rate());
+    volumeSlider->setValue(m_mainVoice.volume());
 }
 
-void VoicePage::HScroll1_Change()
+void VoicePage::rateChanged()
 {
-    const int rate = HScroll1->value();
-    Text6->setText(rateWord(rate));
-    m_mainVoice.SetSpeed(qint16(rate));
-    m_testVoice.get().SetRate(rate);
+    const int rate = rateSlider->value();
+    rateText->setText(rateWord(rate));
+    m_mainVoice.setRate(qint16(rate));
+    m_testVoice.get().setRate(rate);
 }
 
-void VoicePage::HScroll2_Change()
+void VoicePage::volumeChanged()
 {
-    const int volume = HScroll2->value();
-    Text7->setText(QString::number(volume));
-    m_mainVoice.SetVolume(qint16(volume));
-    m_testVoice.get().SetVolume(volume);
+    const int volume = volumeSlider->value();
+    volumeText->setText(QString::number(volume));
+    m_mainVoice.setVolume(qint16(volume));
+    m_testVoice.get().setVolume(volume);
 }
 
-void VoicePage::Command1_Click()
+void VoicePage::speakTestSentence()
 {
     // Failures are told once the dialog takes input again: a message box
     // over a disabled dialog would be disabled with it.
-    std::optional<QString> failure = speakHoldingInput(Text3->text());
+    std::optional<QString> failure = speakHoldingInput(testSentence->text());
     if (!failure)
         failure = std::exchange(m_heldFailure, std::nullopt);
     if (failure)
@@ -142,8 +143,8 @@ std::optional<QString> VoicePage::speakHoldingInput(const QString &text)
         if (focus)
             focus->setFocus(Qt::OtherFocusReason);
     });
-    speech::ISpeechVoice &voice = m_testVoice.get();
-    if (!voice.Speak(text, speech::SVSFDefault))
+    speech::Voice &voice = m_testVoice.get();
+    if (!voice.speak(text, speech::SpeakFlag::Synchronous))
         return voice.errorString();
     return std::nullopt;
 }
@@ -158,8 +159,8 @@ void VoicePage::testVoiceFailed(const QString &message)
 
 void VoicePage::reportFailure(const QString &reason)
 {
-    ui::MsgBox(window(), QStringLiteral("测试语音未能朗读：%1").arg(reason),
-               QStringLiteral("设置"));
+    ui::showMessage(window(), QStringLiteral("测试语音未能朗读：%1").arg(reason),
+                    QStringLiteral("设置"));
 }
 
 } // namespace settings

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class ClsSpVoice;
+class ReadingController;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -21,32 +21,32 @@ class VoicePage : public QGroupBox
     Q_OBJECT
 
 public:
-    VoicePage(ClsSpVoice &mainVoice, TestVoice &testVoice, QWidget *parent = nullptr);
+    VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget *parent = nullptr);
 
     // The word shown for a rate of -10 ... 10.
     static QString rateWord(int rate);
     // True while the test sentence is being spoken.
     bool isSpeaking() const { return m_speaking; }
 
-    QLineEdit *Text7 = nullptr; // the volume number
-    QLineEdit *Text6 = nullptr; // the rate word
-    QLineEdit *Text5 = nullptr;
-    QLineEdit *Text4 = nullptr;
-    QLineEdit *Text3 = nullptr; // the test sentence
-    QPushButton *Command2 = nullptr; // 帮助
-    QScrollBar *HScroll2 = nullptr; // volume
-    QScrollBar *HScroll1 = nullptr; // rate
-    QPushButton *Command1 = nullptr; // 测试
+    QLineEdit *volumeText = nullptr; // the volume number
+    QLineEdit *rateText = nullptr; // the rate word
+    QLineEdit *volumeLabel = nullptr;
+    QLineEdit *rateLabel = nullptr;
+    QLineEdit *testSentence = nullptr; // the test sentence
+    QPushButton *helpButton = nullptr; // 帮助
+    QScrollBar *volumeSlider = nullptr; // volume
+    QScrollBar *rateSlider = nullptr; // rate
+    QPushButton *testButton = nullptr; // 测试
 
 public Q_SLOTS:
     // The scroll bars start from the main window's voice. A value equal to the
     // scroll bar's own runs no handler.
-    void InitFromMainVoice();
+    void loadFromReading();
     // Each runs when its scroll bar's value changes, while dragging included.
-    void HScroll1_Change();
-    void HScroll2_Change();
+    void rateChanged();
+    void volumeChanged();
     // Speaks the test sentence and returns when it has been spoken.
-    void Command1_Click();
+    void speakTestSentence();
 
 private:
     // Speaks with the dialog taking no input; the failure's message, if any.
@@ -54,7 +54,7 @@ private:
     void testVoiceFailed(const QString &message);
     void reportFailure(const QString &reason);
 
-    ClsSpVoice &m_mainVoice;
+    ReadingController &m_mainVoice;
     TestVoice &m_testVoice;
     bool m_speaking = false;
     // A failure the test voice raised while speaking, told when it is done.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "SampleSink.h"
+
+#include <QString>
+
+namespace audiofile {
+
+using speech::SpeechError;
+
+// A WAV file that a voice renders into instead of the loudspeaker.
+//
+// The samples go to a temporary file beside the target (same folder, so the
+// final rename is atomic); only finish() puts the finished file in the
+// target's place. Until then an older file of that name is left untouched,
+// and an abandoned rendering leaves nothing behind.
+//
+// The file is 16-bit PCM mono WAV. A long novel renders to more than a RIFF
+// WAV can hold (4 GiB, about 27 hours at 22.05 kHz); such a file is written
+// as RF64 instead, so that every rendering is a valid file.
+class AudioFileStream : public speech::SampleSink
+{
+public:
+    AudioFileStream();
+    ~AudioFileStream() override; // an open stream is discarded
+    AudioFileStream(const AudioFileStream &) = delete;
+    AudioFileStream &operator=(const AudioFileStream &) = delete;
+
+    // Creates the file (or replaces it when finished). False, with error(), when
+    // the folder does not exist or cannot be written. A stream still open from
+    // before is discarded first.
+    bool open(const QString &fileName);
+    // Finishes the file; afterwards it holds WAV audio under fileName(). False,
+    // with error(), when it could not be finished; nothing is left behind then.
+    bool finish();
+
+    // Abandons an unfinished rendering: closes the stream and removes what it
+    // wrote; a file that existed before open() is left as it was.
+    void discard();
+
+    // For the voice that renders into the stream. Samples are mono, signed
+    // 16-bit, at sampleRate() (the engine's rate; set before open()).
+    static constexpr int kDefaultSampleRate = 22050;
+    void setSampleRate(int hz);
+    int sampleRate() const override;
+    bool writeSamples(const qint16 *samples, qsizetype count) override;
+    qint64 samplesWritten() const override;
+
+    bool isOpen() const override;
+    QString fileName() const override;
+    SpeechError error() const override;
+
+    // The file being written while the stream is open (empty otherwise).
+    QString temporaryFileName() const;
+
+private:
+    struct Private;
+    Private *d;
+};
+
+} // namespace audiofile

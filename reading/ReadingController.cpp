@@ -1,0 +1,233 @@
+#include "ReadingController.h"
+
+#include "AudioFileStream.h"
+#include "VoiceFactory.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+
+using namespace speech;
+
+ReadingController::ReadingController(QObject *parent)
+    : QObject(parent)
+    , m_voice(VoiceFactory::instance().createVoice())
+{
+    Q_ASSERT(m_voice);
+    connect(m_voice.get(), &Voice::streamStarted, this,
+            [this] { setState(ReadingState::Reading); });
+    connect(m_voice.get(), &Voice::streamEnded, this, [this] { setState(ReadingState::Idle); });
+    connect(m_voice.get(), &Voice::wordReached, this,
+            [this](int, qint64, int position, int length) {
+                // The voice's offsets count UTF-16 units of the text given to read().
+                Q_EMIT wordSpoken(position, length);
+            });
+    connect(m_voice.get(), &Voice::errorOccurred, this, &ReadingController::fail);
+}
+
+ReadingController::~ReadingController()
+{
+    // The voices go first: they may still be writing into the file stream.
+    m_exportVoice.reset();
+    m_voice.reset();
+    m_exportFile.reset();
+}
+
+void ReadingController::setState(ReadingState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void ReadingController::fail(ErrorReason reason, const QString &message)
+{
+    m_lastError = {reason, message};
+    Q_EMIT errorOccurred(reason, message);
+}
+
+void ReadingController::read(const QString &text)
+{
+    if (!m_voice->speak(text, SpeakFlag::Async))
+        fail(m_voice->errorReason(), m_voice->errorString());
+}
+
+void ReadingController::stop()
+{
+    if (!m_voice->speak(QString(), SpeakFlag::PurgeBeforeSpeak))
+        fail(m_voice->errorReason(), m_voice->errorString());
+    setState(ReadingState::Idle);
+}
+
+void ReadingController::pause()
+{
+    // Paused is shown at once: the voice falls silent within the audio
+    // device's short look-ahead.
+    if (m_state == ReadingState::Reading)
+        setState(ReadingState::Paused);
+    m_voice->pause();
+}
+
+void ReadingController::resume()
+{
+    if (m_state == ReadingState::Paused)
+        setState(ReadingState::Reading);
+    m_voice->resume();
+}
+
+void ReadingController::run(ReadingCommand command, const QString &text)
+{
+    switch (command) {
+    case ReadingCommand::Read:
+        read(text);
+        break;
+    case ReadingCommand::Stop:
+        stop();
+        break;
+    case ReadingCommand::Pause:
+        pause();
+        break;
+    case ReadingCommand::Resume:
+        resume();
+        break;
+    }
+}
+
+bool ReadingController::exportToFile(const QString &path, const QString &text)
+{
+    m_lastError = {};
+    m_exportCancelled = false;
+    if (m_exportVoice) {
+        m_lastError = {ErrorReason::Input, tr("另一个WAV文件正在转存，请等它完成。")};
+        return false;
+    }
+    if (!m_exportFile)
+        m_exportFile = std::make_shared<audiofile::AudioFileStream>();
+    // Whatever ends the rendering, its voice goes and nothing half-written stays.
+    const auto cleanUp = qScopeGuard([this] {
+        if (m_exportVoice && m_exportVoice->outputStream())
+            m_exportVoice->setOutputStream(nullptr);
+        m_exportVoice.reset();
+        m_exportFile->discard();
+    });
+    return render(path, text);
+}
+
+namespace {
+constexpr int kExportWaitSliceMs = 50;
+}
+
+bool ReadingController::render(const QString &path, const QString &text)
+{
+    const auto failWith = [this](const SpeechError &error) {
+        m_lastError = error;
+        return false;
+    };
+    if (!m_exportFile->open(path))
+        return failWith(m_exportFile->error());
+
+    m_exportVoice = VoiceFactory::instance().createVoice();
+    if (!m_voice->voice().isNull())
+        m_exportVoice->setVoice(m_voice->voice());
+    m_exportVoice->setRate(m_voice->rate());
+    m_exportVoice->setVolume(m_voice->volume());
+    const int total = int(text.size());
+    connect(m_exportVoice.get(), &Voice::wordReached, this,
+            [this, total](int, qint64, int position, int length) {
+                Q_EMIT exportProgress(qBound(0, position + length, total), total);
+            });
+    SpeechError renderError;
+    connect(m_exportVoice.get(), &Voice::errorOccurred, this,
+            [this, &renderError](ErrorReason reason, const QString &message) {
+                if (!renderError.isError())
+                    renderError = {reason, message};
+                // The rest of the text would go nowhere.
+                m_exportVoice->speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+            });
+    // renderError lives in this frame only; the voice outlives it briefly.
+    const auto disconnectVoice =
+        qScopeGuard([this] { QObject::disconnect(m_exportVoice.get(), nullptr, this, nullptr); });
+
+    m_exportVoice->setOutputStream(m_exportFile);
+    if (!m_exportVoice->speak(text, SpeakFlag::Async))
+        return failWith({m_exportVoice->errorReason(), m_exportVoice->errorString()});
+    // Waits in slices, letting user input through in between: the progress
+    // dialog's Cancel must work, whatever input the voice's own wait admits.
+    // (The caller's window-modal dialog keeps input from the main window.)
+    while (!m_exportVoice->waitUntilDone(kExportWaitSliceMs))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kExportWaitSliceMs);
+    m_exportVoice->setOutputStream(nullptr);
+
+    if (m_exportCancelled)
+        return false;
+    if (renderError.isError())
+        return failWith(renderError);
+    if (m_exportFile->error().isError()) // a write that failed without an event
+        return failWith(m_exportFile->error());
+    if (!m_exportFile->finish())
+        return failWith(m_exportFile->error());
+    Q_EMIT exportProgress(total, total);
+    return true;
+}
+
+void ReadingController::cancelExport()
+{
+    if (!m_exportVoice)
+        return;
+    m_exportCancelled = true;
+    m_exportVoice->speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+}
+
+void ReadingController::setVoiceIndex(int index)
+{
+    const Tokens voices = m_voice->voices();
+    if (index < 0 || index >= voices.count()) {
+        fail(ErrorReason::Configuration,
+             tr("没有第%1号语音：本机装有%2种语音。").arg(index).arg(voices.count()));
+        return;
+    }
+    m_voice->setVoice(voices.item(index));
+}
+
+void ReadingController::setRate(int rate)
+{
+    m_voice->setRate(rate);
+}
+
+int ReadingController::rate() const
+{
+    return m_voice->rate();
+}
+
+void ReadingController::setVolume(int volume)
+{
+    m_voice->setVolume(volume);
+}
+
+int ReadingController::volume() const
+{
+    return m_voice->volume();
+}
+
+namespace {
+QString quotedList(const Tokens &tokens)
+{
+    QString result;
+    for (const Token &token : tokens)
+        result += u'"' + token.description() + u'"' + u';';
+    return result;
+}
+} // namespace
+
+QString ReadingController::voiceNames() const
+{
+    // The audio outputs decide, not the voices: with no output nothing is listed.
+    if (m_voice->audioOutputs().count() < 1)
+        return QString();
+    return quotedList(m_voice->voices());
+}
+
+QString ReadingController::audioOutputNames() const
+{
+    return quotedList(m_voice->audioOutputs());
+}

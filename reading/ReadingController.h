@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Voice.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace audiofile {
+class AudioFileStream;
+}
+
+// What the reader is doing with the text given to read().
+enum class ReadingState {
+    Idle, // nothing is being read
+    Reading, // the voice is speaking the text
+    Paused, // the text is being read, held at pause()
+};
+
+// The commands the main window gives the reading.
+enum class ReadingCommand {
+    Read,
+    Stop,
+    Pause,
+    Resume,
+};
+
+// The one place through which the main window makes the reader speak: reads,
+// stops, pauses and resumes, holds the reading's state, exposes rate, volume
+// and voice, and renders text into audio files. It knows no widgets: the
+// window follows its typed signals (stateChanged, wordSpoken, errorOccurred).
+class ReadingController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReadingController(QObject *parent = nullptr);
+    ~ReadingController() override;
+
+    // Reads the text aloud, in the background.
+    void read(const QString &text);
+    // Silences the voice and drops what was queued.
+    void stop();
+    void pause();
+    void resume();
+    // The same commands by value; `text` is used only by Read.
+    void run(ReadingCommand command, const QString &text = {});
+
+    ReadingState state() const { return m_state; }
+
+    // Renders text into the audio file at path; true when the file is complete.
+    // Returns when the rendering is done; the caller's event loop runs meanwhile
+    // (so a progress dialog paints and its Cancel works). A failed or cancelled
+    // rendering leaves no file behind and an older file at path untouched.
+    // Failures are reported by the result and lastError(), not errorOccurred:
+    // the caller tells the user.
+    bool exportToFile(const QString &path, const QString &text);
+
+    // Picks the installed voice at the zero-based index.
+    void setVoiceIndex(int index);
+    void setRate(int rate);
+    int rate() const;
+    void setVolume(int volume);
+    int volume() const;
+    // "\"A\";\"B\";" for voices A and B; empty when there is no audio output.
+    QString voiceNames() const;
+    QString audioOutputNames() const;
+
+    // The last failure of a command, or ErrorReason::None.
+    speech::SpeechError lastError() const { return m_lastError; }
+
+    // Whether exportToFile is rendering now.
+    bool isExporting() const { return m_exportVoice != nullptr; }
+    // Whether the last exportToFile ended by cancelExport().
+    bool exportCancelled() const { return m_exportCancelled; }
+
+public Q_SLOTS:
+    // Stops the rendering under way; exportToFile then returns false.
+    void cancelExport();
+
+Q_SIGNALS:
+    void stateChanged(ReadingState state);
+    // The word at offset, length UTF-16 units into the text given to read(), is
+    // being heard now.
+    void wordSpoken(int offset, int length);
+    // A command failed; the main window tells the user.
+    void errorOccurred(speech::ErrorReason reason, const QString &message);
+    // During exportToFile: `done` of the text's `total` UTF-16 units are rendered.
+    void exportProgress(int done, int total);
+
+private:
+    void setState(ReadingState state);
+    void fail(speech::ErrorReason reason, const QString &message);
+    bool render(const QString &path, const QString &text);
+
+    std::unique_ptr<speech::Voice> m_voice;
+    std::shared_ptr<audiofile::AudioFileStream> m_exportFile;
+    ReadingState m_state = ReadingState::Idle;
+    speech::SpeechError m_lastError;
+    // The voice of the rendering under way. The export speaks with a voice of
+    // its own, set like m_voice: the file holds exactly its text even while a
+    // reading goes on, and neither waits for nor interrupts the other.
+    std::unique_ptr<speech::Voice> m_exportVoice;
+    bool m_exportCancelled = false;
+};

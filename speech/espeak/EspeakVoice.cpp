@@ -1,0 +1,373 @@
+#include "EspeakVoice.h"
+
+#include "AudioPlayer.h"
+#include "EspeakEngine.h"
+
+#include <QAudioDevice>
+#include <QEventLoop>
+#include <QMediaDevices>
+
+#include <algorithm>
+
+namespace speech {
+
+namespace {
+
+constexpr int kTickMs = 5;
+// A device whose played position stands still this long while it holds audio has failed.
+constexpr int kStallTicks = 3000 / kTickMs;
+
+Token tokenFor(const EngineVoice &voice)
+{
+    return {QString::fromStdString(voice.id), voice.description};
+}
+
+} // namespace
+
+EspeakVoice::EspeakVoice()
+    : m_channel(std::make_shared<SpeechChannel>())
+{
+    EspeakEngine &engine = EspeakEngine::instance();
+    const std::string id = engine.defaultVoice();
+    for (const EngineVoice &v : engine.voices()) {
+        if (v.id == id)
+            m_voice = tokenFor(v);
+    }
+    if (!engine.initError().isError())
+        engine.attach(m_channel);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this, &EspeakVoice::pump);
+}
+
+EspeakVoice::~EspeakVoice()
+{
+    m_timer.stop();
+    // The synthesis thread may be inside this channel's job: stopping aborts it, and the
+    // engine's own reference keeps the channel alive until it lets go.
+    m_channel->stop();
+    EspeakEngine::instance().detach(m_channel.get());
+    m_player.reset();
+}
+
+bool EspeakVoice::fail(ErrorReason reason, const QString &message)
+{
+    m_error = {reason, message};
+    return false;
+}
+
+bool EspeakVoice::speak(const QString &text, SpeakFlags flags)
+{
+    m_error = {};
+    // Silencing needs no engine: a voice whose engine never started has
+    // nothing to silence, and Stop must not report the engine's failure again.
+    if (flags.testFlag(SpeakFlag::PurgeBeforeSpeak)) {
+        purge();
+        if (text.isEmpty())
+            return true;
+    }
+    const SpeechError engineError = EspeakEngine::instance().initError();
+    if (engineError.isError())
+        return fail(engineError.reason, engineError.message);
+
+    Request request {text, 0, nullptr, m_voice.id().toStdString()};
+    if (m_output && m_output->isOpen()) {
+        const int rate = EspeakEngine::instance().sampleRate();
+        if (m_output->sampleRate() != rate)
+            return fail(ErrorReason::Configuration,
+                        tr("WAV文件的采样率是%1 Hz，而语音引擎输出%2 Hz的声音。")
+                            .arg(m_output->sampleRate())
+                            .arg(rate));
+        request.file = m_output;
+    } else if (QMediaDevices::audioOutputs().isEmpty()) {
+        return fail(ErrorReason::Playback, tr("没有可用的音频输出设备，无法朗读。"));
+    }
+    request.stream = ++m_streamCount;
+    m_queue.push_back(std::move(request));
+    if (!m_current) {
+        const SpeechError error = beginNext();
+        if (error.isError()) {
+            m_queue.clear();
+            return fail(error.reason, error.message);
+        }
+    }
+    if (!flags.testFlag(SpeakFlag::Async)) {
+        waitUntilDone(-1);
+        return !m_error.isError();
+    }
+    return true;
+}
+
+SpeechError EspeakVoice::beginNext()
+{
+    Request request = std::move(m_queue.front());
+    m_queue.pop_front();
+    SpeechChannel::Utterance utterance {
+        request.text, request.voice, EspeakEngine::wordsPerMinute(m_rate), m_volume, request.file};
+    if (!request.file) {
+        auto player = std::make_unique<AudioPlayer>(EspeakEngine::instance().sampleRate());
+        const SpeechError error = player->start(m_paused);
+        if (error.isError())
+            return error;
+        m_player = std::move(player);
+    }
+    m_current = std::move(request);
+    m_started = false;
+    m_marks.clear();
+    m_lastWordPosition = -1;
+    m_lastWordSample = -1;
+    m_lastPlayed = -1;
+    m_stalledTicks = 0;
+    m_playedBeforeClose = 0;
+    m_channel->begin(std::move(utterance));
+    EspeakEngine::instance().wake();
+    m_timer.start();
+    return {};
+}
+
+void EspeakVoice::purge()
+{
+    m_queue.clear();
+    if (!m_current)
+        return;
+    m_channel->stop();
+    m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
+    // Closing a sink runs the event loop: the voice must be in order before it does.
+    const std::unique_ptr<AudioPlayer> closing = std::move(m_player);
+    m_marks.clear();
+    const Request request = std::move(*m_current);
+    const bool started = m_started;
+    m_current.reset();
+    m_timer.stop();
+    if (started)
+        Q_EMIT streamEnded(request.stream, 0);
+    if (!isSpeaking())
+        Q_EMIT idle();
+}
+
+void EspeakVoice::finishCurrent()
+{
+    const Request request = std::move(*m_current);
+    const bool started = m_started;
+    const qint64 end = m_player ? m_player->writtenSamples() : 0;
+    m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
+    m_current.reset();
+    m_channel->stop();
+    // Closing a sink runs the event loop: the voice must be in order before it does.
+    const std::unique_ptr<AudioPlayer> closing = std::move(m_player);
+    m_marks.clear();
+    if (started)
+        Q_EMIT streamEnded(request.stream, end * qint64(sizeof(qint16)));
+    while (!m_current && !m_queue.empty()) {
+        const SpeechError error = beginNext();
+        if (error.isError()) {
+            m_error = error;
+            Q_EMIT errorOccurred(error.reason, error.message);
+        }
+    }
+    if (!m_current) {
+        m_timer.stop();
+        Q_EMIT idle();
+    }
+}
+
+void EspeakVoice::endWithError(const SpeechError &error)
+{
+    m_error = error;
+    const int stream = m_current->stream;
+    Q_EMIT errorOccurred(error.reason, error.message);
+    if (m_current && m_current->stream == stream)
+        finishCurrent();
+}
+
+void EspeakVoice::pump()
+{
+    if (!m_current) {
+        m_timer.stop();
+        return;
+    }
+    const int stream = m_current->stream;
+    if (!m_started) {
+        m_started = true;
+        Q_EMIT streamStarted(stream, 0);
+        if (!m_current || m_current->stream != stream)
+            return;
+    }
+    if (m_current->file)
+        pumpFile();
+    else
+        pumpDevice();
+    if (m_channel->wantsJob())
+        EspeakEngine::instance().wake();
+}
+
+void EspeakVoice::raiseWords(std::vector<WordMark> &marks, qint64 upToSample)
+{
+    const int stream = m_current->stream;
+    auto it = marks.begin();
+    for (; it != marks.end() && it->sample < upToSample; ++it) {
+        // espeak-ng sometimes reports a word again, or one behind the last: the highlight
+        // only ever moves forward.
+        if (it->word.position <= m_lastWordPosition)
+            continue;
+        m_lastWordPosition = it->word.position;
+        m_lastWordSample = it->sample;
+        const WordMark mark = *it;
+        Q_EMIT wordReached(stream, mark.sample * qint64(sizeof(qint16)), mark.word.position,
+                           mark.word.length);
+        if (!m_current || m_current->stream != stream) {
+            marks.clear();
+            return;
+        }
+    }
+    marks.erase(marks.begin(), it);
+}
+
+void EspeakVoice::pumpFile()
+{
+    const int stream = m_current->stream;
+    std::vector<WordMark> written;
+    m_channel->takeWords(written);
+    raiseWords(written, std::numeric_limits<qint64>::max());
+    if (!m_current || m_current->stream != stream)
+        return;
+    if (!m_channel->isFinished())
+        return;
+    const SpeechError error = m_channel->error();
+    if (error.isError())
+        endWithError(error);
+    else
+        finishCurrent();
+}
+
+void EspeakVoice::pumpDevice()
+{
+    const int stream = m_current->stream;
+    if (!m_player)
+        return;
+    m_player->flush();
+    const qint64 played = m_player->playedSamples();
+    raiseWords(m_marks, played);
+    if (!m_current || m_current->stream != stream)
+        return;
+
+    qint64 ahead = m_player->writtenSamples() + m_player->pendingSamples() - played;
+    while (ahead < kDeviceAheadSamples) {
+        m_buffer.resize(size_t(kDeviceAheadSamples - ahead));
+        const qsizetype n = m_channel->take(m_buffer.data(), qsizetype(m_buffer.size()), m_marks);
+        if (n == 0)
+            break;
+        applyVolume(m_buffer.data(), n, m_volume);
+        m_player->write(m_buffer.data(), n);
+        ahead += n;
+        Q_EMIT samplesWritten(m_player->writtenSamples() + m_player->pendingSamples());
+        if (!m_current || m_current->stream != stream)
+            return;
+    }
+
+    if (const SpeechError error = m_player->error(); error.isError())
+        return endWithError(error);
+    const bool allWritten = m_channel->isFinished() && m_player->pendingSamples() == 0;
+    const SpeechError synthError = m_channel->error();
+    if (synthError.isError() && m_channel->isFinished())
+        return endWithError(synthError);
+
+    const bool holdsAudio = played < m_player->writtenSamples();
+    if (m_paused || played != m_lastPlayed || !holdsAudio)
+        m_stalledTicks = 0;
+    else if (++m_stalledTicks > kStallTicks)
+        return allWritten
+            ? finishCurrent()
+            : endWithError({ErrorReason::Playback, tr("音频输出设备停止了播放，朗读已中止。")});
+    m_lastPlayed = played;
+
+    if (allWritten && (!holdsAudio || m_player->isIdle())) {
+        raiseWords(m_marks, std::numeric_limits<qint64>::max());
+        if (m_current && m_current->stream == stream)
+            finishCurrent();
+    }
+}
+
+void EspeakVoice::pause()
+{
+    m_paused = true;
+    if (m_player)
+        m_player->suspend();
+}
+
+void EspeakVoice::resume()
+{
+    m_paused = false;
+    if (m_player)
+        m_player->resume();
+}
+
+void EspeakVoice::setRate(int rate)
+{
+    m_rate = std::clamp(rate, -10, 10);
+    m_channel->setWordsPerMinute(EspeakEngine::wordsPerMinute(m_rate));
+    EspeakEngine::instance().wake();
+}
+
+void EspeakVoice::setVolume(int volume)
+{
+    m_volume = std::clamp(volume, 0, 100);
+    m_channel->setVolume(m_volume);
+}
+
+Tokens EspeakVoice::voices() const
+{
+    QList<Token> tokens;
+    for (const EngineVoice &v : EspeakEngine::instance().voices())
+        tokens.append(tokenFor(v));
+    return Tokens(tokens);
+}
+
+Tokens EspeakVoice::audioOutputs() const
+{
+    QList<Token> tokens;
+    for (const QAudioDevice &device : QMediaDevices::audioOutputs())
+        tokens.append({QString::fromUtf8(device.id()), device.description()});
+    return Tokens(tokens);
+}
+
+void EspeakVoice::setVoice(const Token &voice)
+{
+    for (const EngineVoice &v : EspeakEngine::instance().voices()) {
+        if (QString::fromStdString(v.id) == voice.id()) {
+            m_voice = tokenFor(v);
+            return;
+        }
+    }
+    m_error = {ErrorReason::Configuration, tr("没有安装语音“%1”。").arg(voice.description())};
+    Q_EMIT errorOccurred(m_error.reason, m_error.message);
+}
+
+void EspeakVoice::setOutputStream(std::shared_ptr<SampleSink> stream)
+{
+    m_output = std::move(stream);
+}
+
+bool EspeakVoice::waitUntilDone(int msTimeout)
+{
+    if (!isSpeaking())
+        return true;
+    // Sound keeps flowing from this thread's timer while it waits; the window keeps
+    // painting, but takes no input that could start another command meanwhile.
+    QEventLoop loop;
+    connect(this, &EspeakVoice::idle, &loop, &QEventLoop::quit);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (msTimeout >= 0)
+        timeout.start(msTimeout);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !isSpeaking();
+}
+
+qint64 EspeakVoice::playedSamples() const
+{
+    return m_player ? m_player->playedSamples() : m_playedBeforeClose;
+}
+
+} // namespace speech

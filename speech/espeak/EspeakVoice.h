@@ -1,0 +1,104 @@
+#pragma once
+
+#include "SpeechChannel.h"
+#include "Voice.h"
+
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace speech {
+
+class AudioPlayer;
+
+// A voice of the espeak-ng platform. Speak queues the text; a timer on the voice's thread
+// takes what the synthesis thread made, hands it to the audio device a little ahead of the
+// played position, and raises each Word when the device has played the word's first sample
+// (or, into a file stream, when the word has been written).
+class EspeakVoice : public Voice
+{
+    Q_OBJECT
+
+public:
+    EspeakVoice();
+    ~EspeakVoice() override;
+
+    bool speak(const QString &text, SpeakFlags flags) override;
+    void pause() override;
+    void resume() override;
+    int rate() const override { return m_rate; }
+    void setRate(int rate) override;
+    int volume() const override { return m_volume; }
+    void setVolume(int volume) override;
+    Tokens voices() const override;
+    Tokens audioOutputs() const override;
+    Token voice() const override { return m_voice; }
+    void setVoice(const Token &voice) override;
+    void setOutputStream(std::shared_ptr<SampleSink> stream) override;
+    std::shared_ptr<SampleSink> outputStream() const override { return m_output; }
+    bool waitUntilDone(int msTimeout) override;
+    ErrorReason errorReason() const override { return m_error.reason; }
+    QString errorString() const override { return m_error.message; }
+
+    // Where the sound is, for measurements: samples of the current (or last) stream that the
+    // device has played, and the first sample of the last word raised.
+    qint64 playedSamples() const;
+    qint64 lastWordSample() const { return m_lastWordSample; }
+    bool isSpeaking() const { return m_current.has_value() || !m_queue.empty(); }
+
+    // How far ahead of the played position samples are handed to the device: short, so that
+    // a change of volume is heard soon and a pause is silent at once.
+    static constexpr qint64 kDeviceAheadSamples = 22050 / 5;
+
+Q_SIGNALS:
+    // The device was handed samples; `total` counts them from the start of the stream.
+    void samplesWritten(qint64 total);
+    // Nothing is being spoken or queued any more.
+    void idle();
+
+private:
+    struct Request
+    {
+        QString text;
+        int stream = 0;
+        std::shared_ptr<SampleSink> file;
+        std::string voice;
+    };
+
+    bool fail(ErrorReason reason, const QString &message);
+    SpeechError beginNext();
+    void purge();
+    void finishCurrent();
+    void pump();
+    void pumpDevice();
+    void pumpFile();
+    void raiseWords(std::vector<WordMark> &marks, qint64 upToSample);
+    void endWithError(const SpeechError &error);
+
+    std::shared_ptr<SpeechChannel> m_channel;
+    std::unique_ptr<AudioPlayer> m_player;
+    QTimer m_timer;
+    std::deque<Request> m_queue;
+    std::optional<Request> m_current;
+    bool m_started = false; // streamStarted raised for m_current
+    std::vector<WordMark> m_marks; // handed to the device, not yet heard
+    std::vector<qint16> m_buffer;
+    int m_lastWordPosition = -1;
+    qint64 m_lastWordSample = -1;
+    qint64 m_lastPlayed = -1;
+    qint64 m_stalledTicks = 0;
+    qint64 m_playedBeforeClose = 0;
+
+    int m_rate = 0;
+    int m_volume = 100;
+    bool m_paused = false;
+    int m_streamCount = 0;
+    Token m_voice;
+    std::shared_ptr<SampleSink> m_output;
+    SpeechError m_error;
+};
+
+} // namespace speech

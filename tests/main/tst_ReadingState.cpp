@@ -1,0 +1,177 @@
+#include "MainWindowFixture.h"
+#include "ReadingController.h"
+#include "TestSupport.h"
+#include "TextArea.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using speech::fake::FakeVoice;
+using testsupport::MainWindowFixture;
+using Event = FakeVoice::Event;
+
+// The speech buttons follow the voice's stream events and the user's presses,
+// and each word event selects its word in the text area.
+class tst_ReadingState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stateTable_data();
+    void stateTable();
+    void wordSelects_data();
+    void wordSelects();
+    void wordsOfAWholeTextStayInStep_data();
+    void wordsOfAWholeTextStayInStep();
+    void textReplacedWhileReading();
+};
+
+void tst_ReadingState::stateTable_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("speechButtons"); // Stop and Pause/Resume enabled
+    QTest::addColumn<QString>("caption");
+
+    const auto row = [](const char *name, const char *steps, bool enabled, const QString &caption) {
+        QTest::newRow(name) << QString::fromLatin1(steps).split(u' ', Qt::SkipEmptyParts) << enabled
+                            << caption;
+    };
+    row("start-up is idle", "", false, u"暂停"_qs);
+    row("start: speaking", "start", true, u"暂停"_qs);
+    row("end: idle", "start end", false, u"暂停"_qs);
+    row("pause", "start pause", true, u"恢复"_qs);
+    row("resume", "start pause resume", true, u"暂停"_qs);
+    row("ends by itself after pause and resume", "start pause resume end", false, u"暂停"_qs);
+    row("ends while paused", "start pause end", false, u"暂停"_qs);
+    row("stop while paused", "start pause stop", false, u"暂停"_qs);
+    row("reset while paused", "start pause reset", false, u"暂停"_qs);
+    row("start from paused", "start pause start", true, u"暂停"_qs);
+    row("end twice", "start end end", false, u"暂停"_qs);
+    row("stop then a late end", "start stop end", false, u"暂停"_qs);
+}
+
+void tst_ReadingState::stateTable()
+{
+    QFETCH(QStringList, steps);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    MainWindow &w = *f.window;
+    w.textArea->setText(u"一段文字"_qs);
+    for (const QString &step : steps) {
+        if (step == u"start")
+            f.voice().emitStart();
+        else if (step == u"end")
+            f.voice().emitEnd();
+        else if (step == u"pause" || step == u"resume")
+            w.pauseButton->click();
+        else if (step == u"stop")
+            w.stopButton->click();
+        else if (step == u"reset")
+            w.resetButton->click();
+        QVERIFY(w.readButton->isEnabled());
+    }
+    QTEST(w.stopButton->isEnabled(), "speechButtons");
+    QTEST(w.pauseButton->isEnabled(), "speechButtons");
+    QTEST(w.pauseButton->text(), "caption");
+}
+
+void tst_ReadingState::wordSelects_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("selected");
+
+    const QString text = u"子曰：学而时习之。\r\nHello 2024 年\r\n𠴲𡋯字词"_qs;
+    QTest::newRow("first word from 0") << text << 0 << 2 << u"子曰"_qs;
+    QTest::newRow("after a crlf") << text << 11 << 5 << u"Hello"_qs;
+    QTest::newRow("number") << text << 17 << 4 << u"2024"_qs;
+    QTest::newRow("non-BMP word") << text << 25 << 4 << u"𠴲𡋯"_qs;
+    QTest::newRow("after non-BMP") << text << 29 << 2 << u"字词"_qs;
+    QTest::newRow("past the end") << text << 500 << 3 << QString();
+    QTest::newRow("runs over the end") << text << 29 << 50 << u"字词"_qs;
+}
+
+void tst_ReadingState::wordSelects()
+{
+    QFETCH(QString, text);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    f.window->textArea->setText(text);
+    f.window->readButton->click();
+    f.voice().emitStart();
+    QFETCH(int, pos);
+    QFETCH(int, length);
+    f.voice().emitWord(pos, length);
+    QTEST(f.window->textArea->selectedText(), "selected");
+    QVERIFY(f.window->textArea->editor()->hasFocus());
+}
+
+// The fake engine reports every word of a real text, as a voice would: each
+// selection is the word the event named, and they move forward to the end.
+void tst_ReadingState::wordsOfAWholeTextStayInStep_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("lunyu, many lines") << u"lunyu.utf8.txt"_qs;
+    QTest::newRow("rare characters outside the BMP") << u"songci-rare.utf8.txt"_qs;
+}
+
+void tst_ReadingState::wordsOfAWholeTextStayInStep()
+{
+    QFETCH(QString, file);
+    const QString text = QString::fromUtf8(testsupport::readCorpus(file));
+    QList<Event> script;
+    for (int pos = 0, length = 1; pos < text.size(); pos += length) {
+        length = text.at(pos).isHighSurrogate() ? 2 : 1;
+        if (text.at(pos).isLetterOrNumber())
+            script << Event {Event::Word, pos, length};
+    }
+
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    f.window->textArea->setText(text);
+    f.voice().setScript(script);
+    int heard = 0;
+    int last = -1;
+    QString mismatch;
+    // Connected after the wrapper, so it sees the selection the wrapper made.
+    connect(&f.voice(), &FakeVoice::wordReached, this, [&](int, qint64, int pos, int length) {
+        ++heard;
+        const QString selected = f.window->textArea->selectedText();
+        if (mismatch.isEmpty() && (selected != text.mid(pos, length) || pos <= last))
+            mismatch = QStringLiteral("word at %1: %2").arg(pos).arg(selected);
+        last = pos;
+    });
+    f.window->readButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window->stopButton->isEnabled() && heard > 0, 60000);
+    QCOMPARE(mismatch, QString());
+    QCOMPARE(heard, script.size());
+    QCOMPARE(f.window->textArea->selectionStart(), script.last().position);
+}
+
+void tst_ReadingState::textReplacedWhileReading()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &box = *f.window->textArea;
+    box.setText(QString(3000, u'长'));
+    f.window->readButton->click();
+    f.voice().emitStart();
+    f.voice().emitWord(2990, 2);
+    QCOMPARE(box.selectionStart(), 2990);
+    // The user imports a short text while the long one is read.
+    box.setText(u"新的\r\n短文"_qs);
+    f.voice().emitWord(2995, 2);
+    QCOMPARE(box.selectionStart(), 6);
+    QCOMPARE(box.selectionLength(), 0);
+    f.voice().emitWord(4, 2);
+    QCOMPARE(box.selectedText(), u"短文"_qs);
+    f.voice().emitEnd();
+    QVERIFY(!f.window->stopButton->isEnabled());
+}
+
+QTEST_MAIN(tst_ReadingState)
+#include "tst_ReadingState.moc"

@@ -1,0 +1,223 @@
+#include "TestSupport.h"
+#include "TextArea.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QtTest>
+
+using ui::TextArea;
+
+class tst_TextArea : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textRoundTrip_data();
+    void textRoundTrip();
+    void selection_data();
+    void selection();
+    void spokenWordIsSelected();
+    void wordsOfCorpusSelectExactly();
+    void textChangedUnderSelectionClamps();
+    void selectionScrollsIntoView();
+    void typedLineBreaksAreCrLf();
+    void fontOfWholeText();
+    void selColorColoursSelection();
+};
+
+void tst_TextArea::textRoundTrip_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("crlf kept") << u"甲\r\n乙\r\n"_qs << u"甲\r\n乙\r\n"_qs;
+    QTest::newRow("lone lf") << u"甲\n乙"_qs << u"甲\r\n乙"_qs;
+    QTest::newRow("lone cr") << u"甲\r乙"_qs << u"甲\r\n乙"_qs;
+    QTest::newRow("line separator") << u"甲\u2028乙"_qs << u"甲\r\n乙"_qs;
+    QTest::newRow("paragraph separator") << u"甲\u2029乙"_qs << u"甲\r\n乙"_qs;
+    QTest::newRow("no-break space kept") << u"a\u00a0b"_qs << u"a\u00a0b"_qs;
+    QTest::newRow("non-BMP kept") << u"𠴲𡋯\r\nx"_qs << u"𠴲𡋯\r\nx"_qs;
+    QTest::newRow("empty lines") << u"\r\n\r\n\r\n"_qs << u"\r\n\r\n\r\n"_qs;
+}
+
+void tst_TextArea::textRoundTrip()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    TextArea box;
+    box.setText(in);
+    QCOMPARE(box.text(), out);
+    QCOMPARE(box.textLength(), out.size());
+}
+
+void tst_TextArea::selection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("selText");
+
+    const QString lines = u"第一行\r\n第二行\r\n\r\nEnd 42"_qs;
+    QTest::newRow("from 0") << lines << 0 << 3 << 0 << 3 << u"第一行"_qs;
+    QTest::newRow("after one crlf") << lines << 5 << 3 << 5 << 3 << u"第二行"_qs;
+    QTest::newRow("after empty line") << lines << 12 << 3 << 12 << 3 << u"End"_qs;
+    QTest::newRow("across crlf") << lines << 2 << 4 << 2 << 4 << u"行\r\n第"_qs;
+    QTest::newRow("the crlf itself") << lines << 3 << 2 << 3 << 2 << u"\r\n"_qs;
+    QTest::newRow("start on lf moves before the crlf") << lines << 4 << 1 << 3 << 2 << u"\r\n"_qs;
+    QTest::newRow("end on lf moves after the crlf") << lines << 1 << 3 << 1 << 4 << u"一行\r\n"_qs;
+    QTest::newRow("length past end") << lines << 16 << 100 << 16 << 2 << u"42"_qs;
+    QTest::newRow("start past end") << lines << 1000 << 5 << 18 << 0 << QString();
+    QTest::newRow("negative start") << lines << -7 << 2 << 0 << 2 << u"第一"_qs;
+    QTest::newRow("negative length") << lines << 5 << -3 << 5 << 0 << QString();
+    QTest::newRow("empty text") << QString() << 3 << 3 << 0 << 0 << QString();
+
+    const QString rare = u"𠴲a\r\n𡋯字𠴲b"_qs; // each 𠴲/𡋯 is two UTF-16 units
+    QTest::newRow("after non-BMP") << rare << 2 << 1 << 2 << 1 << u"a"_qs;
+    QTest::newRow("non-BMP word") << rare << 5 << 3 << 5 << 3 << u"𡋯字"_qs;
+    QTest::newRow("non-BMP after crlf") << rare << 8 << 3 << 8 << 3 << u"𠴲b"_qs;
+    QTest::newRow("start inside pair moves before it") << rare << 6 << 2 << 5 << 2 << u"𡋯"_qs;
+    QTest::newRow("end inside pair widens") << rare << 7 << 2 << 7 << 3 << u"字𠴲"_qs;
+}
+
+void tst_TextArea::selection()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    TextArea box;
+    box.setText(text);
+    box.setSelectionStart(start);
+    QCOMPARE(box.selectionLength(), 0);
+    box.setSelectionLength(length);
+    QTEST(box.selectionStart(), "selStart");
+    QTEST(box.selectionLength(), "selLength");
+    QTEST(box.selectedText(), "selText");
+    QCOMPARE(box.text().mid(box.selectionStart(), box.selectionLength()), box.selectedText());
+}
+
+void tst_TextArea::spokenWordIsSelected()
+{
+    TextArea box;
+    box.setText(u"春眠不觉晓\r\n处处闻啼鸟"_qs);
+    box.selectSpokenWord(9, 2);
+    QCOMPARE(box.selectionStart(), 9);
+    QCOMPARE(box.selectionLength(), 2);
+    QCOMPARE(box.selectedText(), u"闻啼"_qs);
+}
+
+// Every character of a real multi-line text, offset by offset: what is
+// selected is what Text holds there, down to the last line.
+void tst_TextArea::wordsOfCorpusSelectExactly()
+{
+    const QString text = QString::fromUtf8(testsupport::readCorpus("songci-rare.utf8.txt"));
+    TextArea box;
+    box.setText(text);
+    QCOMPARE(box.text(), text);
+    // A character outside the BMP and a CR LF each take two units.
+    for (int pos = 0, length = 1; pos < text.size(); pos += length) {
+        length = text.at(pos).isHighSurrogate() || text.at(pos) == u'\r' ? 2 : 1;
+        box.setSelectionStart(pos);
+        box.setSelectionLength(length);
+        QCOMPARE(box.selectionStart(), pos);
+        QCOMPARE(box.selectedText(), text.mid(pos, length));
+    }
+}
+
+void tst_TextArea::textChangedUnderSelectionClamps()
+{
+    TextArea box;
+    box.setText(QString(5000, u'长') + u"\r\n尾"_qs);
+    box.setSelectionStart(4990);
+    box.setSelectionLength(5);
+    box.setText(u"短文\r\n本"_qs);
+    box.setSelectionStart(4995);
+    box.setSelectionLength(3);
+    QCOMPARE(box.selectionStart(), 5);
+    QCOMPARE(box.selectionLength(), 0);
+    box.setSelectionStart(4);
+    box.setSelectionLength(3);
+    QCOMPARE(box.selectedText(), u"本"_qs);
+}
+
+void tst_TextArea::selectionScrollsIntoView()
+{
+    TextArea box;
+    box.resize(400, 200);
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << u"第%1行：学而时习之，不亦说乎。"_qs.arg(i);
+    const QString text = lines.join(u"\r\n"_qs);
+    box.setText(text);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPlainTextEdit *edit = box.editor();
+    QCOMPARE(edit->verticalScrollBar()->value(), 0);
+
+    const int target = int(text.indexOf(u"第2900行"_qs));
+    box.setSelectionStart(target);
+    box.setSelectionLength(6);
+    QCOMPARE(box.selectedText(), u"第2900行"_qs);
+    QVERIFY(edit->verticalScrollBar()->value() > 0);
+    QVERIFY(edit->viewport()->rect().contains(edit->cursorRect()));
+
+    box.setSelectionStart(0);
+    QVERIFY(edit->viewport()->rect().contains(edit->cursorRect()));
+}
+
+void tst_TextArea::typedLineBreaksAreCrLf()
+{
+    TextArea box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.focusEditor();
+    QTest::keyClicks(box.editor(), u"ab"_qs);
+    QTest::keyClick(box.editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(box.editor(), u"c"_qs);
+    QTest::keyClick(box.editor(), Qt::Key_Return);
+    QTest::keyClicks(box.editor(), u"d"_qs);
+    QCOMPARE(box.text(), u"ab\r\nc\r\nd"_qs);
+    box.setSelectionStart(4);
+    box.setSelectionLength(1);
+    QCOMPARE(box.selectedText(), u"c"_qs);
+}
+
+void tst_TextArea::fontOfWholeText()
+{
+    TextArea box;
+    box.setText(u"字\r\n字"_qs);
+    box.setFontName(u"AR PL UKai CN"_qs);
+    box.setFontSize(15);
+    box.setFontBold(true);
+    box.setFontItalic(true);
+    box.setFontUnderline(true);
+    QCOMPARE(box.fontName(), u"AR PL UKai CN"_qs);
+    QCOMPARE(box.fontSize(), 15.0);
+    QVERIFY(box.fontBold() && box.fontItalic() && box.fontUnderline());
+    const QFont docFont = box.editor()->document()->defaultFont();
+    QCOMPARE(docFont.family(), u"AR PL UKai CN"_qs);
+    QVERIFY(docFont.bold() && docFont.italic() && docFont.underline());
+    box.setFontBold(false);
+    QVERIFY(!box.fontBold() && box.fontItalic());
+}
+
+void tst_TextArea::selColorColoursSelection()
+{
+    TextArea box;
+    box.setText(u"红字\r\n黑字"_qs);
+    box.setSelectionStart(0);
+    box.setSelectionLength(2);
+    box.setSelectionColor(0x000000ff); // red in 0x00BBGGRR
+    const QTextDocument *doc = box.editor()->document();
+    const auto colourAt = [doc](int block) {
+        return doc->findBlockByNumber(block).begin().fragment().charFormat().foreground().color();
+    };
+    QCOMPARE(colourAt(0), QColor(255, 0, 0));
+    QVERIFY(colourAt(1) != QColor(255, 0, 0));
+    QCOMPARE(box.text(), u"红字\r\n黑字"_qs);
+}
+
+QTEST_MAIN(tst_TextArea)
+#include "tst_TextArea.moc"

@@ -1,0 +1,249 @@
+#include "TextArea.h"
+
+#include "Color.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr QChar kLineSeparator = QChar::LineSeparator;
+constexpr QChar kParagraphSeparator = QChar::ParagraphSeparator;
+
+// A line break inside a block (U+2028) would be one character in the document
+// but a CR LF in Text, and the offsets would drift; every line break becomes a
+// block of its own instead.
+QString withoutLineSeparators(QString text)
+{
+    return text.replace(kLineSeparator, u'\n');
+}
+
+class PlainEditor : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Shift+Return would insert U+2028; a plain Return starts a new line.
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (isReturn && (event->modifiers() & Qt::ShiftModifier)) {
+            QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                            event->text(), event->isAutoRepeat(), ushort(event->count()));
+            QPlainTextEdit::keyPressEvent(&plain);
+            event->setAccepted(plain.isAccepted());
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (source->hasText())
+            textCursor().insertText(withoutLineSeparators(source->text()));
+    }
+};
+
+} // namespace
+
+struct TextArea::Private
+{
+    QPlainTextEdit *edit = nullptr;
+
+    QTextDocument *doc() const { return edit->document(); }
+
+    // Each block before a position adds one character in Text: its CR LF is
+    // two there and one separator in the document.
+    int toText(int docPos) const { return docPos + doc()->findBlock(docPos).blockNumber(); }
+
+    int textLength() const { return doc()->characterCount() - 1 + doc()->blockCount() - 1; }
+
+    // The document position of an offset into Text. `end` says which way an
+    // offset in the middle of a CR LF or of a surrogate pair goes: a start
+    // moves before it, an end after it, so a selection never holds half a
+    // line break or half a character.
+    int toDocument(int textPos, bool end) const
+    {
+        textPos = qBound(0, textPos, textLength());
+        // The last block whose first character in Text is at or before textPos.
+        int low = 0;
+        int high = doc()->blockCount() - 1;
+        while (low < high) {
+            const int mid = low + (high - low + 1) / 2;
+            if (doc()->findBlockByNumber(mid).position() + mid <= textPos)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        const QTextBlock block = doc()->findBlockByNumber(low);
+        const int contentLength = block.length() - 1;
+        const int inBlock = textPos - low - block.position();
+        if (inBlock > contentLength) // on the LF of a CR LF
+            return block.position() + (end ? block.length() : contentLength);
+        int pos = block.position() + inBlock;
+        if (inBlock > 0 && inBlock < contentLength && doc()->characterAt(pos).isLowSurrogate()
+            && doc()->characterAt(pos - 1).isHighSurrogate())
+            pos += end ? 1 : -1;
+        return pos;
+    }
+
+    void select(int anchor, int position)
+    {
+        QTextCursor c = edit->textCursor();
+        c.setPosition(anchor);
+        c.setPosition(position, QTextCursor::KeepAnchor);
+        edit->setTextCursor(c);
+        edit->ensureCursorVisible();
+    }
+
+    template<typename Change>
+    void changeFont(Change change)
+    {
+        QFont f = edit->font();
+        change(f);
+        edit->setFont(f);
+    }
+};
+
+TextArea::TextArea(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>())
+{
+    d->edit = new PlainEditor(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->edit);
+    setFocusProxy(d->edit);
+    connect(d->edit, &QPlainTextEdit::textChanged, this, &TextArea::textChanged);
+}
+
+TextArea::~TextArea() = default;
+
+QPlainTextEdit *TextArea::editor() const
+{
+    return d->edit;
+}
+
+QString TextArea::text() const
+{
+    // The raw text keeps every character as typed (toPlainText would turn
+    // no-break spaces into spaces); only the block separators become CR LF.
+    return d->doc()->toRawText().replace(kParagraphSeparator, QStringLiteral("\r\n"));
+}
+
+void TextArea::setText(const QString &text)
+{
+    // The document takes CR LF, a lone CR or LF and U+2029 each as one line break.
+    d->edit->setPlainText(withoutLineSeparators(text));
+}
+
+int TextArea::textLength() const
+{
+    return d->textLength();
+}
+
+int TextArea::selectionStart() const
+{
+    return d->toText(d->edit->textCursor().selectionStart());
+}
+
+void TextArea::setSelectionStart(int start)
+{
+    const int pos = d->toDocument(start, false);
+    d->select(pos, pos);
+}
+
+int TextArea::selectionLength() const
+{
+    const QTextCursor c = d->edit->textCursor();
+    return d->toText(c.selectionEnd()) - d->toText(c.selectionStart());
+}
+
+void TextArea::setSelectionLength(int length)
+{
+    const int anchor = d->edit->textCursor().selectionStart();
+    const int end = d->toText(anchor) + qMax(0, length);
+    d->select(anchor, d->toDocument(end, true));
+}
+
+QString TextArea::selectedText() const
+{
+    return d->edit->textCursor().selectedText().replace(kParagraphSeparator,
+                                                        QStringLiteral("\r\n"));
+}
+
+void TextArea::selectSpokenWord(int offset, int length)
+{
+    setSelectionStart(offset);
+    setSelectionLength(length);
+}
+
+void TextArea::setSelectionColor(quint32 bgr)
+{
+    QTextCharFormat format;
+    format.setForeground(fromBgr(bgr));
+    d->edit->mergeCurrentCharFormat(format);
+}
+
+QString TextArea::fontName() const
+{
+    return d->edit->font().family();
+}
+
+void TextArea::setFontName(const QString &name)
+{
+    d->changeFont([&](QFont &f) { f.setFamily(name); });
+}
+
+double TextArea::fontSize() const
+{
+    return d->edit->font().pointSizeF();
+}
+
+void TextArea::setFontSize(double points)
+{
+    d->changeFont([&](QFont &f) { f.setPointSizeF(points); });
+}
+
+bool TextArea::fontBold() const
+{
+    return d->edit->font().bold();
+}
+
+void TextArea::setFontBold(bool bold)
+{
+    d->changeFont([&](QFont &f) { f.setBold(bold); });
+}
+
+bool TextArea::fontItalic() const
+{
+    return d->edit->font().italic();
+}
+
+void TextArea::setFontItalic(bool italic)
+{
+    d->changeFont([&](QFont &f) { f.setItalic(italic); });
+}
+
+bool TextArea::fontUnderline() const
+{
+    return d->edit->font().underline();
+}
+
+void TextArea::setFontUnderline(bool underline)
+{
+    d->changeFont([&](QFont &f) { f.setUnderline(underline); });
+}
+
+void TextArea::focusEditor()
+{
+    d->edit->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace ui

@@ -1,0 +1,276 @@
+#include "MainWindow.h"
+
+#include "AudioExportCommand.h"
+#include "Color.h"
+#include "Dialogs.h"
+#include "KeyboardShortcuts.h"
+#include "ReadingController.h"
+#include "SettingsDialog.h"
+#include "Skin.h"
+#include "StandardDialog.h"
+#include "TextArea.h"
+#include "TextFileCommands.h"
+#include "Twips.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+const QString kSong = QStringLiteral("宋体");
+const QString kKai = QStringLiteral("楷体");
+const QString kTextFilter = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
+const QString kWavFilter = QStringLiteral("音频文件(*.wav)|*.wav|所有文件(*.*)|*.*");
+
+QFont designFont(const QString &family, int points)
+{
+    QFont font(family);
+    font.setPointSize(points);
+    return font;
+}
+
+QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(designFont(kSong, 9));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("<< 岚竹听书2.0>>"));
+    setWindowIcon(QIcon(QStringLiteral(":/tingshu/tingshu.svg")));
+    setFont(designFont(kKai, 9));
+
+    audioSaveDialog = new ui::StandardDialog(this);
+    audioSaveDialog->setObjectName(QStringLiteral("audioSaveDialog"));
+    audioSaveDialog->filter = kWavFilter;
+    exportAudioButton = makeButton("exportAudioButton", QStringLiteral("转WAV"), this);
+    pauseButton = makeButton("pauseButton", QStringLiteral("暂停"), this);
+    stopButton = makeButton("stopButton", QStringLiteral("停止"), this);
+    readButton = makeButton("readButton", QStringLiteral("朗读"), this);
+    textPanel = new QWidget(this);
+    textPanel->setObjectName(QStringLiteral("textPanel"));
+    textPanel->setFont(designFont(kSong, 9));
+    textArea = new ui::TextArea(textPanel);
+    textArea->setObjectName(QStringLiteral("textArea"));
+    textArea->setFontName(kSong);
+    textArea->setFontSize(12);
+    textFrame = new QGroupBox(QStringLiteral("文字内容："), textPanel);
+    textFrame->setObjectName(QStringLiteral("textFrame"));
+    textFrame->setFont(designFont(kSong, 9));
+    statusLabel = new QLabel(QStringLiteral("<<<  欢迎使用岚竹听书2.0 ......"), textPanel);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->setFont(designFont(kSong, 9));
+    // A label's text starts at its top: the panel cuts off the label's last
+    // few twips, and a centred line would lose its lower half.
+    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette grey = statusLabel->palette();
+    grey.setColor(QPalette::WindowText, ui::fromBgr(0x00808080));
+    statusLabel->setPalette(grey);
+    textSaveDialog = new ui::StandardDialog(this);
+    textSaveDialog->setObjectName(QStringLiteral("textSaveDialog"));
+    textSaveDialog->filter = kTextFilter;
+    textOpenDialog = new ui::StandardDialog(this);
+    textOpenDialog->setObjectName(QStringLiteral("textOpenDialog"));
+    textOpenDialog->filter = kTextFilter;
+    settingsButton = makeButton("settingsButton", QStringLiteral("设置"), this);
+    skin = new ui::Skin(this);
+    skin->setObjectName(QStringLiteral("skin"));
+    importButton = makeButton("importButton", QStringLiteral("导入文本"), this);
+    exportButton = makeButton("exportButton", QStringLiteral("输出文本"), this);
+    resetButton = makeButton("resetButton", QStringLiteral("重置清空"), this);
+    exitButton = makeButton("exitButton", QStringLiteral("退出"), this);
+    layOutControls();
+
+    connect(readButton, &QPushButton::clicked, this, &MainWindow::read);
+    connect(stopButton, &QPushButton::clicked, this, &MainWindow::stop);
+    connect(pauseButton, &QPushButton::clicked, this, &MainWindow::togglePause);
+    connect(exportAudioButton, &QPushButton::clicked, this, &MainWindow::exportAudio);
+    connect(resetButton, &QPushButton::clicked, this, &MainWindow::reset);
+    connect(exitButton, &QPushButton::clicked, this, &MainWindow::quit);
+    connect(settingsButton, &QPushButton::clicked, this, &MainWindow::openSettings);
+    connect(importButton, &QPushButton::clicked, this, &MainWindow::importText);
+    connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportText);
+
+    setUp();
+    KeyboardShortcuts::install(*this);
+}
+
+MainWindow::~MainWindow() = default;
+
+// Positions and sizes in twips, stacking (topmost first), tab order, focus,
+// fixed size and place on the screen, as the window was designed.
+void MainWindow::layOutControls()
+{
+    setFixedSize(ui::twipsToPixels(13230, this), ui::twipsToPixels(8760, this));
+    const struct
+    {
+        QWidget *control;
+        QRect twips;
+    } design[] {
+        {exportAudioButton, {11460, 360, 795, 495}}, {pauseButton, {10560, 360, 795, 495}},
+        {stopButton, {9660, 360, 795, 495}},         {readButton, {8760, 360, 795, 495}},
+        {textPanel, {60, 1080, 13140, 7635}},        {textArea, {180, 240, 12840, 6915}},
+        {textFrame, {105, 0, 13035, 7275}},          {statusLabel, {480, 7380, 5535, 375}},
+        {settingsButton, {300, 240, 1035, 615}},     {importButton, {1440, 240, 1095, 615}},
+        {exportButton, {2640, 240, 1095, 615}},      {resetButton, {3840, 240, 1095, 615}},
+        {exitButton, {5040, 240, 1155, 615}},
+    };
+    // Lowering each in design order leaves the first on top and the last at
+    // the bottom; the text area must lie above its frame to get the mouse.
+    for (const auto &[control, twips] : design) {
+        ui::placeTwips(control, twips.x(), twips.y(), twips.width(), twips.height());
+        control->lower();
+    }
+
+    // The panel, the frame and the label take no focus; the rest in tab order.
+    textPanel->setFocusPolicy(Qt::NoFocus);
+    setDesignTabOrder();
+    exitButton->setFocus(Qt::OtherFocusReason);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+// The text area hands the focus on to its editor (its focus proxy), but Tab
+// stops at the text area's own place in the chain, so it must sit right
+// before its editor. It is placed while it stands for itself, since Qt moves
+// no widget that takes no focus.
+void MainWindow::setDesignTabOrder()
+{
+    QPlainTextEdit *editor = textArea->editor();
+    QWidget *const proxy = textArea->focusProxy();
+    const Qt::FocusPolicy textPolicy = textArea->focusPolicy();
+    textArea->setFocusProxy(nullptr);
+    textArea->setFocusPolicy(Qt::TabFocus);
+    const QList<QWidget *> tabOrder {exitButton,     resetButton, exportButton,     importButton,
+                                     settingsButton, textArea,    editor,           readButton,
+                                     stopButton,     pauseButton, exportAudioButton};
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i), tabOrder.at(i + 1));
+    textArea->setFocusPolicy(textPolicy);
+    textArea->setFocusProxy(proxy);
+    // Tab walks on out of the text area to the reading buttons, as it does
+    // between all the other controls; a text that holds tabs keeps them, and
+    // they can still be pasted.
+    editor->setTabChangesFocus(true);
+}
+
+ReadingController &MainWindow::reading()
+{
+    if (!m_reading) {
+        m_reading = std::make_unique<ReadingController>();
+        connect(m_reading.get(), &ReadingController::stateChanged, this,
+                &MainWindow::showReadingState);
+        connect(m_reading.get(), &ReadingController::wordSpoken, textArea,
+                &ui::TextArea::selectSpokenWord);
+        connect(m_reading.get(), &ReadingController::errorOccurred, this,
+                [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
+    }
+    return *m_reading;
+}
+
+// Read stays available; Stop and Pause only while a text is being read, and
+// Pause turns into Resume while it is held.
+void MainWindow::showReadingState(ReadingState state)
+{
+    const bool reading = state != ReadingState::Idle;
+    readButton->setEnabled(true);
+    stopButton->setEnabled(reading);
+    pauseButton->setEnabled(reading);
+    pauseButton->setText(state == ReadingState::Paused ? QStringLiteral("恢复")
+                                                       : QStringLiteral("暂停"));
+}
+
+// A speech command that fails is told, never swallowed: the user would
+// otherwise press Read and hear nothing without a word why.
+void MainWindow::showSpeechError(const QString &message)
+{
+    ui::showMessage(this, message, QStringLiteral("岚竹提示："));
+}
+
+void MainWindow::setUp()
+{
+    ui::Skin::loadAndApply(*skin, *this);
+    stopButton->setEnabled(false);
+    pauseButton->setEnabled(false);
+    reading();
+}
+
+void MainWindow::read()
+{
+    reading().resume();
+    reading().stop();
+    textArea->focusEditor();
+    reading().read(textArea->text());
+}
+
+void MainWindow::stop()
+{
+    readButton->setFocus();
+    reading().resume();
+    reading().stop();
+    pauseButton->repaint();
+}
+
+void MainWindow::togglePause()
+{
+    textArea->focusEditor();
+    switch (reading().state()) {
+    case ReadingState::Reading:
+        reading().pause();
+        break;
+    case ReadingState::Paused:
+        reading().resume();
+        break;
+    case ReadingState::Idle:
+        break;
+    }
+}
+
+void MainWindow::reset()
+{
+    textArea->setText(QString());
+    stop();
+}
+
+void MainWindow::quit()
+{
+    close();
+}
+
+void MainWindow::openSettings()
+{
+    if (!m_settingsDialog)
+        m_settingsDialog = std::make_unique<SettingsDialog>(reading(), *textArea, this);
+    m_settingsDialog->showModal();
+}
+
+void MainWindow::importText()
+{
+    TextFileCommands::Import(*this);
+}
+
+void MainWindow::exportText()
+{
+    TextFileCommands::Export(*this);
+}
+
+void MainWindow::exportAudio()
+{
+    AudioExportCommand::Run(*this);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ReadingController.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class SettingsDialog;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class StandardDialog;
+class TextArea;
+class Skin;
+} // namespace ui
+
+// The main window: the text to be read and the row of command buttons.
+// Controls are public, as the window's design makes them, so that the
+// settings dialog and the command classes reach them.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The window's reading, created on first use (by setUp).
+    ReadingController &reading();
+
+    ui::StandardDialog *audioSaveDialog = nullptr;
+    QPushButton *exportAudioButton = nullptr; // 转WAV
+    QPushButton *pauseButton = nullptr; // 暂停 / 恢复
+    QPushButton *stopButton = nullptr; // 停止
+    QPushButton *readButton = nullptr; // 朗读
+    QWidget *textPanel = nullptr;
+    ui::TextArea *textArea = nullptr;
+    QGroupBox *textFrame = nullptr;
+    QLabel *statusLabel = nullptr;
+    ui::StandardDialog *textSaveDialog = nullptr;
+    ui::StandardDialog *textOpenDialog = nullptr;
+    QPushButton *settingsButton = nullptr;
+    ui::Skin *skin = nullptr;
+    QPushButton *importButton = nullptr;
+    QPushButton *exportButton = nullptr;
+    QPushButton *resetButton = nullptr; // 重置清空
+    QPushButton *exitButton = nullptr;
+
+public Q_SLOTS:
+    void setUp();
+    void read();
+    void stop();
+    void togglePause();
+    void reset();
+    void quit();
+    void openSettings();
+    void importText();
+    void exportText();
+    void exportAudio();
+
+private:
+    void showReadingState(ReadingState state);
+    void layOutControls();
+    void setDesignTabOrder();
+    void showSpeechError(const QString &message);
+
+    std::unique_ptr<ReadingController> m_reading;
+    std::unique_ptr<SettingsDialog> m_settingsDialog;
+};

@@ -1,0 +1,73 @@
+#include "SettingsControls.h"
+
+#include "Twips.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace settings {
+
+QLineEdit *makeLabelBox(const QString &text, QWidget *parent)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setReadOnly(true);
+    box->setFrame(false);
+    box->setAlignment(Qt::AlignCenter);
+    box->setEnabled(false);
+    box->setFocusPolicy(Qt::NoFocus);
+    // The system's menu colour, in every state: the box is always disabled.
+    const QColor menu = QApplication::palette("QMenu").color(QPalette::Window);
+    QPalette palette = box->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, menu);
+    box->setPalette(palette);
+    // A skin styles line edits as white input boxes; this one is a label, and
+    // its own rule outranks the skin's.
+    box->setStyleSheet(
+        QStringLiteral("QLineEdit { background-color: %1; border: none; }").arg(menu.name()));
+    return box;
+}
+
+QFont songFont(double points)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(points);
+    return font;
+}
+
+void stackTopmostFirst(std::initializer_list<QWidget *> widgets)
+{
+    // Each one lowered goes beneath all before it, so the first ends on top.
+    for (QWidget *widget : widgets)
+        widget->lower();
+}
+
+void chainTabOrder(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *widget : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void setTopTwips(QWidget *widget, int top)
+{
+    widget->move(widget->x(), ui::twipsToPixels(top, widget));
+}
+
+void setLeftTwips(QWidget *widget, int left)
+{
+    widget->move(ui::twipsToPixels(left, widget), widget->y());
+}
+
+void setBold(QWidget *widget, bool bold)
+{
+    QFont font = widget->font();
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+} // namespace settings

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+
+class ReadingController;
+class QLineEdit;
+
+namespace ui {
+class StandardDialog;
+class TextArea;
+class Skin;
+} // namespace ui
+
+namespace settings {
+class FontPage;
+class TabHeader;
+class TestVoice;
+class VoicePage;
+} // namespace settings
+
+// The settings dialog: a display-font page and a voice page under two tab
+// headers. One instance lives for the rest of the run once created, and with
+// it the test voice; each showing starts again from the dialog's design, on
+// the font page. Only the close box closes it: no button is its default or
+// cancel button.
+class SettingsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SettingsDialog(ReadingController &mainVoice, ui::TextArea &mainText, QWidget *parent = nullptr);
+    ~SettingsDialog() override;
+
+    // Shows the dialog modally; returns when its close box closes it.
+    void showModal();
+    // Shows it as showModal does, but returns at once (window-modal).
+    void openWindowModal();
+
+    // Controls, remade from the design at each showing.
+    settings::VoicePage *voicePage = nullptr; // the voice page
+    settings::FontPage *fontPage = nullptr; // the display-font page
+    ui::Skin *skin = nullptr;
+    ui::StandardDialog *fontDialog = nullptr;
+    settings::TabHeader *fontTab = nullptr; // the font page's header
+    QLineEdit *fontTabLabel = nullptr; // 字 体
+    settings::TabHeader *voiceTab = nullptr; // the voice page's header
+    QLineEdit *voiceTabLabel = nullptr; // 语 音
+
+public Q_SLOTS:
+    void setUp();
+    void showFontPage();
+    void showVoicePage();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Discards the controls of the last showing and makes them again from the design.
+    void buildControls();
+    void prepareShowing();
+
+    ReadingController &m_mainVoice;
+    ui::TextArea &m_mainText;
+    settings::TestVoice *m_testVoice;
+};
