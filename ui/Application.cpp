@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "ProgramStrings.h"
+
 #include <QFont>
 #include <QIcon>
 
@@ -17,10 +19,12 @@ void setUpApplication(QApplication &app)
     // look-alikes stand in for them, under their Chinese and English names.
     const QStringList song {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")};
     const QStringList kai {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")};
-    for (const char *name : {"宋体", "新宋体", "SimSun", "NSimSun"})
-        QFont::insertSubstitutions(QString::fromUtf8(name), song);
-    for (const char *name : {"楷体", "楷体_GB2312", "KaiTi", "KaiTi_GB2312"})
-        QFont::insertSubstitutions(QString::fromUtf8(name), kai);
+    for (const QString &name :
+         {kSongFace, QStringLiteral("新宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun")})
+        QFont::insertSubstitutions(name, song);
+    for (const QString &name : {kKaiFace, QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi"),
+                                QStringLiteral("KaiTi_GB2312")})
+        QFont::insertSubstitutions(name, kai);
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "ProgramStrings.h"
 
 #include <QObject>
 
@@ -25,7 +26,7 @@ public:
     bool cancelError = false;
     FontDialogOptions fontOptions;
 
-    QString fontName = QStringLiteral("宋体");
+    QString fontName = kSongFace;
     double fontSize = 9;
     bool fontBold = false;
     bool fontItalic = false;

@@ -26,4 +26,13 @@ void placeTwips(QWidget *widget, int left, int top, int width, int height)
     widget->setGeometry(twipsRect(left, top, width, height, widget));
 }
 
+void layOutTwips(std::initializer_list<TwipsPlacement> design)
+{
+    // Each one lowered goes beneath all before it, so the first ends on top.
+    for (const auto &[widget, twips] : design) {
+        placeTwips(widget, twips.x(), twips.y(), twips.width(), twips.height());
+        widget->lower();
+    }
+}
+
 } // namespace ui

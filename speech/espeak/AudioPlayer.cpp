@@ -20,7 +20,7 @@ SpeechError AudioPlayer::start(bool suspended)
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
-        return {ErrorReason::Playback, QStringLiteral("没有可用的音频输出设备，无法朗读。")};
+        return {ErrorReason::Playback, kNoAudioOutputMessage};
     QAudioFormat format;
     format.setSampleRate(m_sampleRate);
     format.setChannelCount(1);

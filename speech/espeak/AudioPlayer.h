@@ -11,6 +11,9 @@ class QIODevice;
 
 namespace speech {
 
+// What the user is told when the machine has no audio output to read on.
+inline const QString kNoAudioOutputMessage = QStringLiteral("没有可用的音频输出设备，无法朗读。");
+
 // Mono 16-bit samples out to the default audio output through a QAudioSink in push mode.
 // The caller feeds it from a timer and paces itself by playedSamples(): Qt's pull mode stalls
 // on PulseAudio, and bytesFree() stays 0 in push mode, so neither can set the pace.

@@ -80,7 +80,7 @@ bool EspeakVoice::speak(const QString &text, SpeakFlags flags)
                             .arg(rate));
         request.file = m_output;
     } else if (QMediaDevices::audioOutputs().isEmpty()) {
-        return fail(ErrorReason::Playback, tr("没有可用的音频输出设备，无法朗读。"));
+        return fail(ErrorReason::Playback, kNoAudioOutputMessage);
     }
     request.stream = ++m_streamCount;
     m_queue.push_back(std::move(request));

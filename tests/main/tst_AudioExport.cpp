@@ -138,7 +138,8 @@ void tst_AudioExport::blankTextOpensNoDialog_data()
 
     QTest::newRow("empty") << QString() << true;
     QTest::newRow("spaces") << u"    "_qs << true;
-    QTest::newRow("ideographic spaces") << u"\u3000 \u3000"_qs << true;
+    // The same rule as saving the text: the ideographic space is content.
+    QTest::newRow("ideographic spaces") << u"\u3000 \u3000"_qs << false;
     QTest::newRow("a line end is text") << u"\r\n"_qs << false;
     QTest::newRow("a tab is text") << u" \t "_qs << false;
     QTest::newRow("words") << u"  学而时习之  "_qs << false;

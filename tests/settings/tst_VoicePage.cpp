@@ -30,6 +30,7 @@ private Q_SLOTS:
     void reopeningShowsLastValues();
     void testSentence_data();
     void testSentence();
+    void helpExplainsHandWrittenPinyin();
     void failedTestIsReported_data();
     void failedTestIsReported();
 };
@@ -191,6 +192,20 @@ void tst_VoicePage::reopeningShowsLastValues()
     QCOMPARE(f.platform.voices.size(), 2);
     QCOMPARE(f.testFake()->rate(), 5);
     QCOMPARE(f.testFake()->volume(), 40);
+}
+
+void tst_VoicePage::helpExplainsHandWrittenPinyin()
+{
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
+    QTest::mouseClick(d.voicePage->helpButton, Qt::LeftButton);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].title, u"帮助"_qs);
+    // How to correct a reading by hand, with an example written as it must be typed.
+    QVERIFY(f.dialogs.messages[0].text.contains(u"yin2hang2"_qs));
+    QVERIFY(f.dialogs.messages[0].text.contains(u"声调"_qs));
+    // Nothing is spoken for it.
+    QVERIFY(!f.platform.log.join(u' ').contains(u"speak("_qs));
 }
 
 void tst_VoicePage::testSentence_data()

@@ -1,41 +1,34 @@
 #include "AudioExportCommand.h"
 
 #include "AudioExportProgress.h"
+#include "BlankText.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
+#include "ProgramStrings.h"
 #include "ReadingController.h"
 #include "StandardDialog.h"
 #include "TextArea.h"
 
-#include <algorithm>
-
 namespace AudioExportCommand {
 
-namespace {
-const QString kTitle = QStringLiteral("岚竹提示：");
-}
+namespace { }
 
-bool isBlank(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c == u' ' || c == u'\u3000'; });
-}
-
-void Run(MainWindow &form)
+void run(MainWindow &window)
 {
     // The whole text is rendered as it stands; only the check trims.
-    const QString text = form.textArea->text();
-    if (isBlank(text)) {
-        ui::showMessage(&form, QStringLiteral("文本不能为空，请确认是否输入转换文本！"), kTitle);
+    const QString text = window.textArea->text();
+    if (textfile::isBlank(text)) {
+        ui::showMessage(&window, QStringLiteral("文本不能为空，请确认是否输入转换文本！"),
+                        ui::kMessageTitle);
         return;
     }
 
-    if (!form.audioSaveDialog->showSave() || form.audioSaveDialog->fileName.isEmpty())
+    if (!window.audioSaveDialog->showSave() || window.audioSaveDialog->fileName.isEmpty())
         return;
-    const QString fileName = form.audioSaveDialog->fileName; // used as given: no extension added
+    const QString fileName = window.audioSaveDialog->fileName; // used as given: no extension added
 
-    ReadingController &voice = form.reading();
-    AudioExportProgress progress(&form);
+    ReadingController &voice = window.reading();
+    AudioExportProgress progress(&window);
     QObject::connect(&voice, &ReadingController::exportProgress, &progress,
                      &AudioExportProgress::setProgress);
     QObject::connect(&progress, &AudioExportProgress::cancelRequested, &voice,
@@ -45,10 +38,11 @@ void Run(MainWindow &form)
     progress.hide();
 
     if (saved)
-        ui::showMessage(&form, QStringLiteral("文本文件已经转存为WAV成功！"), kTitle);
+        ui::showMessage(&window, QStringLiteral("文本文件已经转存为WAV成功！"), ui::kMessageTitle);
     else if (!voice.exportCancelled())
-        ui::showMessage(&form, QStringLiteral("转存WAV文件失败：%1").arg(voice.lastError().message),
-                        kTitle);
+        ui::showMessage(&window,
+                        QStringLiteral("转存WAV文件失败：%1").arg(voice.lastError().message),
+                        ui::kMessageTitle);
 }
 
 } // namespace AudioExportCommand

@@ -1,5 +1,7 @@
 #include "AudioExportProgress.h"
 
+#include "ProgramStrings.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,7 +10,7 @@
 AudioExportProgress::AudioExportProgress(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("岚竹提示："));
+    setWindowTitle(ui::kMessageTitle);
     setWindowModality(Qt::WindowModal);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 

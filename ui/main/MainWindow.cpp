@@ -4,6 +4,7 @@
 #include "Color.h"
 #include "Dialogs.h"
 #include "KeyboardShortcuts.h"
+#include "ProgramStrings.h"
 #include "ReadingController.h"
 #include "SettingsDialog.h"
 #include "Skin.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-const QString kSong = QStringLiteral("宋体");
-const QString kKai = QStringLiteral("楷体");
 const QString kTextFilter = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
 const QString kWavFilter = QStringLiteral("音频文件(*.wav)|*.wav|所有文件(*.*)|*.*");
 
@@ -38,7 +37,7 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setFont(designFont(kSong, 9));
+    button->setFont(designFont(ui::kSongFace, 9));
     button->setAutoDefault(false);
     return button;
 }
@@ -53,7 +52,7 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("<< 岚竹听书2.0>>"));
     setWindowIcon(QIcon(QStringLiteral(":/tingshu/tingshu.svg")));
-    setFont(designFont(kKai, 9));
+    setFont(designFont(ui::kKaiFace, 9));
 
     audioSaveDialog = new ui::StandardDialog(this);
     audioSaveDialog->setObjectName(QStringLiteral("audioSaveDialog"));
@@ -64,17 +63,17 @@ MainWindow::MainWindow(QWidget *parent)
     readButton = makeButton("readButton", QStringLiteral("朗读"), this);
     textPanel = new QWidget(this);
     textPanel->setObjectName(QStringLiteral("textPanel"));
-    textPanel->setFont(designFont(kSong, 9));
+    textPanel->setFont(designFont(ui::kSongFace, 9));
     textArea = new ui::TextArea(textPanel);
     textArea->setObjectName(QStringLiteral("textArea"));
-    textArea->setFontName(kSong);
+    textArea->setFontName(ui::kSongFace);
     textArea->setFontSize(12);
     textFrame = new QGroupBox(QStringLiteral("文字内容："), textPanel);
     textFrame->setObjectName(QStringLiteral("textFrame"));
-    textFrame->setFont(designFont(kSong, 9));
+    textFrame->setFont(designFont(ui::kSongFace, 9));
     statusLabel = new QLabel(QStringLiteral("<<<  欢迎使用岚竹听书2.0 ......"), textPanel);
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel->setFont(designFont(kSong, 9));
+    statusLabel->setFont(designFont(ui::kSongFace, 9));
     // A label's text starts at its top: the panel cuts off the label's last
     // few twips, and a centred line would lose its lower half.
     statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -117,25 +116,22 @@ MainWindow::~MainWindow() = default;
 void MainWindow::layOutControls()
 {
     setFixedSize(ui::twipsToPixels(13230, this), ui::twipsToPixels(8760, this));
-    const struct
-    {
-        QWidget *control;
-        QRect twips;
-    } design[] {
-        {exportAudioButton, {11460, 360, 795, 495}}, {pauseButton, {10560, 360, 795, 495}},
-        {stopButton, {9660, 360, 795, 495}},         {readButton, {8760, 360, 795, 495}},
-        {textPanel, {60, 1080, 13140, 7635}},        {textArea, {180, 240, 12840, 6915}},
-        {textFrame, {105, 0, 13035, 7275}},          {statusLabel, {480, 7380, 5535, 375}},
-        {settingsButton, {300, 240, 1035, 615}},     {importButton, {1440, 240, 1095, 615}},
-        {exportButton, {2640, 240, 1095, 615}},      {resetButton, {3840, 240, 1095, 615}},
+    // The text area must lie above its frame to get the mouse.
+    ui::layOutTwips({
+        {exportAudioButton, {11460, 360, 795, 495}},
+        {pauseButton, {10560, 360, 795, 495}},
+        {stopButton, {9660, 360, 795, 495}},
+        {readButton, {8760, 360, 795, 495}},
+        {textPanel, {60, 1080, 13140, 7635}},
+        {textArea, {180, 240, 12840, 6915}},
+        {textFrame, {105, 0, 13035, 7275}},
+        {statusLabel, {480, 7380, 5535, 375}},
+        {settingsButton, {300, 240, 1035, 615}},
+        {importButton, {1440, 240, 1095, 615}},
+        {exportButton, {2640, 240, 1095, 615}},
+        {resetButton, {3840, 240, 1095, 615}},
         {exitButton, {5040, 240, 1155, 615}},
-    };
-    // Lowering each in design order leaves the first on top and the last at
-    // the bottom; the text area must lie above its frame to get the mouse.
-    for (const auto &[control, twips] : design) {
-        ui::placeTwips(control, twips.x(), twips.y(), twips.width(), twips.height());
-        control->lower();
-    }
+    });
 
     // The panel, the frame and the label take no focus; the rest in tab order.
     textPanel->setFocusPolicy(Qt::NoFocus);
@@ -200,7 +196,7 @@ void MainWindow::showReadingState(ReadingState state)
 // otherwise press Read and hear nothing without a word why.
 void MainWindow::showSpeechError(const QString &message)
 {
-    ui::showMessage(this, message, QStringLiteral("岚竹提示："));
+    ui::showMessage(this, message, ui::kMessageTitle);
 }
 
 void MainWindow::setUp()
@@ -262,15 +258,15 @@ void MainWindow::openSettings()
 
 void MainWindow::importText()
 {
-    TextFileCommands::Import(*this);
+    TextFileCommands::importFile(*this);
 }
 
 void MainWindow::exportText()
 {
-    TextFileCommands::Export(*this);
+    TextFileCommands::exportFile(*this);
 }
 
 void MainWindow::exportAudio()
 {
-    AudioExportCommand::Run(*this);
+    AudioExportCommand::run(*this);
 }

@@ -1,5 +1,6 @@
 #include "TextFileCommands.h"
 
+#include "BlankText.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "StandardDialog.h"
@@ -9,43 +10,36 @@
 
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace TextFileCommands {
 
-bool isBlank(const QString &text)
+void importFile(MainWindow &window)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
-}
-
-void Import(MainWindow &form)
-{
-    if (!form.textOpenDialog->showOpen() || form.textOpenDialog->fileName.isEmpty())
+    if (!window.textOpenDialog->showOpen() || window.textOpenDialog->fileName.isEmpty())
         return;
-    const TextFileReader::Result read = TextFileReader::read(form.textOpenDialog->fileName);
+    const TextFileReader::Result read = TextFileReader::read(window.textOpenDialog->fileName);
     if (read.error.isError()) {
-        ui::showMessage(&form, read.error.message, kProgramTitle);
+        ui::showMessage(&window, read.error.message, kProgramTitle);
         return;
     }
-    form.textArea->setText(read.text);
-    form.readButton->setFocus();
+    window.textArea->setText(read.text);
+    window.readButton->setFocus();
 }
 
-void Export(MainWindow &form)
+void exportFile(MainWindow &window)
 {
-    const QString text = form.textArea->text();
-    if (isBlank(text)) {
-        ui::showMessage(&form, kNothingToExport, kNothingToExportTitle);
+    const QString text = window.textArea->text();
+    if (textfile::isBlank(text)) {
+        ui::showMessage(&window, kNothingToExport, kNothingToExportTitle);
         return;
     }
-    if (!form.textSaveDialog->showSave() || form.textSaveDialog->fileName.isEmpty())
+    if (!window.textSaveDialog->showSave() || window.textSaveDialog->fileName.isEmpty())
         return;
-    if (const TextFileError error = TextFileWriter::write(form.textSaveDialog->fileName, text);
+    if (const TextFileError error = TextFileWriter::write(window.textSaveDialog->fileName, text);
         error.isError()) {
-        ui::showMessage(&form, error.message, kProgramTitle);
+        ui::showMessage(&window, error.message, kProgramTitle);
         return;
     }
-    ui::showMessage(&form, kSaved, kProgramTitle);
+    ui::showMessage(&window, kSaved, kProgramTitle);
 }
 
 } // namespace TextFileCommands

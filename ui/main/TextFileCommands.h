@@ -16,13 +16,9 @@ inline const QString kSaved = QStringLiteral("拼音文件保存成功！");
 // Loads the chosen file into the text area, replacing its text, and gives the
 // focus to Read. A file that cannot be loaded leaves the text as it was and
 // the user is told why.
-void Import(MainWindow &form);
+void importFile(MainWindow &window);
 // Saves the text area to the chosen file. A save that fails leaves the file
 // as it was and the user is told why.
-void Export(MainWindow &form);
-
-// True when the text holds nothing but spaces. Line ends and tabs count as
-// content, and so does the ideographic space U+3000.
-bool isBlank(const QString &text);
+void exportFile(MainWindow &window);
 
 } // namespace TextFileCommands

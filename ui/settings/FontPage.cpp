@@ -25,11 +25,12 @@ FontPage::FontPage(ui::StandardDialog &fontDialog, ui::TextArea &mainText, QWidg
     for (QPushButton *button : {applyButton, chooseFontButton})
         button->setAutoDefault(false);
 
-    ui::placeTwips(applyButton, 540, 1140, 1215, 435);
-    ui::placeTwips(previewFrame, 2580, 240, 2355, 2355);
-    ui::placeTwips(preview, 180, 300, 1995, 1875);
-    ui::placeTwips(chooseFontButton, 540, 540, 1215, 435);
-    stackTopmostFirst({applyButton, previewFrame, chooseFontButton});
+    ui::layOutTwips({
+        {applyButton, {540, 1140, 1215, 435}},
+        {previewFrame, {2580, 240, 2355, 2355}},
+        {preview, {180, 300, 1995, 1875}},
+        {chooseFontButton, {540, 540, 1215, 435}},
+    });
 
     connect(chooseFontButton, &QPushButton::clicked, this, &FontPage::chooseFont);
     connect(applyButton, &QPushButton::clicked, this, &FontPage::applyFont);

@@ -1,5 +1,6 @@
 #include "SettingsControls.h"
 
+#include "ProgramStrings.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -31,16 +32,9 @@ QLineEdit *makeLabelBox(const QString &text, QWidget *parent)
 
 QFont songFont(double points)
 {
-    QFont font(QStringLiteral("宋体"));
+    QFont font(ui::kSongFace);
     font.setPointSizeF(points);
     return font;
-}
-
-void stackTopmostFirst(std::initializer_list<QWidget *> widgets)
-{
-    // Each one lowered goes beneath all before it, so the first ends on top.
-    for (QWidget *widget : widgets)
-        widget->lower();
 }
 
 void chainTabOrder(std::initializer_list<QWidget *> widgets)

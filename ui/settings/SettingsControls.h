@@ -18,9 +18,6 @@ QLineEdit *makeLabelBox(const QString &text, QWidget *parent);
 // "宋体" at the given size, as the design gives the dialog's text fonts.
 QFont songFont(double points);
 
-// Stacks siblings as the design lists them: the first on top.
-void stackTopmostFirst(std::initializer_list<QWidget *> widgets);
-
 // Chains the keyboard tab order through the widgets in the order given.
 void chainTabOrder(std::initializer_list<QWidget *> widgets);
 

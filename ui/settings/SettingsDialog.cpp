@@ -1,6 +1,7 @@
 #include "SettingsDialog.h"
 
 #include "FontPage.h"
+#include "ProgramStrings.h"
 #include "SettingsControls.h"
 #include "Skin.h"
 #include "StandardDialog.h"
@@ -48,7 +49,7 @@ void SettingsDialog::buildControls()
     delete voiceTab;
 
     fontDialog = new ui::StandardDialog(this);
-    fontDialog->fontName = QStringLiteral("宋体");
+    fontDialog->fontName = ui::kSongFace;
     fontDialog->fontSize = 14;
 
     voicePage = new VoicePage(m_mainVoice, *m_testVoice, this);
@@ -58,14 +59,15 @@ void SettingsDialog::buildControls()
     voiceTab = new TabHeader(this);
     voiceTabLabel = makeLabelBox(QStringLiteral("语 音"), voiceTab);
 
-    ui::placeTwips(voicePage, 5400, 480, 5175, 2835);
-    ui::placeTwips(fontPage, 60, 480, 5175, 2835);
-    ui::placeTwips(fontTab, 120, 60, 975, 735);
-    ui::placeTwips(fontTabLabel, 60, 180, 855, 375);
-    ui::placeTwips(voiceTab, 1140, 0, 975, 735);
-    ui::placeTwips(voiceTabLabel, 60, 180, 855, 180);
     // The pages lie over the lower part of the headers, as tabs do.
-    stackTopmostFirst({voicePage, fontPage, fontTab, voiceTab});
+    ui::layOutTwips({
+        {voicePage, {5400, 480, 5175, 2835}},
+        {fontPage, {60, 480, 5175, 2835}},
+        {fontTab, {120, 60, 975, 735}},
+        {fontTabLabel, {60, 180, 855, 375}},
+        {voiceTab, {1140, 0, 975, 735}},
+        {voiceTabLabel, {60, 180, 855, 180}},
+    });
 
     chainTabOrder({fontPage->chooseFontButton, fontPage->preview, fontTabLabel, voiceTabLabel,
                    voicePage->testButton, voicePage->rateSlider, voicePage->volumeSlider,

@@ -61,22 +61,23 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
     rateSlider = makeScrollBar(-10, 10, 3, 0, this);
     testButton = makeButton(QStringLiteral("测试"), this);
 
-    ui::placeTwips(volumeText, 4500, 1140, 555, 240);
-    ui::placeTwips(rateText, 4500, 600, 555, 240);
-    ui::placeTwips(volumeLabel, 240, 1140, 495, 240);
-    ui::placeTwips(rateLabel, 240, 660, 495, 240);
-    ui::placeTwips(testSentence, 540, 1560, 4155, 315);
-    ui::placeTwips(helpButton, 1920, 2100, 1215, 375);
-    ui::placeTwips(volumeSlider, 840, 1080, 3555, 255);
-    ui::placeTwips(rateSlider, 840, 600, 3555, 255);
-    ui::placeTwips(testButton, 3300, 2100, 1215, 375);
-    stackTopmostFirst({volumeText, rateText, volumeLabel, rateLabel, testSentence, helpButton,
-                       volumeSlider, rateSlider, testButton});
+    ui::layOutTwips({
+        {volumeText, {4500, 1140, 555, 240}},
+        {rateText, {4500, 600, 555, 240}},
+        {volumeLabel, {240, 1140, 495, 240}},
+        {rateLabel, {240, 660, 495, 240}},
+        {testSentence, {540, 1560, 4155, 315}},
+        {helpButton, {1920, 2100, 1215, 375}},
+        {volumeSlider, {840, 1080, 3555, 255}},
+        {rateSlider, {840, 600, 3555, 255}},
+        {testButton, {3300, 2100, 1215, 375}},
+    });
 
     // Connected after the design values are set, so that only later changes run them.
     connect(rateSlider, &QScrollBar::valueChanged, this, &VoicePage::rateChanged);
     connect(volumeSlider, &QScrollBar::valueChanged, this, &VoicePage::volumeChanged);
     connect(testButton, &QPushButton::clicked, this, &VoicePage::speakTestSentence);
+    connect(helpButton, &QPushButton::clicked, this, &VoicePage::showHelp);
     connect(&m_testVoice, &TestVoice::errorOccurred, this,
             [this](const speech::SpeechError &error) { testVoiceFailed(error.message); });
 }
@@ -155,6 +156,19 @@ void VoicePage::testVoiceFailed(const QString &message)
         m_heldFailure = message;
     else
         reportFailure(message);
+}
+
+void VoicePage::showHelp()
+{
+    ui::showMessage(
+        window(),
+        QStringLiteral("朗读时，汉字按所在词语的读音来读，数字、日期和百分数按中文的说法来读，"
+                       "英文单词按英文来读。\n\n"
+                       "如果某个字读错了，可以在文本里直接写上它的拼音来纠正：拼音后面用数字"
+                       "1、2、3、4标出声调，轻声用5。\n\n"
+                       "例如：把“银行”写成“yin2hang2”，把“重庆”写成“chong2qing4”，"
+                       "就会照所写的拼音来读。"),
+        QStringLiteral("帮助"));
 }
 
 void VoicePage::reportFailure(const QString &reason)

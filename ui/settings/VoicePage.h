@@ -47,6 +47,8 @@ public Q_SLOTS:
     void volumeChanged();
     // Speaks the test sentence and returns when it has been spoken.
     void speakTestSentence();
+    // Tells how readings are chosen and how to correct one by hand.
+    void showHelp();
 
 private:
     // Speaks with the dialog taking no input; the failure's message, if any.
