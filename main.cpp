@@ -10,5 +10,7 @@ int main(int argc, char *argv[])
     speech::VoiceFactory::setInstance(&espeak);
     MainWindow window;
     window.show();
+    // Qt has taken its own options out; what is left names the file to open.
+    window.openFiles(app.arguments().mid(1));
     return app.exec();
 }

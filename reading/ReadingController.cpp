@@ -18,8 +18,9 @@ ReadingController::ReadingController(QObject *parent)
     connect(m_voice.get(), &Voice::streamEnded, this, [this] { setState(ReadingState::Idle); });
     connect(m_voice.get(), &Voice::wordReached, this,
             [this](int, qint64, int position, int length) {
-                // The voice's offsets count UTF-16 units of the text given to read().
-                Q_EMIT wordSpoken(position, length);
+                // The voice's offsets count UTF-16 units of the text given to
+                // read(), which may start anywhere in the window's text.
+                Q_EMIT wordSpoken(m_textOffset + position, length);
             });
     connect(m_voice.get(), &Voice::errorOccurred, this, &ReadingController::fail);
 }
@@ -46,8 +47,9 @@ void ReadingController::fail(ErrorReason reason, const QString &message)
     Q_EMIT errorOccurred(reason, message);
 }
 
-void ReadingController::read(const QString &text)
+void ReadingController::read(const QString &text, int textOffset)
 {
+    m_textOffset = textOffset;
     if (!m_voice->speak(text, SpeakFlag::Async))
         fail(m_voice->errorReason(), m_voice->errorString());
 }

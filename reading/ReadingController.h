@@ -37,8 +37,10 @@ public:
     explicit ReadingController(QObject *parent = nullptr);
     ~ReadingController() override;
 
-    // Reads the text aloud, in the background.
-    void read(const QString &text);
+    // Reads the text aloud, in the background. The text is a part of a longer
+    // one that starts at textOffset in it (reading from the caret, a
+    // selection, a chapter): wordSpoken counts from the start of the longer text.
+    void read(const QString &text, int textOffset = 0);
     // Silences the voice and drops what was queued.
     void stop();
     void pause();
@@ -80,8 +82,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void stateChanged(ReadingState state);
-    // The word at offset, length UTF-16 units into the text given to read(), is
-    // being heard now.
+    // The word at offset, length UTF-16 units into the text given to read()
+    // (plus its textOffset), is being heard now.
     void wordSpoken(int offset, int length);
     // A command failed; the main window tells the user.
     void errorOccurred(speech::ErrorReason reason, const QString &message);
@@ -96,6 +98,8 @@ private:
     std::unique_ptr<speech::Voice> m_voice;
     std::shared_ptr<audiofile::AudioFileStream> m_exportFile;
     ReadingState m_state = ReadingState::Idle;
+    // Where the text being read starts in the text the window shows.
+    int m_textOffset = 0;
     speech::SpeechError m_lastError;
     // The voice of the rendering under way. The export speaks with a voice of
     // its own, set like m_voice: the file holds exactly its text even while a

@@ -184,6 +184,13 @@ void TextArea::selectSpokenWord(int offset, int length)
     setSelectionLength(length);
 }
 
+bool TextArea::isOffsetVisible(int offset) const
+{
+    QTextCursor c(d->doc());
+    c.setPosition(d->toDocument(offset, false));
+    return d->edit->viewport()->rect().intersects(d->edit->cursorRect(c));
+}
+
 void TextArea::setSelectionColor(quint32 bgr)
 {
     QTextCharFormat format;

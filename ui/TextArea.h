@@ -43,6 +43,8 @@ public:
     // Shows the word being spoken: offset and length in units of the text that
     // was handed to the voice.
     void selectSpokenWord(int offset, int length);
+    // Whether the character at the offset into Text is inside the visible part of the editor.
+    bool isOffsetVisible(int offset) const;
     // The selected part of Text (line breaks as CR LF).
     QString selectedText() const;
     // Colour (0x00BBGGRR) of the selected text; with no selection, of what is typed next.

@@ -239,8 +239,8 @@ void tst_InstalledPackage::passesTheValidators()
 }
 
 // What the validators do not cross-check: the entry starts the installed
-// program without a file argument, with the installed icon, and the metainfo
-// points at this entry.
+// program with the one file chosen in the file manager, offers it for plain
+// text, shows the installed icon, and the metainfo points at this entry.
 void tst_InstalledPackage::desktopEntryStartsTheInstalledProgram()
 {
     QFile desktop(desktopPath());
@@ -257,9 +257,11 @@ void tst_InstalledPackage::desktopEntryStartsTheInstalledProgram()
     QVERIFY(entry.value(u"Comment"_qs).contains(u"朗读"));
     const QStringList categories = entry.value(u"Categories"_qs).split(u';', Qt::SkipEmptyParts);
     QVERIFY(categories.contains(u"Utility") && categories.contains(u"Accessibility"));
-    const QString exec = entry.value(u"Exec"_qs);
-    QVERIFY2(!exec.contains(u'%') && !exec.contains(u' '), qPrintable(exec));
-    QVERIFY(QFileInfo(installed(u"usr/bin/"_qs + exec)).isExecutable());
+    const QStringList exec = entry.value(u"Exec"_qs).split(u' ');
+    QCOMPARE(exec.size(), 2);
+    QCOMPARE(exec.at(1), u"%f"_qs);
+    QVERIFY(QFileInfo(installed(u"usr/bin/"_qs + exec.at(0))).isExecutable());
+    QVERIFY(entry.value(u"MimeType"_qs).split(u';').contains(u"text/plain"));
     if (iconIsDrawn()) {
         QVERIFY(QFileInfo::exists(installed(u"usr/share/icons/hicolor/scalable/apps/"_qs
                                             + entry.value(u"Icon"_qs) + u".svg"_qs)));

@@ -1,13 +1,18 @@
 #include "MainWindow.h"
 
 #include "AudioExportCommand.h"
+#include "ChapterListDialog.h"
+#include "ChapterNavigator.h"
 #include "Color.h"
 #include "Dialogs.h"
+#include "FileDrop.h"
 #include "KeyboardShortcuts.h"
 #include "ProgramStrings.h"
+#include "ReaderActions.h"
 #include "ReadingController.h"
 #include "SettingsDialog.h"
 #include "Skin.h"
+#include "SpokenWordFollower.h"
 #include "StandardDialog.h"
 #include "TextArea.h"
 #include "TextFileCommands.h"
@@ -105,8 +110,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(importButton, &QPushButton::clicked, this, &MainWindow::importText);
     connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportText);
 
+    m_follower = new SpokenWordFollower(*textArea, *statusLabel, this);
+    m_chapters = new ChapterNavigator(*textArea, this);
     setUp();
     KeyboardShortcuts::install(*this);
+    ReaderActions::install(*this);
+    FileDrop::install(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -172,8 +181,8 @@ ReadingController &MainWindow::reading()
         m_reading = std::make_unique<ReadingController>();
         connect(m_reading.get(), &ReadingController::stateChanged, this,
                 &MainWindow::showReadingState);
-        connect(m_reading.get(), &ReadingController::wordSpoken, textArea,
-                &ui::TextArea::selectSpokenWord);
+        connect(m_reading.get(), &ReadingController::wordSpoken, m_follower,
+                &SpokenWordFollower::showWord);
         connect(m_reading.get(), &ReadingController::errorOccurred, this,
                 [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
     }
@@ -190,6 +199,7 @@ void MainWindow::showReadingState(ReadingState state)
     pauseButton->setEnabled(reading);
     pauseButton->setText(state == ReadingState::Paused ? QStringLiteral("恢复")
                                                        : QStringLiteral("暂停"));
+    m_follower->setReading(reading);
 }
 
 // A speech command that fails is told, never swallowed: the user would
@@ -209,10 +219,84 @@ void MainWindow::setUp()
 
 void MainWindow::read()
 {
+    startReading(textArea->text(), 0);
+}
+
+void MainWindow::startReading(const QString &text, int offset)
+{
     reading().resume();
     reading().stop();
     textArea->focusEditor();
-    reading().read(textArea->text());
+    m_follower->restart();
+    reading().read(text, offset);
+}
+
+void MainWindow::readFromHere()
+{
+    const int start = textArea->selectionStart();
+    // The spoken word left selected by the last reading marks where it got
+    // to; only a selection the user made is read on its own.
+    if (textArea->selectionLength() > 0 && !m_follower->selectionIsSpokenWord())
+        startReading(textArea->selectedText(), start);
+    else
+        readFrom(start);
+}
+
+void MainWindow::readFrom(int offset)
+{
+    startReading(textArea->text().mid(offset), offset);
+}
+
+void MainWindow::followSpokenWord()
+{
+    m_follower->follow();
+}
+
+int MainWindow::readingPosition()
+{
+    if (reading().state() != ReadingState::Idle && m_follower->wordOffset() >= 0)
+        return m_follower->wordOffset();
+    return textArea->selectionStart();
+}
+
+void MainWindow::showChapters()
+{
+    if (!m_chapterList) {
+        m_chapterList = new ChapterListDialog(this);
+        connect(m_chapterList, &ChapterListDialog::chapterChosen, this,
+                [this](int offset) { textArea->setSelectionStart(offset); });
+        connect(m_chapterList, &ChapterListDialog::readFromChapter, this, &MainWindow::readFrom);
+    }
+    m_chapterList->setChapters(m_chapters->chapters(), m_chapters->indexAt(readingPosition()));
+    m_chapterList->show();
+    m_chapterList->raise();
+    m_chapterList->activateWindow();
+}
+
+// While reading, the reading moves on to the chapter; otherwise the caret does.
+void MainWindow::goToChapter(int start)
+{
+    if (start < 0)
+        return;
+    if (reading().state() == ReadingState::Idle)
+        textArea->setSelectionStart(start);
+    else
+        readFrom(start);
+}
+
+void MainWindow::previousChapter()
+{
+    goToChapter(m_chapters->previousStart(readingPosition()));
+}
+
+void MainWindow::nextChapter()
+{
+    goToChapter(m_chapters->nextStart(readingPosition()));
+}
+
+void MainWindow::openFiles(const QStringList &paths)
+{
+    TextFileCommands::openFromOutside(*this, paths);
 }
 
 void MainWindow::stop()

@@ -6,7 +6,10 @@
 
 #include <memory>
 
+class ChapterListDialog;
+class ChapterNavigator;
 class SettingsDialog;
+class SpokenWordFollower;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -30,6 +33,10 @@ public:
 
     // The window's reading, created on first use (by setUp).
     ReadingController &reading();
+    SpokenWordFollower &follower() { return *m_follower; }
+    ChapterNavigator &chapters() { return *m_chapters; }
+    // The chapter list, once it has been shown; nullptr before.
+    ChapterListDialog *chapterListDialog() const { return m_chapterList; }
 
     ui::StandardDialog *audioSaveDialog = nullptr;
     QPushButton *exportAudioButton = nullptr; // 转WAV
@@ -60,13 +67,34 @@ public Q_SLOTS:
     void importText();
     void exportText();
     void exportAudio();
+    // Opens files handed over from outside: the command line, a drop.
+    void openFiles(const QStringList &paths);
+    // Reads the selection, or from the caret to the end.
+    void readFromHere();
+    // Reads from the offset into the text to its end.
+    void readFrom(int offset);
+    void followSpokenWord();
+    void showChapters();
+    void previousChapter();
+    void nextChapter();
+
+Q_SIGNALS:
+    // A text file was loaded into the text area (its path as given, its text).
+    void textFileOpened(const QString &path, const QString &text);
 
 private:
     void showReadingState(ReadingState state);
     void layOutControls();
     void setDesignTabOrder();
     void showSpeechError(const QString &message);
+    void startReading(const QString &text, int offset);
+    // Where the reading is: the spoken word while reading, else the caret.
+    int readingPosition();
+    void goToChapter(int start);
 
     std::unique_ptr<ReadingController> m_reading;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
+    SpokenWordFollower *m_follower = nullptr;
+    ChapterNavigator *m_chapters = nullptr;
+    ChapterListDialog *m_chapterList = nullptr;
 };

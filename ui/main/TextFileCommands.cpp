@@ -8,6 +8,8 @@
 #include "TextFileReader.h"
 #include "TextFileWriter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace TextFileCommands {
@@ -16,13 +18,38 @@ void importFile(MainWindow &window)
 {
     if (!window.textOpenDialog->showOpen() || window.textOpenDialog->fileName.isEmpty())
         return;
-    const TextFileReader::Result read = TextFileReader::read(window.textOpenDialog->fileName);
+    openFile(window, window.textOpenDialog->fileName);
+}
+
+bool openFile(MainWindow &window, const QString &path)
+{
+    const TextFileReader::Result read = TextFileReader::read(path);
     if (read.error.isError()) {
         ui::showMessage(&window, read.error.message, kProgramTitle);
-        return;
+        return false;
     }
     window.textArea->setText(read.text);
     window.readButton->setFocus();
+    Q_EMIT window.textFileOpened(path, read.text);
+    return true;
+}
+
+void openFromOutside(MainWindow &window, const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (paths.size() > 1) {
+        ui::showMessage(&window, kOneFileOnly, kProgramTitle);
+        return;
+    }
+    // Opening a folder fails too, but with the system's word for it; the user
+    // who dropped one deserves to hear what went wrong.
+    if (QFileInfo(paths.first()).isDir()) {
+        ui::showMessage(&window, kFolderNotFile.arg(QDir::toNativeSeparators(paths.first())),
+                        kProgramTitle);
+        return;
+    }
+    openFile(window, paths.first());
 }
 
 void exportFile(MainWindow &window)

@@ -1,0 +1,42 @@
+#include "ChapterListDialog.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+ChapterListDialog::ChapterListDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("chapterListDialog"));
+    setWindowTitle(QStringLiteral("章节列表"));
+    list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("chapterList"));
+    emptyLabel = new QLabel(kNoChapters, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(list);
+    layout->addWidget(emptyLabel);
+    resize(320, 420);
+
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_chapters.size())
+            Q_EMIT chapterChosen(m_chapters.at(row).offset);
+    });
+    connect(list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const int row = list->row(item);
+        if (row < 0 || row >= m_chapters.size())
+            return;
+        close();
+        Q_EMIT readFromChapter(m_chapters.at(row).offset);
+    });
+}
+
+void ChapterListDialog::setChapters(const QList<chapters::Chapter> &chapters, int current)
+{
+    m_chapters = chapters;
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const chapters::Chapter &chapter : chapters)
+        list->addItem(chapter.title);
+    list->setCurrentRow(current);
+    emptyLabel->setVisible(chapters.isEmpty());
+}
