@@ -191,6 +191,27 @@ void ReadingController::setVoiceIndex(int index)
     m_voice->setVoice(voices.item(index));
 }
 
+QString ReadingController::voiceId() const
+{
+    return m_voice->voice().id();
+}
+
+bool ReadingController::setVoiceId(const QString &id)
+{
+    for (const Token &voice : m_voice->voices()) {
+        if (voice.id() == id) {
+            m_voice->setVoice(voice);
+            return true;
+        }
+    }
+    return false;
+}
+
+Tokens ReadingController::voices() const
+{
+    return m_voice->voices();
+}
+
 void ReadingController::setRate(int rate)
 {
     m_voice->setRate(rate);

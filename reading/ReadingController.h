@@ -60,6 +60,12 @@ public:
 
     // Picks the installed voice at the zero-based index.
     void setVoiceIndex(int index);
+    // The backend's name of the voice that reads (Token::id), and picking an
+    // installed voice by it; false, and nothing changed, when none has it.
+    QString voiceId() const;
+    bool setVoiceId(const QString &id);
+    // The voices that can speak on this machine.
+    speech::Tokens voices() const;
     void setRate(int rate);
     int rate() const;
     void setVolume(int volume);

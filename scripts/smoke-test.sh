@@ -28,6 +28,8 @@ pactl list short sources | grep -q "$monitor" || missing "no source $monitor"
 mkdir -p "$artifacts"
 work=$(mktemp -d /tmp/tingshu-smoke.XXXXXX)
 trap 'x_session_stop; rm -rf "$work"' EXIT
+# The program keeps its settings there: a first run, not the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 x_session_start "$work"
 tingshu_start "$program" "$artifacts/smoke-tingshu.log"

@@ -6,6 +6,7 @@
 #include "Color.h"
 #include "Dialogs.h"
 #include "FileDrop.h"
+#include "KeptSettings.h"
 #include "KeyboardShortcuts.h"
 #include "ProgramStrings.h"
 #include "ReaderActions.h"
@@ -116,6 +117,7 @@ MainWindow::MainWindow(QWidget *parent)
     KeyboardShortcuts::install(*this);
     ReaderActions::install(*this);
     FileDrop::install(*this);
+    m_kept = KeptSettings::install(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -335,8 +337,10 @@ void MainWindow::quit()
 
 void MainWindow::openSettings()
 {
-    if (!m_settingsDialog)
+    if (!m_settingsDialog) {
         m_settingsDialog = std::make_unique<SettingsDialog>(reading(), *textArea, this);
+        connect(m_settingsDialog.get(), &QDialog::finished, m_kept, &KeptSettings::save);
+    }
     m_settingsDialog->showModal();
 }
 

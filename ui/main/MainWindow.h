@@ -8,6 +8,7 @@
 
 class ChapterListDialog;
 class ChapterNavigator;
+class KeptSettings;
 class SettingsDialog;
 class SpokenWordFollower;
 class QGroupBox;
@@ -37,6 +38,7 @@ public:
     ChapterNavigator &chapters() { return *m_chapters; }
     // The chapter list, once it has been shown; nullptr before.
     ChapterListDialog *chapterListDialog() const { return m_chapterList; }
+    KeptSettings &kept() { return *m_kept; }
 
     ui::StandardDialog *audioSaveDialog = nullptr;
     QPushButton *exportAudioButton = nullptr; // 转WAV
@@ -97,4 +99,5 @@ private:
     SpokenWordFollower *m_follower = nullptr;
     ChapterNavigator *m_chapters = nullptr;
     ChapterListDialog *m_chapterList = nullptr;
+    KeptSettings *m_kept = nullptr;
 };

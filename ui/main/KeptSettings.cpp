@@ -1,0 +1,92 @@
+#include "KeptSettings.h"
+
+#include "Color.h"
+#include "Dialogs.h"
+#include "MainWindow.h"
+#include "ReadingPlaces.h"
+#include "SettingsStore.h"
+#include "TextArea.h"
+#include "TextFileCommands.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+KeptSettings::KeptSettings(MainWindow &window)
+    : QObject(&window)
+    , m_window(window)
+    , m_store(std::make_unique<store::SettingsStore>())
+    , m_places(new ReadingPlaces(window, *m_store))
+{
+    window.installEventFilter(this);
+    connect(&window.reading(), &ReadingController::stateChanged, this, [this](ReadingState state) {
+        if (state != ReadingState::Reading)
+            save();
+    });
+}
+
+KeptSettings::~KeptSettings() = default;
+
+KeptSettings *KeptSettings::install(MainWindow &window)
+{
+    auto *kept = new KeptSettings(window);
+    kept->restore();
+    // Told once the window is up, not in the middle of building it.
+    QTimer::singleShot(0, kept, &KeptSettings::reportFailure);
+    return kept;
+}
+
+void KeptSettings::restore()
+{
+    ReadingController &reading = m_window.reading();
+    if (const std::optional<int> rate = m_store->rate())
+        reading.setRate(*rate);
+    if (const std::optional<int> volume = m_store->volume())
+        reading.setVolume(*volume);
+    // A voice kept from a machine that had more voices is passed over.
+    if (const QString voice = m_store->voice(); !voice.isEmpty())
+        reading.setVoiceId(voice);
+    if (const std::optional<store::TextFont> font = m_store->font()) {
+        ui::TextArea &text = *m_window.textArea;
+        text.setFontName(font->family);
+        text.setFontSize(font->points);
+        text.setFontBold(font->bold);
+        text.setFontItalic(font->italic);
+        text.setFontUnderline(font->underline);
+        if (font->color.isValid())
+            text.setSelectionColor(ui::toBgr(font->color));
+    }
+}
+
+void KeptSettings::save()
+{
+    const ReadingController &reading = m_window.reading();
+    m_store->setRate(reading.rate());
+    m_store->setVolume(reading.volume());
+    if (const QString voice = reading.voiceId(); !voice.isEmpty())
+        m_store->setVoice(voice);
+    const ui::TextArea &text = *m_window.textArea;
+    store::TextFont font {text.fontName(),   text.fontSize(),      text.fontBold(),
+                          text.fontItalic(), text.fontUnderline(), QColor()};
+    // The colour chosen in the settings is the one new text is typed in.
+    const QTextCharFormat format = text.editor()->currentCharFormat();
+    if (format.hasProperty(QTextFormat::ForegroundBrush))
+        font.color = format.foreground().color();
+    m_store->setFont(font);
+    m_places->keep();
+    if (!m_store->save())
+        reportFailure();
+}
+
+void KeptSettings::reportFailure()
+{
+    if (const std::optional<QString> failure = m_store->takeFailure())
+        ui::showMessage(&m_window, *failure, TextFileCommands::kProgramTitle);
+}
+
+bool KeptSettings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window && event->type() == QEvent::Close)
+        save();
+    return QObject::eventFilter(watched, event);
+}

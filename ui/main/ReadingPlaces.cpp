@@ -1,0 +1,60 @@
+#include "ReadingPlaces.h"
+
+#include "MainWindow.h"
+#include "SettingsStore.h"
+#include "TextArea.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+ReadingPlaces::ReadingPlaces(MainWindow &window, store::SettingsStore &store)
+    : QObject(&window)
+    , m_window(window)
+    , m_store(store)
+{
+    connect(&window, &MainWindow::textFileOpened, this, &ReadingPlaces::fileOpened);
+    connect(&window.reading(), &ReadingController::wordSpoken, this,
+            [this](int offset, int) { m_reached = offset; });
+    connect(window.textArea->editor()->document(), &QTextDocument::contentsChange, this,
+            &ReadingPlaces::textEdited);
+}
+
+QByteArray ReadingPlaces::digest(const QString &text)
+{
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
+        QCryptographicHash::Sha1);
+}
+
+void ReadingPlaces::fileOpened(const QString &path, const QString &text)
+{
+    m_path = QFileInfo(path).canonicalFilePath();
+    m_digest = digest(text);
+    m_reached = -1;
+    const std::optional<int> place = m_store.place(m_path, m_digest);
+    if (!place || *place <= 0 || *place >= m_window.textArea->textLength())
+        return;
+    m_window.textArea->setSelectionStart(*place);
+    m_window.statusLabel->setText(kBackAtPlace);
+}
+
+void ReadingPlaces::keep()
+{
+    if (!m_path.isEmpty() && m_reached >= 0)
+        m_store.setPlace(m_path, m_digest, m_reached);
+}
+
+// A change of formatting (a colour applied) leaves the offsets as they were;
+// text typed or deleted moves them, and the text is no longer the file's.
+void ReadingPlaces::textEdited(int, int removed, int added)
+{
+    if (removed == added || m_path.isEmpty())
+        return;
+    keep();
+    m_path.clear();
+    m_digest.clear();
+    m_reached = -1;
+}
