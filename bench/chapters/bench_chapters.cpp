@@ -35,18 +35,6 @@ QString novel(int &headings)
     return text;
 }
 
-template<typename Work>
-double medianMs(Work work)
-{
-    std::vector<double> samples;
-    for (int run = 0; run < kRuns; ++run) {
-        const bench::Stopwatch watch;
-        work();
-        samples.push_back(watch.elapsedMs());
-    }
-    return bench::median(samples);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -56,14 +44,15 @@ int main(int argc, char *argv[])
     const QString text = novel(headings);
 
     qsizetype found = 0;
-    const double scanMs = medianMs([&] { found = chapters::scan(text).size(); });
+    const double scanMs = bench::medianMs(kRuns, [&] { found = chapters::scan(text).size(); });
     if (found != headings) {
         std::fprintf(stderr, "chapter scan found %lld of %d headings\n", qlonglong(found),
                      headings);
         return 1;
     }
     qsizetype lines = 0;
-    const double splitMs = medianMs([&] { lines = QStringView(text).split(u'\n').size(); });
+    const double splitMs =
+        bench::medianMs(kRuns, [&] { lines = QStringView(text).split(u'\n').size(); });
 
     bench::report("chapter_scan_10mb", scanMs, "ms");
     bench::report("chapter_scan_vs_line_split", scanMs / splitMs, "ratio");

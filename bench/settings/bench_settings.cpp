@@ -11,22 +11,6 @@
 
 #include <vector>
 
-namespace {
-
-template<typename Work>
-double medianMs(int runs, Work work)
-{
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        const bench::Stopwatch watch;
-        work();
-        samples.push_back(watch.elapsedMs());
-    }
-    return bench::median(samples);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -41,11 +25,11 @@ int main(int argc, char **argv)
 
     // Each opening remakes the dialog's controls from the design.
     bench::report("settings_open",
-                  medianMs(50,
-                           [&] {
-                               dialog.openWindowModal();
-                               dialog.close();
-                           }),
+                  bench::medianMs(50,
+                                  [&] {
+                                      dialog.openWindowModal();
+                                      dialog.close();
+                                  }),
                   "ms");
 
     // "确定" on a text area holding a whole book: the font and the colour of
@@ -54,7 +38,7 @@ int main(int argc, char **argv)
         const QString book = bench::repeatedCorpusText(u"lunyu.utf8.txt"_qs, megabytes << 20);
         mainText.setText(book);
         dialog.openWindowModal();
-        const double ms = medianMs(5, [&] {
+        const double ms = bench::medianMs(5, [&] {
             mainText.setSelectionStart(0);
             dialog.fontPage->applyFont();
             QCoreApplication::processEvents(); // the text area lays out and paints again
@@ -65,12 +49,12 @@ int main(int argc, char **argv)
     }
 
     bench::report("font_dialog_build",
-                  medianMs(20,
-                           [] {
-                               ui::FontDialog fontDialog;
-                               fontDialog.setOptions(ui::FontDialogOption::Effects);
-                               fontDialog.setChoice({u"宋体"_qs, 14});
-                           }),
+                  bench::medianMs(20,
+                                  [] {
+                                      ui::FontDialog fontDialog;
+                                      fontDialog.setOptions(ui::FontDialogOption::Effects);
+                                      fontDialog.setChoice({u"宋体"_qs, 14});
+                                  }),
                   "ms");
     bench::report("settings_peak_rss", bench::peakResidentMB(), "MB");
     return 0;

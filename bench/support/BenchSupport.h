@@ -41,4 +41,17 @@ private:
 // The median of the samples (which it sorts); 0 for none.
 double median(std::vector<double> &samples);
 
+// The median time in ms of `runs` runs of the work.
+template<typename Work>
+double medianMs(int runs, Work work)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        const Stopwatch watch;
+        work();
+        samples.push_back(watch.elapsedMs());
+    }
+    return median(samples);
+}
+
 } // namespace bench
