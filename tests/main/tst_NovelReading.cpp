@@ -1,0 +1,482 @@
+// Reading a whole novel through the main window, against the fake voice:
+// opening a file from outside, reading from the caret, following the spoken
+// word, and the chapters.
+#include "ChapterListDialog.h"
+#include "MainWindowFixture.h"
+#include "SpokenWordFollower.h"
+#include "TestSupport.h"
+#include "TextArea.h"
+#include "TextFileCommands.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using testsupport::MainWindowFixture;
+
+namespace {
+
+const QString kOldText = u"原来的文字\r\n"_qs;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void press(const QKeySequence &keys)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keySequence(target, keys);
+}
+
+// A novel of numbered chapters, each long enough to fill the text area.
+QString novel(int chapters)
+{
+    const QString lunyu = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
+    const QStringList paragraphs = lunyu.split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    QString text;
+    for (int c = 0; c < chapters; ++c) {
+        text += u"第%1章 论语之%1\r\n"_qs.arg(c + 1);
+        for (int p = 0; p < 40; ++p)
+            text += paragraphs.at((c * 40 + p) % paragraphs.size()) + u"\r\n"_qs;
+    }
+    return text;
+}
+
+// Drops the mime data onto the widget as a file manager would.
+bool drop(QWidget *target, QMimeData *mime)
+{
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
+}
+
+QMimeData *filesMime(const QStringList &paths)
+{
+    auto *mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    mime->setUrls(urls);
+    return mime;
+}
+
+// Reads a long text in the window, its spoken word near the end and in view;
+// returns the word's offset.
+int readNearTheEnd(MainWindowFixture &f)
+{
+    const QString text = novel(3);
+    f.window->textArea->setText(text);
+    f.window->readButton->click();
+    f.voice().emitStart();
+    const int late = int(text.size()) - 50;
+    f.voice().emitWord(late, 1);
+    return late;
+}
+
+} // namespace
+
+class tst_NovelReading : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void openFromOutside_data();
+    void openFromOutside();
+    void openFailsAsImportDoes();
+    void dropOpensTheFile_data();
+    void dropOpensTheFile();
+    void dropOfTextIsLeftToTheEditor();
+
+    void readFromHere_data();
+    void readFromHere();
+    void readFromHereContinuesAfterStop();
+    void readFromHereInTheContextMenu();
+    void readButtonStillReadsTheWholeText();
+
+    void scrollingAwayStopsFollowing();
+    void followsAgain_data();
+    void followsAgain();
+
+    void chapterListJumpsAndReads();
+    void chapterKeysWhileReading_data();
+    void chapterKeysWhileReading();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void tst_NovelReading::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+void tst_NovelReading::openFromOutside_data()
+{
+    QTest::addColumn<QStringList>("files"); // names in the temporary folder
+    QTest::addColumn<QString>("text"); // the text area's text afterwards
+    QTest::addColumn<QString>("message"); // "" for none
+
+    QTest::newRow("one file") << QStringList {u"小说.txt"_qs} << u"小说的文字\r\n"_qs << QString();
+    QTest::newRow("no file") << QStringList() << kOldText << QString();
+    QTest::newRow("two files") << QStringList {u"小说.txt"_qs, u"another.txt"_qs} << kOldText
+                               << TextFileCommands::kOneFileOnly;
+    QTest::newRow("a folder") << QStringList {u"folder"_qs} << kOldText
+                              << TextFileCommands::kFolderNotFile;
+}
+
+// `tingshu FILE` hands its arguments to the window as main() does.
+void tst_NovelReading::openFromOutside()
+{
+    QFETCH(QStringList, files);
+    writeFile(m_folder->filePath(u"小说.txt"_qs), u"小说的文字"_qs.toUtf8());
+    writeFile(m_folder->filePath(u"another.txt"_qs), "another");
+    QVERIFY(QDir(m_folder->path()).mkdir(u"folder"_qs));
+    QStringList paths;
+    for (const QString &file : files)
+        paths << m_folder->filePath(file);
+
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    f.window->textArea->setText(kOldText);
+    f.window->openFiles(paths);
+
+    QTEST(f.window->textArea->text(), "text");
+    QFETCH(QString, message);
+    if (message.isEmpty()) {
+        QVERIFY(f.dialogs.messages.isEmpty());
+    } else {
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages.first().title, TextFileCommands::kProgramTitle);
+        if (message.contains(u"%1"))
+            message = message.arg(QDir::toNativeSeparators(paths.first()));
+        QCOMPARE(f.dialogs.messages.first().text, message);
+    }
+}
+
+// A file that cannot be read gives the message 导入文本 gives for it.
+void tst_NovelReading::openFailsAsImportDoes()
+{
+    const QString path = m_folder->filePath(u"missing.txt"_qs);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    f.window->textArea->setText(kOldText);
+    f.dialogs.openAnswers << path;
+    f.window->importButton->click();
+    f.window->openFiles({path});
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages.at(1).text, f.dialogs.messages.at(0).text);
+    QCOMPARE(f.dialogs.messages.at(1).title, f.dialogs.messages.at(0).title);
+    QCOMPARE(f.window->textArea->text(), kOldText);
+}
+
+void tst_NovelReading::dropOpensTheFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("onto the text") << u"text"_qs;
+    QTest::newRow("onto a button") << u"button"_qs;
+}
+
+void tst_NovelReading::dropOpensTheFile()
+{
+    QFETCH(QString, target);
+    const QString path = m_folder->filePath(u"dropped.txt"_qs);
+    writeFile(path, u"拖进来的文字"_qs.toUtf8());
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    f.window->textArea->setText(kOldText);
+    QWidget *onto = target == u"text" ? f.window->textArea->editor()->viewport()
+                                      : static_cast<QWidget *>(f.window.get());
+    const std::unique_ptr<QMimeData> mime(filesMime({path}));
+    QVERIFY(drop(onto, mime.get()));
+    QTRY_COMPARE(f.window->textArea->text(), u"拖进来的文字\r\n"_qs);
+
+    // Two files dropped at once: told, and the text stays.
+    const std::unique_ptr<QMimeData> two(filesMime({path, path}));
+    QVERIFY(drop(onto, two.get()));
+    QTRY_COMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages.first().text, TextFileCommands::kOneFileOnly);
+    QCOMPARE(f.window->textArea->text(), u"拖进来的文字\r\n"_qs);
+}
+
+void tst_NovelReading::dropOfTextIsLeftToTheEditor()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    QMimeData mime;
+    mime.setText(u"一段文字"_qs);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.window.get(), &enter);
+    QVERIFY(!enter.isAccepted());
+}
+
+void tst_NovelReading::readFromHere_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<int>("word"); // a word reported at this offset in the spoken text
+    QTest::addColumn<QString>("highlighted");
+
+    const QString text = u"第一句。\r\n第二句话。\r\n𠴲第三句。"_qs;
+    QTest::newRow("from the caret") << 6 << 0 << text.mid(6) << 1 << u"二"_qs;
+    QTest::newRow("from the start") << 0 << 0 << text << 0 << u"第"_qs;
+    QTest::newRow("the selection") << 6 << 3 << u"第二句"_qs << 2 << u"句"_qs;
+    QTest::newRow("after a non-BMP character") << 13 << 0 << text.mid(13) << 2 << u"第"_qs;
+}
+
+void tst_NovelReading::readFromHere()
+{
+    QFETCH(int, caret);
+    QFETCH(int, selected);
+    QFETCH(int, word);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &area = *f.window->textArea;
+    area.setText(u"第一句。\r\n第二句话。\r\n𠴲第三句。"_qs);
+    area.focusEditor();
+    area.setSelectionStart(caret);
+    area.setSelectionLength(selected);
+    press(Qt::Key_F4);
+    QTEST(f.voice().lastText(), "spoken");
+    f.voice().emitStart();
+    QVERIFY(f.window->stopButton->isEnabled());
+    f.voice().emitWord(word, 1);
+    QTEST(area.selectedText(), "highlighted");
+    QCOMPARE(area.selectionStart(), caret + word);
+
+    // Pause and resume work as for 朗读.
+    f.window->pauseButton->click();
+    QCOMPARE(f.window->pauseButton->text(), u"恢复"_qs);
+    f.window->pauseButton->click();
+    f.window->stopButton->click();
+    QVERIFY(!f.window->stopButton->isEnabled());
+}
+
+// The word left selected where a reading was stopped is where it goes on,
+// not a selection to read on its own.
+void tst_NovelReading::readFromHereContinuesAfterStop()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &area = *f.window->textArea;
+    const QString text = u"一二三四五六七八九十"_qs;
+    area.setText(text);
+    f.window->readButton->click();
+    f.voice().emitStart();
+    f.voice().emitWord(4, 1);
+    f.window->stopButton->click();
+    QCOMPARE(area.selectedText(), u"五"_qs);
+    area.focusEditor();
+    press(Qt::Key_F4);
+    QCOMPARE(f.voice().lastText(), text.mid(4));
+}
+
+void tst_NovelReading::readFromHereInTheContextMenu()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &area = *f.window->textArea;
+    area.setText(u"一二三四五"_qs);
+    area.setSelectionStart(2);
+    QPlainTextEdit *editor = area.editor();
+    Q_EMIT editor->customContextMenuRequested(QPoint(5, 5));
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *readHere = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"从这里朗读")
+            readHere = action;
+    }
+    QVERIFY(readHere);
+    QCOMPARE(readHere->shortcut(), QKeySequence(Qt::Key_F4));
+    // The editing commands stay in the menu.
+    QVERIFY(menu->actions().size() > 5);
+    menu->close();
+    readHere->trigger();
+    QCOMPARE(f.voice().lastText(), u"三四五"_qs);
+}
+
+void tst_NovelReading::readButtonStillReadsTheWholeText()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &area = *f.window->textArea;
+    area.setText(u"一二三四五"_qs);
+    area.setSelectionStart(2);
+    area.setSelectionLength(2);
+    area.focusEditor();
+    press(Qt::Key_F5);
+    QCOMPARE(f.voice().lastText(), u"一二三四五"_qs);
+    f.voice().emitStart();
+    f.voice().emitWord(1, 1);
+    QCOMPARE(area.selectionStart(), 1);
+}
+
+void tst_NovelReading::scrollingAwayStopsFollowing()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &area = *f.window->textArea;
+    QScrollBar *bar = area.editor()->verticalScrollBar();
+    const int late = readNearTheEnd(f);
+    QVERIFY(area.isOffsetVisible(late));
+    QVERIFY(f.window->follower().isFollowing());
+
+    bar->setValue(0); // the user scrolls to the top
+    QVERIFY(!area.isOffsetVisible(late));
+    QVERIFY(!f.window->follower().isFollowing());
+    QCOMPARE(f.window->statusLabel->text(), SpokenWordFollower::kNotFollowing);
+    f.voice().emitWord(late + 2, 1);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(area.selectionStart(), late + 2); // the word is still marked
+
+    // Scrolling while nothing is read says nothing.
+    f.window->stopButton->click();
+    QVERIFY(f.window->follower().isFollowing());
+    QCOMPARE(f.window->statusLabel->text(), u"<<<  欢迎使用岚竹听书2.0 ......"_qs);
+    bar->setValue(bar->maximum() / 2);
+    QVERIFY(f.window->follower().isFollowing());
+}
+
+void tst_NovelReading::followsAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("key") << u"key"_qs;
+    QTest::newRow("status line click") << u"click"_qs;
+    QTest::newRow("word comes into view") << u"view"_qs;
+    QTest::newRow("a new reading") << u"read"_qs;
+}
+
+void tst_NovelReading::followsAgain()
+{
+    QFETCH(QString, how);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &area = *f.window->textArea;
+    QScrollBar *bar = area.editor()->verticalScrollBar();
+    const int late = readNearTheEnd(f);
+    bar->setValue(0);
+    QVERIFY(!f.window->follower().isFollowing());
+
+    if (how == u"key") {
+        area.focusEditor();
+        press(QKeySequence(Qt::CTRL | Qt::Key_L));
+    } else if (how == u"click") {
+        QTest::mouseClick(f.window->statusLabel, Qt::LeftButton);
+    } else if (how == u"view") {
+        // The user scrolls back, and the next word is in view.
+        bar->setValue(bar->maximum());
+        f.voice().emitWord(late + 1, 1);
+    } else {
+        f.window->readButton->click();
+        f.voice().emitStart();
+        f.voice().emitWord(late + 1, 1);
+    }
+    QVERIFY(f.window->follower().isFollowing());
+    QVERIFY(area.isOffsetVisible(f.window->follower().wordOffset()));
+    QVERIFY(f.window->statusLabel->text() != SpokenWordFollower::kNotFollowing);
+    // And it follows on: a word far away is brought into view.
+    f.voice().emitWord(10, 1);
+    QVERIFY(area.isOffsetVisible(10));
+}
+
+void tst_NovelReading::chapterListJumpsAndReads()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &area = *f.window->textArea;
+    const QString text = novel(4);
+    area.setText(text);
+    area.focusEditor();
+    press(QKeySequence(Qt::CTRL | Qt::Key_G));
+    ChapterListDialog *dialog = f.window->chapterListDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QListWidget *list = dialog->list;
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->item(2)->text(), u"第3章 论语之3"_qs);
+    QCOMPARE(list->currentRow(), 0);
+
+    const int third = int(text.indexOf(u"第3章"));
+    list->setCurrentRow(2);
+    QCOMPARE(area.selectionStart(), third);
+    QVERIFY(area.isOffsetVisible(third));
+    QVERIFY(f.voice().lastText().isEmpty());
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(f.voice().lastText(), text.mid(third));
+    QVERIFY(!dialog->isVisible());
+    f.voice().emitStart();
+    f.voice().emitWord(0, 1);
+    QCOMPARE(area.selectionStart(), third);
+
+    // Opened again while reading, it shows the chapter being read.
+    press(QKeySequence(Qt::CTRL | Qt::Key_G));
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(list->currentRow(), 2);
+    dialog->close();
+}
+
+void tst_NovelReading::chapterKeysWhileReading_data()
+{
+    QTest::addColumn<int>("readingIn"); // the chapter (0-based) being heard
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("readsFrom"); // the chapter read from afterwards; -1: none
+
+    const QKeySequence next(Qt::CTRL | Qt::Key_PageDown);
+    const QKeySequence previous(Qt::CTRL | Qt::Key_PageUp);
+    QTest::newRow("next") << 1 << next << 2;
+    QTest::newRow("previous") << 2 << previous << 1;
+    QTest::newRow("next from the last") << 3 << next << -1;
+    QTest::newRow("previous from the first") << 0 << previous << 0;
+}
+
+void tst_NovelReading::chapterKeysWhileReading()
+{
+    QFETCH(int, readingIn);
+    QFETCH(QKeySequence, keys);
+    QFETCH(int, readsFrom);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &area = *f.window->textArea;
+    const QString text = novel(4);
+    area.setText(text);
+    const auto chapterStart = [&](int c) {
+        return int(text.indexOf(u"第%1章"_qs.arg(c + 1)));
+    };
+    f.window->readButton->click();
+    f.voice().emitStart();
+    f.voice().emitWord(chapterStart(readingIn) + 30, 1);
+    const QString before = f.voice().lastText();
+    area.focusEditor();
+    press(keys);
+    if (readsFrom < 0)
+        QCOMPARE(f.voice().lastText(), before);
+    else
+        QCOMPARE(f.voice().lastText(), text.mid(chapterStart(readsFrom)));
+}
+
+QTEST_MAIN(tst_NovelReading)
+#include "tst_NovelReading.moc"
