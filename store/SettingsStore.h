@@ -28,8 +28,8 @@ struct TextFont
 // configuration folder: the voice's rate, volume and name, the text's font
 // and colour, and for each file read the place reached in it.
 //
-// A file that cannot be read or holds something this program did not write
-// (it was edited or damaged) is neither used nor touched: the program runs
+// A file that cannot be read or parsed, or holds a value this program
+// cannot use (it was edited or damaged), is neither used nor touched: the program runs
 // as if there were none and the file stays as it is for the user to look
 // at. A file that cannot be written stops all saving for the run. Either
 // failure is told once, through takeFailure().

@@ -55,6 +55,7 @@ protected:
 struct TextArea::Private
 {
     QPlainTextEdit *edit = nullptr;
+    std::optional<quint32> lastColor;
 
     QTextDocument *doc() const { return edit->document(); }
 
@@ -196,6 +197,12 @@ void TextArea::setSelectionColor(quint32 bgr)
     QTextCharFormat format;
     format.setForeground(fromBgr(bgr));
     d->edit->mergeCurrentCharFormat(format);
+    d->lastColor = bgr;
+}
+
+std::optional<quint32> TextArea::lastSelectionColor() const
+{
+    return d->lastColor;
 }
 
 QString TextArea::fontName() const

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QPlainTextEdit;
 
@@ -49,6 +50,8 @@ public:
     QString selectedText() const;
     // Colour (0x00BBGGRR) of the selected text; with no selection, of what is typed next.
     void setSelectionColor(quint32 bgr);
+    // The colour last given to setSelectionColor; nullopt before the first.
+    std::optional<quint32> lastSelectionColor() const;
 
     // Font of the whole text.
     QString fontName() const;

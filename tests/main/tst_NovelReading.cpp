@@ -22,16 +22,11 @@
 
 using testsupport::MainWindowFixture;
 
+using testsupport::writeFile;
+
 namespace {
 
 const QString kOldText = u"原来的文字\r\n"_qs;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 void press(const QKeySequence &keys)
 {

@@ -18,6 +18,9 @@
 using namespace TextFileCommands;
 using testsupport::FakeDialogs;
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 namespace {
 
 const QString kOldText = QStringLiteral("原来的文字\r\n");
@@ -55,19 +58,6 @@ struct Window
         return dialogs.messages.first().text;
     }
 };
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 } // namespace
 

@@ -12,6 +12,11 @@ bool devicesRequired();
 QString corpusPath(const QString &fileName);
 QByteArray readCorpus(const QString &fileName);
 
+// Writes the bytes as the whole file (a test failure when it cannot); reads a
+// whole file, "<unreadable>" when it cannot.
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
 } // namespace testsupport
 
 // Skips the test, with the reason, when a device it needs is missing; fails

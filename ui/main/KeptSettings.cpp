@@ -9,7 +9,6 @@
 #include "TextFileCommands.h"
 
 #include <QEvent>
-#include <QPlainTextEdit>
 #include <QTimer>
 
 KeptSettings::KeptSettings(MainWindow &window)
@@ -66,13 +65,9 @@ void KeptSettings::save()
     if (const QString voice = reading.voiceId(); !voice.isEmpty())
         m_store->setVoice(voice);
     const ui::TextArea &text = *m_window.textArea;
-    store::TextFont font {text.fontName(),   text.fontSize(),      text.fontBold(),
-                          text.fontItalic(), text.fontUnderline(), QColor()};
-    // The colour chosen in the settings is the one new text is typed in.
-    const QTextCharFormat format = text.editor()->currentCharFormat();
-    if (format.hasProperty(QTextFormat::ForegroundBrush))
-        font.color = format.foreground().color();
-    m_store->setFont(font);
+    const std::optional<quint32> color = text.lastSelectionColor();
+    m_store->setFont({text.fontName(), text.fontSize(), text.fontBold(), text.fontItalic(),
+                      text.fontUnderline(), color ? ui::fromBgr(*color) : QColor()});
     m_places->keep();
     if (!m_store->save())
         reportFailure();

@@ -1,0 +1,290 @@
+// What the program keeps between runs, through the real window against the
+// fake voice: each run is a window that is closed before the next opens,
+// over a configuration folder of the test's own.
+#include "FakeDialogs.h"
+#include "FakeVoice.h"
+#include "MainWindow.h"
+#include "ReadingPlaces.h"
+#include "SettingsStore.h"
+#include "TestSupport.h"
+#include "TextArea.h"
+#include "TextFileCommands.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using speech::fake::FakeVoiceFactory;
+using testsupport::FakeDialogs;
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const QString kWelcome = u"<<<  欢迎使用岚竹听书2.0 ......"_qs;
+
+// One run of the program.
+struct Run
+{
+    FakeVoiceFactory platform {{{u"fake-a"_qs, u"A"_qs}, {u"fake-b"_qs, u"B"_qs}}};
+    FakeDialogs dialogs;
+    MainWindow window;
+
+    Run()
+    {
+        window.show();
+        shown = QTest::qWaitForWindowActive(&window);
+    }
+    bool shown = false;
+    speech::fake::FakeVoice &voice() { return *platform.voices.constFirst(); }
+    // Reads from the start and hears the word at offset, then stops.
+    void readUpTo(int offset)
+    {
+        window.readButton->click();
+        voice().emitStart();
+        voice().emitWord(offset, 1);
+        window.stopButton->click();
+    }
+    void quit() { window.close(); }
+};
+
+QString chapterText()
+{
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += u"第%1行，读到这里。\r\n"_qs.arg(i);
+    return text;
+}
+
+} // namespace
+
+class tst_KeptSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void settingsKeptBetweenRuns();
+    void firstRunUsesTheDesign();
+    void placeKeptPerFile_data();
+    void placeKeptPerFile();
+    void nothingKeptForTextNotFromAFile_data();
+    void nothingKeptForTextNotFromAFile();
+    void damagedConfiguration_data();
+    void damagedConfiguration();
+    void unwritableConfiguration_data();
+    void unwritableConfiguration();
+
+private:
+    QString configFile() const { return m_config->filePath(u"tingshu/tingshu.ini"_qs); }
+    QStringList keptPlaces() const
+    {
+        QSettings settings(configFile(), QSettings::IniFormat);
+        settings.beginGroup(u"places"_qs);
+        return settings.childKeys();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<QTemporaryDir> m_files;
+};
+
+void tst_KeptSettings::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    m_files = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid() && m_files->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+}
+
+void tst_KeptSettings::settingsKeptBetweenRuns()
+{
+    {
+        Run first;
+        first.window.reading().setRate(4);
+        first.window.reading().setVolume(35);
+        first.window.reading().setVoiceIndex(1);
+        ui::TextArea &text = *first.window.textArea;
+        text.setFontName(u"AR PL UKai CN"_qs);
+        text.setFontSize(20);
+        text.setFontBold(true);
+        text.setFontItalic(true);
+        text.setFontUnderline(true);
+        text.setSelectionColor(0x000000ff); // red, as BGR
+        // A file opened and read since does not lose the colour chosen.
+        text.setText(u"一二三"_qs);
+        first.readUpTo(1);
+        first.quit();
+    }
+    QVERIFY(QFileInfo::exists(configFile()));
+
+    Run second;
+    QCOMPARE(second.window.reading().rate(), 4);
+    QCOMPARE(second.window.reading().volume(), 35);
+    QCOMPARE(second.window.reading().voiceId(), u"fake-b"_qs);
+    QVERIFY(second.platform.log.contains(u"setRate(4)"_qs));
+    const ui::TextArea &text = *second.window.textArea;
+    QCOMPARE(text.fontName(), u"AR PL UKai CN"_qs);
+    QCOMPARE(text.fontSize(), 20.0);
+    QVERIFY(text.fontBold() && text.fontItalic() && text.fontUnderline());
+    QCOMPARE(text.lastSelectionColor(), 0x000000ffu);
+    QCOMPARE(text.editor()->currentCharFormat().foreground().color(), QColor(Qt::red));
+    QVERIFY(second.dialogs.messages.isEmpty());
+}
+
+void tst_KeptSettings::firstRunUsesTheDesign()
+{
+    Run run;
+    QCOMPARE(run.window.reading().rate(), 0);
+    QCOMPARE(run.window.reading().volume(), 100);
+    QCOMPARE(run.window.textArea->fontName(), u"宋体"_qs);
+    QCOMPARE(run.window.textArea->fontSize(), 12.0);
+    QCOMPARE(run.window.statusLabel->text(), kWelcome);
+    QTest::qWait(0);
+    QVERIFY(run.dialogs.messages.isEmpty());
+}
+
+void tst_KeptSettings::placeKeptPerFile_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the file between the runs
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("the same file") << u"none"_qs << true;
+    QTest::newRow("the file edited") << u"edit"_qs << false;
+    QTest::newRow("the same text in another file") << u"copy"_qs << false;
+}
+
+void tst_KeptSettings::placeKeptPerFile()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+    const QString path = m_files->filePath(u"小说.txt"_qs);
+    const QString text = chapterText();
+    writeFile(path, text.toUtf8());
+    const int reached = int(text.indexOf(u"第150行"));
+    {
+        Run first;
+        first.window.openFiles({path});
+        first.readUpTo(reached);
+        first.quit();
+    }
+    QString reopened = path;
+    if (change == u"edit") {
+        writeFile(path, (u"前言\r\n"_qs + text).toUtf8());
+    } else if (change == u"copy") {
+        reopened = m_files->filePath(u"副本.txt"_qs);
+        QVERIFY(QFile::copy(path, reopened));
+    }
+
+    Run second;
+    QVERIFY(second.shown);
+    second.window.openFiles({reopened});
+    QCOMPARE(second.window.textArea->selectionStart(), kept ? reached : 0);
+    QCOMPARE(second.window.statusLabel->text(), kept ? ReadingPlaces::kBackAtPlace : kWelcome);
+    if (!kept)
+        return;
+    QVERIFY(second.window.textArea->isOffsetVisible(reached));
+    // "Read from here" goes on from the place.
+    second.window.textArea->focusEditor();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QCOMPARE(second.voice().lastText(), text.mid(reached));
+}
+
+void tst_KeptSettings::nothingKeptForTextNotFromAFile_data()
+{
+    QTest::addColumn<bool>("fromFile"); // the text came from a file, then was edited
+    QTest::newRow("pasted text") << false;
+    QTest::newRow("a file's text edited in the window") << true;
+}
+
+void tst_KeptSettings::nothingKeptForTextNotFromAFile()
+{
+    QFETCH(bool, fromFile);
+    const QString path = m_files->filePath(u"小说.txt"_qs);
+    writeFile(path, chapterText().toUtf8());
+    {
+        Run run;
+        QVERIFY(run.shown);
+        if (fromFile) {
+            run.window.openFiles({path});
+            run.window.textArea->focusEditor();
+            QTest::keyClick(run.window.textArea->editor(), Qt::Key_X);
+        } else {
+            run.window.textArea->setText(chapterText());
+        }
+        run.readUpTo(300);
+        run.quit();
+    }
+    QVERIFY(QFileInfo::exists(configFile()));
+    QCOMPARE(keptPlaces(), QStringList());
+}
+
+void tst_KeptSettings::damagedConfiguration_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("broken section") << QByteArray("[voice\nrate=3\n");
+    QTest::newRow("rate out of range") << QByteArray("[voice]\nrate=99\n");
+    QTest::newRow("volume not a number") << QByteArray("[voice]\nvolume=loud\n");
+    QTest::newRow("bad colour") << QByteArray("[font]\nfamily=x\ncolor=nocolour\n");
+    QTest::newRow("bad place") << QByteArray("[places]\nabc=-5\n");
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe garbage=\n[[[", 16);
+}
+
+// Told once; the program runs as on a first run, and the file stays as it
+// was for the user to look at.
+void tst_KeptSettings::damagedConfiguration()
+{
+    QFETCH(QByteArray, contents);
+    QVERIFY(QDir().mkpath(QFileInfo(configFile()).path()));
+    writeFile(configFile(), contents);
+    {
+        Run run;
+        QTRY_COMPARE(run.dialogs.messages.size(), 1);
+        QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::kProgramTitle);
+        QVERIFY(run.dialogs.messages.first().text.contains(QDir::toNativeSeparators(configFile())));
+        QCOMPARE(run.window.reading().rate(), 0);
+        QCOMPARE(run.window.reading().volume(), 100);
+        run.window.reading().setRate(5);
+        run.window.textArea->setText(u"一二三"_qs);
+        run.readUpTo(1);
+        run.quit();
+        QCOMPARE(run.dialogs.messages.size(), 1);
+    }
+    QCOMPARE(readFile(configFile()), contents);
+}
+
+void tst_KeptSettings::unwritableConfiguration_data()
+{
+    QTest::addColumn<QString>("blocker"); // what stands where the configuration would go
+    QTest::newRow("a folder in place of the file") << u"tingshu/tingshu.ini/"_qs;
+    QTest::newRow("a file in place of the folder") << u"tingshu"_qs;
+}
+
+// Told once, at the first failure; the program works on and reads aloud.
+void tst_KeptSettings::unwritableConfiguration()
+{
+    QFETCH(QString, blocker);
+    if (blocker.endsWith(u'/'))
+        QVERIFY(QDir().mkpath(m_config->filePath(blocker)));
+    else
+        writeFile(m_config->filePath(blocker), "not a folder");
+    Run run;
+    run.window.textArea->setText(u"一二三"_qs);
+    run.readUpTo(1);
+    QTRY_COMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::kProgramTitle);
+    run.readUpTo(2);
+    run.quit();
+    QTest::qWait(0);
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QVERIFY(run.voice().lastText() == u"一二三"_qs);
+}
+
+QTEST_MAIN(tst_KeptSettings)
+#include "tst_KeptSettings.moc"
