@@ -175,8 +175,9 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
     else
         m_form->settingsButton->setFocus();
 
-    // The button names its key without a change to its caption.
-    QCOMPARE(this->button(button)->toolTip(), keys.toString(QKeySequence::NativeText));
+    // The button names its key, on the tooltip's first line, without a change to its caption.
+    QCOMPARE(this->button(button)->toolTip().section(u'\n', 0, 0),
+             keys.toString(QKeySequence::NativeText));
 
     press(keys);
 

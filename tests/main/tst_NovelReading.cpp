@@ -304,6 +304,7 @@ void tst_NovelReading::readFromHereInTheContextMenu()
     }
     QVERIFY(readHere);
     QCOMPARE(readHere->shortcut(), QKeySequence(Qt::Key_F4));
+    QCOMPARE(f.window->readButton->toolTip(), u"F5\n从这里朗读：F4"_qs);
     // The editing commands stay in the menu.
     QVERIFY(menu->actions().size() > 5);
     menu->close();

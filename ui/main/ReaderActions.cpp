@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -50,6 +51,11 @@ ReaderActions *ReaderActions::install(MainWindow &window)
     QPlainTextEdit *editor = window.textArea->editor();
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, actions, &ReaderActions::popUpMenu);
+    // 朗读 reads from the start; its tooltip tells of the key that reads from the caret.
+    const QAction *readFromHere = actions->m_actions.constFirst();
+    window.readButton->setToolTip(
+        window.readButton->toolTip() + u'\n' + readFromHere->text() + QStringLiteral("：")
+        + readFromHere->shortcut().toString(QKeySequence::NativeText));
     return actions;
 }
 
