@@ -7,6 +7,7 @@
 #include "VoicePage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -239,8 +240,9 @@ void tst_SettingsTabs::focusAndTabOrder()
 
     QTest::mouseClick(d.voiceTab, Qt::LeftButton, {}, QPoint(5, 5));
     d.voicePage->testButton->setFocus();
+    // The voice list, which the design did not have, comes between the last and the first.
     tabsThrough({d.voicePage->rateSlider, d.voicePage->volumeSlider, d.voicePage->helpButton,
-                 d.voicePage->testSentence, d.voicePage->testButton});
+                 d.voicePage->testSentence, d.voicePage->voiceList, d.voicePage->testButton});
 }
 
 using Press = std::function<void(SettingsDialog &)>;

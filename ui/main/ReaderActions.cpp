@@ -53,9 +53,9 @@ ReaderActions *ReaderActions::install(MainWindow &window)
     connect(editor, &QWidget::customContextMenuRequested, actions, &ReaderActions::popUpMenu);
     // 朗读 reads from the start; its tooltip tells of the key that reads from the caret.
     const QAction *readFromHere = actions->m_actions.constFirst();
-    window.readButton->setToolTip(
-        window.readButton->toolTip() + u'\n' + readFromHere->text() + QStringLiteral("：")
-        + readFromHere->shortcut().toString(QKeySequence::NativeText));
+    window.readButton->setToolTip(window.readButton->toolTip() + u'\n' + readFromHere->text()
+                                  + QStringLiteral("：")
+                                  + readFromHere->shortcut().toString(QKeySequence::NativeText));
     return actions;
 }
 

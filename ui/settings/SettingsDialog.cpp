@@ -11,6 +11,7 @@
 #include "VoicePage.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -69,11 +70,12 @@ void SettingsDialog::buildControls()
         {voiceTabLabel, {60, 180, 855, 180}},
     });
 
+    // The voice list, added beside the designed controls, comes first on its page.
     chainTabOrder({fontPage->chooseFontButton, fontPage->preview, fontTabLabel, voiceTabLabel,
-                   voicePage->testButton, voicePage->rateSlider, voicePage->volumeSlider,
-                   voicePage->helpButton, voicePage->testSentence, voicePage->rateLabel,
-                   voicePage->volumeLabel, voicePage->rateText, voicePage->volumeText,
-                   fontPage->applyButton});
+                   voicePage->voiceList, voicePage->testButton, voicePage->rateSlider,
+                   voicePage->volumeSlider, voicePage->helpButton, voicePage->testSentence,
+                   voicePage->rateLabel, voicePage->volumeLabel, voicePage->rateText,
+                   voicePage->volumeText, fontPage->applyButton});
 
     connect(fontTab, &TabHeader::clicked, this, &SettingsDialog::showFontPage);
     connect(voiceTab, &TabHeader::clicked, this, &SettingsDialog::showVoicePage);

@@ -5,7 +5,9 @@
 #include "SettingsControls.h"
 #include "TestVoice.h"
 #include "Twips.h"
+#include "VoiceNames.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -72,12 +74,19 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
         {rateSlider, {840, 600, 3555, 255}},
         {testButton, {3300, 2100, 1215, 375}},
     });
+    // In the free row above the rate, lined up with the designed labels and scroll bars.
+    voiceLabel = makeLabelBox(QStringLiteral("语音"), this);
+    voiceList = new QComboBox(this);
+    voiceList->setObjectName(QStringLiteral("voiceList"));
+    ui::placeTwips(voiceLabel, 240, 210, 495, 240);
+    ui::placeTwips(voiceList, 840, 150, 4215, 360);
 
     // Connected after the design values are set, so that only later changes run them.
     connect(rateSlider, &QScrollBar::valueChanged, this, &VoicePage::rateChanged);
     connect(volumeSlider, &QScrollBar::valueChanged, this, &VoicePage::volumeChanged);
     connect(testButton, &QPushButton::clicked, this, &VoicePage::speakTestSentence);
     connect(helpButton, &QPushButton::clicked, this, &VoicePage::showHelp);
+    connect(voiceList, &QComboBox::currentIndexChanged, this, &VoicePage::voiceChanged);
     connect(&m_testVoice, &TestVoice::errorOccurred, this,
             [this](const speech::SpeechError &error) { testVoiceFailed(error.message); });
 }
@@ -97,6 +106,34 @@ void VoicePage::loadFromReading()
 {
     rateSlider->setValue(m_mainVoice.rate());
     volumeSlider->setValue(m_mainVoice.volume());
+    loadVoiceList();
+}
+
+void VoicePage::loadVoiceList()
+{
+    const QSignalBlocker quiet(voiceList);
+    voiceList->clear();
+    for (const speech::Token &voice : voicesInListOrder(m_mainVoice.voices()))
+        voiceList->addItem(chineseVoiceName(voice), voice.id());
+    voiceList->setCurrentIndex(voiceList->findData(m_mainVoice.voiceId()));
+}
+
+void VoicePage::voiceChanged()
+{
+    const QString id = voiceList->currentData().toString();
+    if (id.isEmpty() || !m_mainVoice.setVoiceId(id))
+        return;
+    m_testVoice.get().setVoice(mainVoiceToken());
+}
+
+speech::Token VoicePage::mainVoiceToken() const
+{
+    const QString id = m_mainVoice.voiceId();
+    for (const speech::Token &voice : m_mainVoice.voices()) {
+        if (voice.id() == id)
+            return voice;
+    }
+    return {};
 }
 
 void VoicePage::rateChanged()
@@ -145,6 +182,10 @@ std::optional<QString> VoicePage::speakHoldingInput(const QString &text)
             focus->setFocus(Qt::OtherFocusReason);
     });
     speech::Voice &voice = m_testVoice.get();
+    // The test voice starts with the platform's default; it speaks with the one chosen.
+    if (const speech::Token chosen = mainVoiceToken();
+        !chosen.isNull() && voice.voice().id() != chosen.id())
+        voice.setVoice(chosen);
     if (!voice.speak(text, speech::SpeakFlag::Synchronous))
         return voice.errorString();
     return std::nullopt;

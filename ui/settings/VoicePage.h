@@ -1,10 +1,13 @@
 #pragma once
 
+#include "SpeechTypes.h"
+
 #include <QGroupBox>
 
 #include <optional>
 
 class ReadingController;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -13,9 +16,9 @@ namespace settings {
 
 class TestVoice;
 
-// The voice page of the settings dialog: rate and volume of the main
-// window's voice, shown as a word and a number, and a test sentence spoken by
-// the dialog's own voice with the same settings.
+// The voice page of the settings dialog: the voice, rate and volume of the
+// main window's voice (rate and volume shown as a word and a number), and a
+// test sentence spoken by the dialog's own voice with the same settings.
 class VoicePage : public QGroupBox
 {
     Q_OBJECT
@@ -37,6 +40,10 @@ public:
     QScrollBar *volumeSlider = nullptr; // volume
     QScrollBar *rateSlider = nullptr; // rate
     QPushButton *testButton = nullptr; // 测试
+    // The installed voices, named in Chinese, beside the designed controls
+    // above the rate; each item's data is the voice's backend name.
+    QLineEdit *voiceLabel = nullptr;
+    QComboBox *voiceList = nullptr;
 
 public Q_SLOTS:
     // The scroll bars start from the main window's voice. A value equal to the
@@ -45,6 +52,8 @@ public Q_SLOTS:
     // Each runs when its scroll bar's value changes, while dragging included.
     void rateChanged();
     void volumeChanged();
+    // Runs when another voice is chosen in the list: both voices take it.
+    void voiceChanged();
     // Speaks the test sentence and returns when it has been spoken.
     void speakTestSentence();
     // Tells how readings are chosen and how to correct one by hand.
@@ -55,6 +64,9 @@ private:
     std::optional<QString> speakHoldingInput(const QString &text);
     void testVoiceFailed(const QString &message);
     void reportFailure(const QString &reason);
+    void loadVoiceList();
+    // The main window's voice as the platform lists it; null when it lists none such.
+    speech::Token mainVoiceToken() const;
 
     ReadingController &m_mainVoice;
     TestVoice &m_testVoice;
