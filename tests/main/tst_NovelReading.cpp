@@ -3,6 +3,7 @@
 // word, and the chapters.
 #include "ChapterListDialog.h"
 #include "MainWindowFixture.h"
+#include "SleepTimer.h"
 #include "SpokenWordFollower.h"
 #include "TestSupport.h"
 #include "TextArea.h"
@@ -114,6 +115,10 @@ private Q_SLOTS:
     void chapterListJumpsAndReads();
     void chapterKeysWhileReading_data();
     void chapterKeysWhileReading();
+
+    void sleepTimer_data();
+    void sleepTimer();
+    void sleepTimerTurnedOff();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -472,6 +477,78 @@ void tst_NovelReading::chapterKeysWhileReading()
         QCOMPARE(f.voice().lastText(), before);
     else
         QCOMPARE(f.voice().lastText(), text.mid(chapterStart(readsFrom)));
+}
+
+void tst_NovelReading::sleepTimer_data()
+{
+    QTest::addColumn<QString>("choice"); // the menu entry
+    QTest::addColumn<QString>("status"); // the status line while it is set
+    QTest::newRow("end of the chapter") << u"本章读完后停止"_qs << u"定时停止：本章读完后"_qs;
+    QTest::newRow("15 minutes") << u"15 分钟后停止"_qs << u"定时停止：15 分钟后"_qs;
+    QTest::newRow("60 minutes") << u"60 分钟后停止"_qs << u"定时停止：60 分钟后"_qs;
+}
+
+// Chosen in the text area's context menu, shown in the status line, and the
+// reading stops when it is due.
+void tst_NovelReading::sleepTimer()
+{
+    QFETCH(QString, choice);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    SleepTimer &timer = f.window->sleepTimer();
+    timer.setMinuteLength(std::chrono::milliseconds(20));
+    ui::TextArea &area = *f.window->textArea;
+    const QString text = novel(3);
+    area.setText(text);
+    const int second = int(text.indexOf(u"第2章"));
+    f.window->readButton->click();
+    f.voice().emitStart();
+    f.voice().emitWord(10, 1);
+
+    Q_EMIT area.editor()->customContextMenuRequested(QPoint(5, 5));
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QMenu *sleepMenu = timer.menu();
+    QVERIFY(menu->actions().contains(sleepMenu->menuAction()));
+    menu->close();
+    QAction *chosen = nullptr;
+    for (QAction *action : sleepMenu->actions()) {
+        if (action->text() == choice)
+            chosen = action;
+    }
+    QVERIFY(chosen);
+    chosen->trigger();
+    QVERIFY(chosen->isChecked());
+    QTEST(f.window->statusLabel->text(), "status");
+
+    if (timer.mode() == SleepTimer::Mode::EndOfChapter) {
+        f.voice().emitWord(20, 1);
+        QVERIFY(f.window->stopButton->isEnabled());
+        f.voice().emitWord(second - 10, 1);
+        QVERIFY(f.window->stopButton->isEnabled());
+        f.voice().emitWord(second, 1);
+    }
+    QTRY_VERIFY(!f.window->stopButton->isEnabled());
+    QCOMPARE(f.platform.log.last(), u"speak(2):"_qs);
+    QCOMPARE(f.window->statusLabel->text(), SleepTimer::kStopped);
+    QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
+}
+
+void tst_NovelReading::sleepTimerTurnedOff()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    SleepTimer &timer = f.window->sleepTimer();
+    f.window->textArea->setText(novel(1));
+    f.window->readButton->click();
+    f.voice().emitStart();
+    const QString before = f.window->statusLabel->text();
+    timer.set(SleepTimer::Mode::Minutes15);
+    QVERIFY(f.window->statusLabel->text() != before);
+    timer.set(SleepTimer::Mode::Off);
+    QCOMPARE(f.window->statusLabel->text(), before);
+    QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
+    QVERIFY(f.window->stopButton->isEnabled());
 }
 
 QTEST_MAIN(tst_NovelReading)

@@ -13,6 +13,7 @@
 #include "ReadingController.h"
 #include "SettingsDialog.h"
 #include "Skin.h"
+#include "SleepTimer.h"
 #include "SpokenWordFollower.h"
 #include "StandardDialog.h"
 #include "TextArea.h"
@@ -118,6 +119,7 @@ MainWindow::MainWindow(QWidget *parent)
     ReaderActions::install(*this);
     FileDrop::install(*this);
     m_kept = KeptSettings::install(*this);
+    m_sleepTimer = new SleepTimer(*this);
 }
 
 MainWindow::~MainWindow() = default;

@@ -10,6 +10,7 @@ class ChapterListDialog;
 class ChapterNavigator;
 class KeptSettings;
 class SettingsDialog;
+class SleepTimer;
 class SpokenWordFollower;
 class QGroupBox;
 class QLabel;
@@ -39,6 +40,7 @@ public:
     // The chapter list, once it has been shown; nullptr before.
     ChapterListDialog *chapterListDialog() const { return m_chapterList; }
     KeptSettings &kept() { return *m_kept; }
+    SleepTimer &sleepTimer() { return *m_sleepTimer; }
 
     ui::StandardDialog *audioSaveDialog = nullptr;
     QPushButton *exportAudioButton = nullptr; // 转WAV
@@ -100,4 +102,5 @@ private:
     ChapterNavigator *m_chapters = nullptr;
     ChapterListDialog *m_chapterList = nullptr;
     KeptSettings *m_kept = nullptr;
+    SleepTimer *m_sleepTimer = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ReaderActions.h"
 
 #include "MainWindow.h"
+#include "SleepTimer.h"
 #include "TextArea.h"
 
 #include <QAction>
@@ -67,6 +68,8 @@ QMenu *ReaderActions::popUpMenu(const QPoint &pos)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     menu->addActions(m_actions);
+    menu->addSeparator();
+    menu->addMenu(m_window.sleepTimer().menu());
     menu->popup(editor->viewport()->mapToGlobal(pos));
     return menu;
 }

@@ -10,7 +10,8 @@ class QPoint;
 
 // The commands for reading long texts that have no button of their own:
 // each has a key on the main window and an entry in the text area's context
-// menu, below the editing commands. Keep README.md's list of keys in step.
+// menu, below the editing commands, followed there by the sleep timer's
+// choices. Keep README.md's list of keys in step.
 class ReaderActions : public QObject
 {
     Q_OBJECT
