@@ -1,8 +1,7 @@
 #include "MainWindow.h"
 
 #include "AudioExportCommand.h"
-#include "ChapterListDialog.h"
-#include "ChapterNavigator.h"
+#include "ChapterCommands.h"
 #include "Color.h"
 #include "Dialogs.h"
 #include "FileDrop.h"
@@ -113,7 +112,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportText);
 
     m_follower = new SpokenWordFollower(*textArea, *statusLabel, this);
-    m_chapters = new ChapterNavigator(*textArea, this);
+    m_chapterCommands = new ChapterCommands(*this);
     setUp();
     KeyboardShortcuts::install(*this);
     ReaderActions::install(*this);
@@ -256,46 +255,29 @@ void MainWindow::followSpokenWord()
     m_follower->follow();
 }
 
-int MainWindow::readingPosition()
+ChapterNavigator &MainWindow::chapters()
 {
-    if (reading().state() != ReadingState::Idle && m_follower->wordOffset() >= 0)
-        return m_follower->wordOffset();
-    return textArea->selectionStart();
+    return m_chapterCommands->navigator();
+}
+
+ChapterListDialog *MainWindow::chapterListDialog() const
+{
+    return m_chapterCommands->listDialog();
 }
 
 void MainWindow::showChapters()
 {
-    if (!m_chapterList) {
-        m_chapterList = new ChapterListDialog(this);
-        connect(m_chapterList, &ChapterListDialog::chapterChosen, this,
-                [this](int offset) { textArea->setSelectionStart(offset); });
-        connect(m_chapterList, &ChapterListDialog::readFromChapter, this, &MainWindow::readFrom);
-    }
-    m_chapterList->setChapters(m_chapters->chapters(), m_chapters->indexAt(readingPosition()));
-    m_chapterList->show();
-    m_chapterList->raise();
-    m_chapterList->activateWindow();
-}
-
-// While reading, the reading moves on to the chapter; otherwise the caret does.
-void MainWindow::goToChapter(int start)
-{
-    if (start < 0)
-        return;
-    if (reading().state() == ReadingState::Idle)
-        textArea->setSelectionStart(start);
-    else
-        readFrom(start);
+    m_chapterCommands->showList();
 }
 
 void MainWindow::previousChapter()
 {
-    goToChapter(m_chapters->previousStart(readingPosition()));
+    m_chapterCommands->previous();
 }
 
 void MainWindow::nextChapter()
 {
-    goToChapter(m_chapters->nextStart(readingPosition()));
+    m_chapterCommands->next();
 }
 
 void MainWindow::openFiles(const QStringList &paths)

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ChapterCommands;
 class ChapterListDialog;
 class ChapterNavigator;
 class KeptSettings;
@@ -36,9 +37,9 @@ public:
     // The window's reading, created on first use (by setUp).
     ReadingController &reading();
     SpokenWordFollower &follower() { return *m_follower; }
-    ChapterNavigator &chapters() { return *m_chapters; }
+    ChapterNavigator &chapters();
     // The chapter list, once it has been shown; nullptr before.
-    ChapterListDialog *chapterListDialog() const { return m_chapterList; }
+    ChapterListDialog *chapterListDialog() const;
     KeptSettings &kept() { return *m_kept; }
     SleepTimer &sleepTimer() { return *m_sleepTimer; }
 
@@ -92,15 +93,11 @@ private:
     void setDesignTabOrder();
     void showSpeechError(const QString &message);
     void startReading(const QString &text, int offset);
-    // Where the reading is: the spoken word while reading, else the caret.
-    int readingPosition();
-    void goToChapter(int start);
 
     std::unique_ptr<ReadingController> m_reading;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
     SpokenWordFollower *m_follower = nullptr;
-    ChapterNavigator *m_chapters = nullptr;
-    ChapterListDialog *m_chapterList = nullptr;
+    ChapterCommands *m_chapterCommands = nullptr;
     KeptSettings *m_kept = nullptr;
     SleepTimer *m_sleepTimer = nullptr;
 };

@@ -1,0 +1,54 @@
+#include "ChapterCommands.h"
+
+#include "ChapterListDialog.h"
+#include "MainWindow.h"
+#include "SpokenWordFollower.h"
+#include "TextArea.h"
+
+ChapterCommands::ChapterCommands(MainWindow &window)
+    : QObject(&window)
+    , m_window(window)
+    , m_navigator(*window.textArea)
+{ }
+
+int ChapterCommands::readingPosition()
+{
+    const int word = m_window.follower().wordOffset();
+    if (m_window.reading().state() != ReadingState::Idle && word >= 0)
+        return word;
+    return m_window.textArea->selectionStart();
+}
+
+void ChapterCommands::showList()
+{
+    if (!m_list) {
+        m_list = new ChapterListDialog(&m_window);
+        connect(m_list, &ChapterListDialog::chapterChosen, this,
+                [this](int offset) { m_window.textArea->setSelectionStart(offset); });
+        connect(m_list, &ChapterListDialog::readFromChapter, &m_window, &MainWindow::readFrom);
+    }
+    m_list->setChapters(m_navigator.chapters(), m_navigator.indexAt(readingPosition()));
+    m_list->show();
+    m_list->raise();
+    m_list->activateWindow();
+}
+
+void ChapterCommands::goTo(int start)
+{
+    if (start < 0)
+        return;
+    if (m_window.reading().state() == ReadingState::Idle)
+        m_window.textArea->setSelectionStart(start);
+    else
+        m_window.readFrom(start);
+}
+
+void ChapterCommands::previous()
+{
+    goTo(m_navigator.previousStart(readingPosition()));
+}
+
+void ChapterCommands::next()
+{
+    goTo(m_navigator.nextStart(readingPosition()));
+}
