@@ -12,8 +12,19 @@ AudioPlayer::AudioPlayer(int sampleRate)
 
 AudioPlayer::~AudioPlayer()
 {
+    if (!m_sink)
+        return;
+    // Stopping changes the state: nobody is to hear of it any more.
+    QObject::disconnect(m_sink.get(), nullptr, nullptr, nullptr);
+    m_sink->stop();
+}
+
+void AudioPlayer::onStateChanged(QObject *context, std::function<void()> handler)
+{
     if (m_sink)
-        m_sink->stop();
+        QObject::connect(
+            m_sink.get(), &QAudioSink::stateChanged, context,
+            [handler = std::move(handler)] { handler(); }, Qt::QueuedConnection);
 }
 
 SpeechError AudioPlayer::start(bool suspended)

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 class QAudioSink;
 class QIODevice;
+class QObject;
 
 namespace speech {
 
@@ -15,8 +17,9 @@ namespace speech {
 inline const QString kNoAudioOutputMessage = QStringLiteral("没有可用的音频输出设备，无法朗读。");
 
 // Mono 16-bit samples out to the default audio output through a QAudioSink in push mode.
-// The caller feeds it from a timer and paces itself by playedSamples(): Qt's pull mode stalls
-// on PulseAudio, and bytesFree() stays 0 in push mode, so neither can set the pace.
+// The caller feeds it when the played position says the device will want more, and paces
+// itself by playedSamples(): Qt's pull mode stalls on PulseAudio, and bytesFree() stays 0 in
+// push mode, so neither can set the pace.
 class AudioPlayer
 {
 public:
@@ -27,6 +30,9 @@ public:
 
     // Opens the default output; an error when there is none or it refuses the format.
     SpeechError start(bool suspended);
+    // Calls `handler` from `context`'s event loop whenever the device changes state (it ran
+    // dry, failed, ...), never from inside this player's own calls.
+    void onStateChanged(QObject *context, std::function<void()> handler);
     // Writes the samples (all of them: what the device does not take now waits here).
     void write(const qint16 *samples, qsizetype count);
     // Hands waiting samples to the device.

@@ -13,9 +13,15 @@ namespace speech {
 
 namespace {
 
-constexpr int kTickMs = 5;
 // A device whose played position stands still this long while it holds audio has failed.
-constexpr int kStallTicks = 3000 / kTickMs;
+constexpr qint64 kStallMs = 3000;
+// Bounds of one sleep while the device plays: the played position moves in uneven steps, so a
+// wake-up a little early finds it short and sleeps again, never in a busy loop; and a stalled
+// device is still looked at now and then.
+constexpr qint64 kMinSleepMs = 5;
+constexpr qint64 kMaxSleepMs = 500;
+// How soon to try again when the device did not take all it was given.
+constexpr qint64 kRetryWriteMs = 20;
 
 Token tokenFor(const EngineVoice &voice)
 {
@@ -33,16 +39,21 @@ EspeakVoice::EspeakVoice()
         if (v.id == id)
             m_voice = tokenFor(v);
     }
+    // Synthesis wakes the voice through its event loop; a wake-up posted just before the voice
+    // goes away goes with it.
+    m_channel->setNotifier(
+        [this] { QMetaObject::invokeMethod(this, &EspeakVoice::pump, Qt::QueuedConnection); });
     if (!engine.initError().isError())
         engine.attach(m_channel);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kTickMs);
-    connect(&m_timer, &QTimer::timeout, this, &EspeakVoice::pump);
+    m_wakeTimer.setTimerType(Qt::PreciseTimer);
+    m_wakeTimer.setSingleShot(true);
+    connect(&m_wakeTimer, &QTimer::timeout, this, &EspeakVoice::pump);
 }
 
 EspeakVoice::~EspeakVoice()
 {
-    m_timer.stop();
+    m_wakeTimer.stop();
+    m_channel->setNotifier(nullptr);
     // The synthesis thread may be inside this channel's job: stopping aborts it, and the
     // engine's own reference keeps the channel alive until it lets go.
     m_channel->stop();
@@ -109,6 +120,7 @@ SpeechError EspeakVoice::beginNext()
         const SpeechError error = player->start(m_paused);
         if (error.isError())
             return error;
+        player->onStateChanged(this, [this] { pump(); });
         m_player = std::move(player);
     }
     m_current = std::move(request);
@@ -117,11 +129,11 @@ SpeechError EspeakVoice::beginNext()
     m_lastWordPosition = -1;
     m_lastWordSample = -1;
     m_lastPlayed = -1;
-    m_stalledTicks = 0;
+    m_sincePlayedMoved.start();
     m_playedBeforeClose = 0;
     m_channel->begin(std::move(utterance));
     EspeakEngine::instance().wake();
-    m_timer.start();
+    wakeNow();
     return {};
 }
 
@@ -138,7 +150,7 @@ void EspeakVoice::purge()
     const Request request = std::move(*m_current);
     const bool started = m_started;
     m_current.reset();
-    m_timer.stop();
+    m_wakeTimer.stop();
     if (started)
         Q_EMIT streamEnded(request.stream, 0);
     if (!isSpeaking())
@@ -166,9 +178,14 @@ void EspeakVoice::finishCurrent()
         }
     }
     if (!m_current) {
-        m_timer.stop();
+        m_wakeTimer.stop();
         Q_EMIT idle();
     }
+}
+
+void EspeakVoice::wakeNow()
+{
+    m_wakeTimer.start(0);
 }
 
 void EspeakVoice::endWithError(const SpeechError &error)
@@ -183,7 +200,7 @@ void EspeakVoice::endWithError(const SpeechError &error)
 void EspeakVoice::pump()
 {
     if (!m_current) {
-        m_timer.stop();
+        m_wakeTimer.stop();
         return;
     }
     const int stream = m_current->stream;
@@ -252,9 +269,11 @@ void EspeakVoice::pumpDevice()
         return;
 
     qint64 ahead = m_player->writtenSamples() + m_player->pendingSamples() - played;
+    bool starved = false; // synthesis has not caught up: it wakes the voice when it has
     while (ahead < kDeviceAheadSamples) {
         m_buffer.resize(size_t(kDeviceAheadSamples - ahead));
         const qsizetype n = m_channel->take(m_buffer.data(), qsizetype(m_buffer.size()), m_marks);
+        starved = n < qsizetype(m_buffer.size());
         if (n == 0)
             break;
         applyVolume(m_buffer.data(), n, m_volume);
@@ -274,8 +293,8 @@ void EspeakVoice::pumpDevice()
 
     const bool holdsAudio = played < m_player->writtenSamples();
     if (m_paused || played != m_lastPlayed || !holdsAudio)
-        m_stalledTicks = 0;
-    else if (++m_stalledTicks > kStallTicks)
+        m_sincePlayedMoved.start();
+    else if (m_sincePlayedMoved.hasExpired(kStallMs))
         return allWritten
             ? finishCurrent()
             : endWithError({ErrorReason::Playback, tr("音频输出设备停止了播放，朗读已中止。")});
@@ -285,21 +304,56 @@ void EspeakVoice::pumpDevice()
         raiseWords(m_marks, std::numeric_limits<qint64>::max());
         if (m_current && m_current->stream == stream)
             finishCurrent();
+        return;
     }
+    scheduleDeviceWake(played, starved || allWritten);
+}
+
+void EspeakVoice::scheduleDeviceWake(qint64 played, bool nothingToAdd)
+{
+    // Paused, the device plays nothing and no word comes: resume() wakes the voice again.
+    // Waiting for synthesis, its notifier does.
+    if (m_paused) {
+        m_wakeTimer.stop();
+        return;
+    }
+    const qint64 written = m_player->writtenSamples();
+    qint64 dueMs = std::numeric_limits<qint64>::max();
+    auto dueIn = [&](qint64 samples) {
+        dueMs = std::min(dueMs, samples * 1000 / EspeakEngine::instance().sampleRate());
+    };
+    if (m_player->pendingSamples() > 0)
+        dueMs = kRetryWriteMs;
+    else if (written > played)
+        // When there is room for more; with nothing to add, when it has all been played.
+        dueIn(written - played - (nothingToAdd ? 0 : kRefillAtSamples));
+    if (!m_marks.empty())
+        dueIn(m_marks.front().sample - played);
+    if (dueMs == std::numeric_limits<qint64>::max()) {
+        // Nothing to play yet: synthesis brings the first samples.
+        m_wakeTimer.stop();
+        return;
+    }
+    m_wakeTimer.start(int(std::clamp(dueMs, kMinSleepMs, kMaxSleepMs)));
 }
 
 void EspeakVoice::pause()
 {
     m_paused = true;
-    if (m_player)
+    if (m_player) {
         m_player->suspend();
+        m_wakeTimer.stop();
+    }
 }
 
 void EspeakVoice::resume()
 {
-    m_paused = false;
-    if (m_player)
+    const bool wasPaused = std::exchange(m_paused, false);
+    if (m_player) {
         m_player->resume();
+        if (wasPaused)
+            wakeNow();
+    }
 }
 
 void EspeakVoice::setRate(int rate)
@@ -352,7 +406,7 @@ bool EspeakVoice::waitUntilDone(int msTimeout)
 {
     if (!isSpeaking())
         return true;
-    // Sound keeps flowing from this thread's timer while it waits; the window keeps
+    // Sound keeps flowing from this thread's events while it waits; the window keeps
     // painting, but takes no input that could start another command meanwhile.
     QEventLoop loop;
     connect(this, &EspeakVoice::idle, &loop, &QEventLoop::quit);

@@ -3,6 +3,7 @@
 #include "SpeechChannel.h"
 #include "Voice.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <deque>
@@ -14,10 +15,12 @@ namespace speech {
 
 class AudioPlayer;
 
-// A voice of the espeak-ng platform. Speak queues the text; a timer on the voice's thread
-// takes what the synthesis thread made, hands it to the audio device a little ahead of the
-// played position, and raises each Word when the device has played the word's first sample
-// (or, into a file stream, when the word has been written).
+// A voice of the espeak-ng platform. Speak queues the text; the voice's thread takes what the
+// synthesis thread made, hands it to the audio device a little ahead of the played position,
+// and raises each Word when the device has played the word's first sample (or, into a file
+// stream, when the word has been written). It wakes only when there is something to do: the
+// device will soon want more, a word's time comes, the device changed state, or synthesis
+// brought what the voice was waiting for. Paused or idle, nothing of it wakes.
 class EspeakVoice : public Voice
 {
     Q_OBJECT
@@ -52,6 +55,9 @@ public:
     // How far ahead of the played position samples are handed to the device: short, so that
     // a change of volume is heard soon and a pause is silent at once.
     static constexpr qint64 kDeviceAheadSamples = 22050 / 5;
+    // The device is topped up again when what it holds falls to this, so that it is fed a few
+    // times a second rather than on every tick.
+    static constexpr qint64 kRefillAtSamples = 22050 * 3 / 20;
 
 Q_SIGNALS:
     // The device was handed samples; `total` counts them from the start of the stream.
@@ -75,12 +81,15 @@ private:
     void pump();
     void pumpDevice();
     void pumpFile();
+    void scheduleDeviceWake(qint64 played, bool nothingToAdd);
+    void wakeNow();
     void raiseWords(std::vector<WordMark> &marks, qint64 upToSample);
     void endWithError(const SpeechError &error);
 
     std::shared_ptr<SpeechChannel> m_channel;
     std::unique_ptr<AudioPlayer> m_player;
-    QTimer m_timer;
+    QTimer m_wakeTimer; // single shot, to the next time the device or a word needs the voice
+    QElapsedTimer m_sincePlayedMoved; // while the device holds audio and is not paused
     std::deque<Request> m_queue;
     std::optional<Request> m_current;
     bool m_started = false; // streamStarted raised for m_current
@@ -89,7 +98,6 @@ private:
     int m_lastWordPosition = -1;
     qint64 m_lastWordSample = -1;
     qint64 m_lastPlayed = -1;
-    qint64 m_stalledTicks = 0;
     qint64 m_playedBeforeClose = 0;
 
     int m_rate = 0;

@@ -2,6 +2,8 @@
 
 #include "SampleSink.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace speech {
@@ -24,6 +26,21 @@ void SpeechChannel::resetLocked()
     m_produced = m_taken = m_jobBase = 0;
     m_next = m_afterLastWord = m_producedWordEnd = 0;
     m_error = {};
+}
+
+void SpeechChannel::setNotifier(std::function<void()> notifier)
+{
+    std::lock_guard lock(m_mutex);
+    m_notifier = std::move(notifier);
+    m_notifierArmed = false;
+}
+
+void SpeechChannel::notifyLocked()
+{
+    if (!m_notifierArmed || !m_notifier)
+        return;
+    m_notifierArmed = false;
+    m_notifier();
 }
 
 void SpeechChannel::begin(Utterance utterance)
@@ -83,6 +100,8 @@ qsizetype SpeechChannel::take(qint16 *out, qsizetype max, std::vector<WordMark> 
         m_afterLastWord = m_marks.front().word.position + m_marks.front().word.length;
         m_marks.pop_front();
     }
+    if (n < max && m_active && !done)
+        m_notifierArmed = true;
     return n;
 }
 
@@ -91,6 +110,8 @@ void SpeechChannel::takeWords(std::vector<WordMark> &marks)
     std::lock_guard lock(m_mutex);
     marks.insert(marks.end(), m_marks.begin(), m_marks.end());
     m_marks.clear();
+    if (!isFinishedLocked())
+        m_notifierArmed = true;
 }
 
 bool SpeechChannel::wantsJobLocked() const
@@ -109,6 +130,11 @@ bool SpeechChannel::wantsJob() const
 bool SpeechChannel::isFinished() const
 {
     std::lock_guard lock(m_mutex);
+    return isFinishedLocked();
+}
+
+bool SpeechChannel::isFinishedLocked() const
+{
     if (!m_active)
         return true;
     if (m_error.isError())
@@ -150,6 +176,7 @@ bool SpeechChannel::deliver(const SynthJob &job, const qint16 *samples, int coun
     std::lock_guard lock(m_mutex);
     if (!m_active || job.tag != m_generation)
         return false;
+    const auto notify = qScopeGuard([this] { notifyLocked(); });
     for (const EngineWord &w : words) {
         // In numbers espeak-ng reports a word again from each digit on ("1234567",
         // "234567个", ...): only a word that starts after the last one is a new word.
@@ -187,6 +214,7 @@ void SpeechChannel::finish(const SynthJob &job, const SpeechError &error)
     m_inFlight = false;
     if (error.isError() && !m_error.isError())
         m_error = error;
+    notifyLocked();
 }
 
 } // namespace speech

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,12 @@ public:
     void setWordsPerMinute(int wpm);
     void setVolume(int volume);
 
+    // Called on the synthesis thread, at most once per arming, when something the voice waits
+    // for arrives: samples or words, or the end of a job. take() and takeWords() arm it when
+    // they find less than the voice wants, so the voice sleeps until then instead of polling.
+    // The voice clears it before it goes away.
+    void setNotifier(std::function<void()> notifier);
+
     // Moves up to `max` samples for the audio device into `out` and the words that begin in
     // them into `marks`; returns the count.
     qsizetype take(qint16 *out, qsizetype max, std::vector<WordMark> &marks);
@@ -74,7 +81,9 @@ public:
 
 private:
     bool wantsJobLocked() const;
+    bool isFinishedLocked() const;
     void resetLocked();
+    void notifyLocked();
 
     mutable std::mutex m_mutex;
     quint64 m_generation = 0; // a job from an earlier generation is stale
@@ -92,6 +101,8 @@ private:
     std::deque<WordMark> m_marks;
     std::vector<qint16> m_scratch;
     SpeechError m_error;
+    std::function<void()> m_notifier;
+    bool m_notifierArmed = false;
 };
 
 } // namespace speech
