@@ -25,6 +25,9 @@ enum class ErrorReason {
     File, // a file stream could not be opened or written
 };
 
+// What the user is told when the machine has no audio output to read on.
+inline const QString kNoAudioOutputMessage = QStringLiteral("没有可用的音频输出设备，无法朗读。");
+
 struct SpeechError
 {
     ErrorReason reason = ErrorReason::None;

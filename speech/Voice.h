@@ -10,7 +10,7 @@
 namespace speech {
 
 // One speech voice: what the reader needs of a speech backend. The real one
-// synthesises with espeak-ng and plays through Qt Multimedia (speech/espeak/);
+// synthesises with espeak-ng and plays through the sound server (speech/espeak/);
 // tests use the scripted fake in speech/fake/, and one contract test holds
 // both to the behaviour described here.
 //

@@ -11,8 +11,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace speech;
@@ -27,13 +30,15 @@ void runFor(int ms)
     loop.exec();
 }
 
-// Context switches of all of this process's threads so far (voluntary and not): each one is
-// a thread of ours that woke up or was put to sleep.
-qint64 contextSwitches()
+// Context switches so far (voluntary and not) of this process's threads but `except`: each one
+// is a thread of ours that woke up or was put to sleep.
+qint64 contextSwitches(const QString &except)
 {
     qint64 total = 0;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == except)
+            continue;
         QFile status(tasks.filePath(task) + QStringLiteral("/status"));
         if (!status.open(QIODevice::ReadOnly))
             continue;
@@ -76,13 +81,23 @@ double pausedWakeupsPerSecond(EspeakVoice &voice, const QString &text)
     voice.pause();
     // What was under way when it paused (a segment being synthesised) settles first.
     runFor(1000);
+    // Counted from a thread of the benchmark's own, so that ending the count wakes nothing
+    // before it is taken.
     constexpr int kMeasureMs = 4000;
-    const qint64 before = contextSwitches();
-    runFor(kMeasureMs);
-    const qint64 after = contextSwitches();
+    qint64 switches = 0;
+    QEventLoop loop;
+    std::thread counter([&] {
+        const QString self = QString::number(qint64(syscall(SYS_gettid)));
+        const qint64 before = contextSwitches(self);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kMeasureMs));
+        switches = contextSwitches(self) - before;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    counter.join();
     voice.resume();
     voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
-    return double(after - before) * 1000.0 / kMeasureMs;
+    return double(switches) * 1000.0 / kMeasureMs;
 }
 
 // CPU seconds this process spends reading the text aloud for `seconds`, counted from a second

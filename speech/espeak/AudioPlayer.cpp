@@ -1,10 +1,43 @@
 #include "AudioPlayer.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QMediaDevices>
+#include <QCoreApplication>
+#include <QObject>
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
 
 namespace speech {
+
+namespace {
+
+// Holds the loop's lock: callbacks run on the loop's thread with it held.
+class LoopLock
+{
+public:
+    explicit LoopLock(pa_threaded_mainloop *loop)
+        : m_loop(loop)
+    {
+        pa_threaded_mainloop_lock(m_loop);
+    }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock &) = delete;
+    LoopLock &operator=(const LoopLock &) = delete;
+
+private:
+    pa_threaded_mainloop *m_loop;
+};
+
+SpeechError noOutput()
+{
+    return {ErrorReason::Playback, kNoAudioOutputMessage};
+}
+
+// How much the server holds ahead of what is heard. The voice keeps a little more than this
+// written ahead of the played position.
+constexpr pa_usec_t kServerBufferUsec = 150 * 1000;
+
+} // namespace
 
 AudioPlayer::AudioPlayer(int sampleRate)
     : m_sampleRate(sampleRate)
@@ -12,90 +45,230 @@ AudioPlayer::AudioPlayer(int sampleRate)
 
 AudioPlayer::~AudioPlayer()
 {
-    if (!m_sink)
+    if (!m_loop)
         return;
-    // Stopping changes the state: nobody is to hear of it any more.
-    QObject::disconnect(m_sink.get(), nullptr, nullptr, nullptr);
-    m_sink->stop();
+    // With the loop's thread gone no callback runs any more.
+    pa_threaded_mainloop_stop(m_loop);
+    if (m_timingUpdate)
+        pa_operation_unref(m_timingUpdate);
+    if (m_stream) {
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+    }
+    if (m_context) {
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+    }
+    pa_threaded_mainloop_free(m_loop);
+}
+
+void AudioPlayer::contextStateChanged(pa_context *context, void *player)
+{
+    auto *self = static_cast<AudioPlayer *>(player);
+    pa_threaded_mainloop_signal(self->m_loop, 0);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        self->notify();
+}
+
+void AudioPlayer::streamStateChanged(pa_stream *stream, void *player)
+{
+    auto *self = static_cast<AudioPlayer *>(player);
+    pa_threaded_mainloop_signal(self->m_loop, 0);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        self->notify();
+}
+
+void AudioPlayer::underflow(pa_stream *, void *player)
+{
+    auto *self = static_cast<AudioPlayer *>(player);
+    self->m_underflow = true;
+    self->notify();
+}
+
+void AudioPlayer::notify()
+{
+    if (m_notify)
+        m_notify();
 }
 
 void AudioPlayer::onStateChanged(QObject *context, std::function<void()> handler)
 {
-    if (m_sink)
-        QObject::connect(
-            m_sink.get(), &QAudioSink::stateChanged, context,
-            [handler = std::move(handler)] { handler(); }, Qt::QueuedConnection);
+    if (!m_loop)
+        return;
+    LoopLock lock(m_loop);
+    m_notify = [context, handler = std::move(handler)] {
+        QMetaObject::invokeMethod(context, handler, Qt::QueuedConnection);
+    };
+}
+
+bool AudioPlayer::waitForDefaultOutput()
+{
+    struct Query
+    {
+        AudioPlayer *player;
+        bool done = false;
+    } query {this};
+    pa_operation *op = pa_context_get_sink_info_by_name(
+        m_context, "@DEFAULT_SINK@",
+        [](pa_context *, const pa_sink_info *info, int eol, void *data) {
+            auto *q = static_cast<Query *>(data);
+            if (info)
+                q->player->m_outputDescription = QString::fromUtf8(info->description);
+            if (eol != 0) {
+                q->done = true;
+                pa_threaded_mainloop_signal(q->player->m_loop, 0);
+            }
+        },
+        &query);
+    if (!op)
+        return false;
+    while (!query.done && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+        pa_threaded_mainloop_wait(m_loop);
+    pa_operation_unref(op);
+    return !m_outputDescription.isEmpty();
 }
 
 SpeechError AudioPlayer::start(bool suspended)
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return {ErrorReason::Playback, kNoAudioOutputMessage};
-    QAudioFormat format;
-    format.setSampleRate(m_sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    m_sink = std::make_unique<QAudioSink>(device, format);
-    m_io = m_sink->start();
-    if (!m_io || m_sink->error() != QAudio::NoError) {
-        m_sink.reset();
-        m_io = nullptr;
-        return {ErrorReason::Playback,
-                QStringLiteral("无法打开音频输出设备“%1”。").arg(device.description())};
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop)
+        return noOutput();
+    const QByteArray name = QCoreApplication::applicationName().toUtf8();
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop),
+                               name.isEmpty() ? "tingshu" : name.constData());
+    if (!m_context)
+        return noOutput();
+    pa_context_set_state_callback(m_context, &AudioPlayer::contextStateChanged, this);
+    // No server is no output: the reader does not start one of its own.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return noOutput();
+    if (pa_threaded_mainloop_start(m_loop) < 0)
+        return noOutput();
+
+    LoopLock lock(m_loop);
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(m_context);
+        if (state == PA_CONTEXT_READY)
+            break;
+        if (!PA_CONTEXT_IS_GOOD(state))
+            return noOutput();
+        pa_threaded_mainloop_wait(m_loop);
     }
-    if (suspended)
-        m_sink->suspend();
+    if (!waitForDefaultOutput())
+        return noOutput();
+    const SpeechError cannotOpen {
+        ErrorReason::Playback,
+        QStringLiteral("无法打开音频输出设备“%1”。").arg(m_outputDescription)};
+
+    const pa_sample_spec spec {PA_SAMPLE_S16LE, uint32_t(m_sampleRate), 1};
+    m_stream = pa_stream_new(m_context, "朗读", &spec, nullptr);
+    if (!m_stream)
+        return cannotOpen;
+    pa_stream_set_state_callback(m_stream, &AudioPlayer::streamStateChanged, this);
+    pa_stream_set_underflow_callback(m_stream, &AudioPlayer::underflow, this);
+    pa_buffer_attr attr {};
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(pa_usec_to_bytes(kServerBufferUsec, &spec));
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(-1);
+    const auto flags =
+        pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY
+                          | (suspended ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));
+    m_suspended = suspended;
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        return cannotOpen;
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(m_stream);
+        if (state == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(state) || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+            return cannotOpen;
+        pa_threaded_mainloop_wait(m_loop);
+    }
     return {};
 }
 
 void AudioPlayer::write(const qint16 *samples, qsizetype count)
 {
-    m_pending.append(reinterpret_cast<const char *>(samples), count * qsizetype(sizeof(qint16)));
-    flush();
+    if (!m_stream || count <= 0)
+        return;
+    LoopLock lock(m_loop);
+    if (pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    // The server takes more than its target length: the voice keeps the amount small itself.
+    const size_t bytes = size_t(count) * sizeof(qint16);
+    if (pa_stream_write(m_stream, samples, bytes, nullptr, 0, PA_SEEK_RELATIVE) == 0) {
+        m_written += count;
+        m_underflow = false;
+    }
 }
 
-void AudioPlayer::flush()
+void AudioPlayer::endOfData()
 {
-    if (!m_io || m_pending.isEmpty())
+    if (!m_stream || m_ended)
         return;
-    // The device may take part of a sample; the rest follows in the next write.
-    const qint64 n = m_io->write(m_pending.constData(), m_pending.size());
-    if (n > 0) {
-        m_pending.remove(0, n);
-        m_written += n;
-    }
+    m_ended = true;
+    LoopLock lock(m_loop);
+    if (pa_operation *op = pa_stream_trigger(m_stream, nullptr, nullptr))
+        pa_operation_unref(op);
 }
 
 void AudioPlayer::suspend()
 {
-    if (m_sink)
-        m_sink->suspend();
+    if (!m_stream || m_suspended)
+        return;
+    playedSamples();
+    m_suspended = true;
+    LoopLock lock(m_loop);
+    if (pa_operation *op = pa_stream_cork(m_stream, 1, nullptr, nullptr))
+        pa_operation_unref(op);
 }
 
 void AudioPlayer::resume()
 {
-    if (m_sink)
-        m_sink->resume();
+    if (!m_stream || !m_suspended)
+        return;
+    m_suspended = false;
+    LoopLock lock(m_loop);
+    if (pa_operation *op = pa_stream_cork(m_stream, 0, nullptr, nullptr))
+        pa_operation_unref(op);
+    // What was held back by prebuffering plays now that nothing more comes.
+    if (m_ended) {
+        if (pa_operation *op = pa_stream_trigger(m_stream, nullptr, nullptr))
+            pa_operation_unref(op);
+    }
 }
 
 qint64 AudioPlayer::playedSamples() const
 {
-    if (!m_sink)
-        return 0;
-    return m_sink->processedUSecs() * m_sampleRate / 1000000;
+    // Corked, the server's reported time still creeps on as its latency estimate changes:
+    // nothing is heard, so the position holds.
+    if (!m_stream || m_suspended)
+        return m_played;
+    LoopLock lock(m_loop);
+    // The server's timing is asked for while the voice looks at it, not on a clock of the
+    // library's own: a paused or idle reading wakes nobody.
+    if (!m_timingUpdate || pa_operation_get_state(m_timingUpdate) != PA_OPERATION_RUNNING) {
+        if (m_timingUpdate)
+            pa_operation_unref(m_timingUpdate);
+        m_timingUpdate = pa_stream_update_timing_info(m_stream, nullptr, nullptr);
+    }
+    pa_usec_t usec = 0;
+    if (pa_stream_get_time(m_stream, &usec) == 0)
+        m_played = std::clamp(qint64(usec) * m_sampleRate / 1000000, m_played, m_written);
+    return m_played;
 }
 
 SpeechError AudioPlayer::error() const
 {
-    if (!m_sink || m_sink->error() == QAudio::NoError || m_sink->error() == QAudio::UnderrunError)
+    if (!m_stream)
+        return {};
+    LoopLock lock(m_loop);
+    if (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))
+        && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
         return {};
     return {ErrorReason::Playback, QStringLiteral("音频输出设备出错，朗读已中止。")};
-}
-
-bool AudioPlayer::isIdle() const
-{
-    return m_sink && m_sink->state() == QAudio::IdleState;
 }
 
 } // namespace speech

@@ -20,8 +20,6 @@ constexpr qint64 kStallMs = 3000;
 // device is still looked at now and then.
 constexpr qint64 kMinSleepMs = 5;
 constexpr qint64 kMaxSleepMs = 500;
-// How soon to try again when the device did not take all it was given.
-constexpr qint64 kRetryWriteMs = 20;
 
 Token tokenFor(const EngineVoice &voice)
 {
@@ -90,8 +88,6 @@ bool EspeakVoice::speak(const QString &text, SpeakFlags flags)
                             .arg(m_output->sampleRate())
                             .arg(rate));
         request.file = m_output;
-    } else if (QMediaDevices::audioOutputs().isEmpty()) {
-        return fail(ErrorReason::Playback, kNoAudioOutputMessage);
     }
     request.stream = ++m_streamCount;
     m_queue.push_back(std::move(request));
@@ -144,7 +140,7 @@ void EspeakVoice::purge()
         return;
     m_channel->stop();
     m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
-    // Closing a sink runs the event loop: the voice must be in order before it does.
+    // The voice is in order before the player goes: its signals may start another stream.
     const std::unique_ptr<AudioPlayer> closing = std::move(m_player);
     m_marks.clear();
     const Request request = std::move(*m_current);
@@ -165,7 +161,7 @@ void EspeakVoice::finishCurrent()
     m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
     m_current.reset();
     m_channel->stop();
-    // Closing a sink runs the event loop: the voice must be in order before it does.
+    // The voice is in order before the player goes: its signals may start another stream.
     const std::unique_ptr<AudioPlayer> closing = std::move(m_player);
     m_marks.clear();
     if (started)
@@ -262,13 +258,12 @@ void EspeakVoice::pumpDevice()
     const int stream = m_current->stream;
     if (!m_player)
         return;
-    m_player->flush();
     const qint64 played = m_player->playedSamples();
     raiseWords(m_marks, played);
     if (!m_current || m_current->stream != stream)
         return;
 
-    qint64 ahead = m_player->writtenSamples() + m_player->pendingSamples() - played;
+    qint64 ahead = m_player->writtenSamples() - played;
     bool starved = false; // synthesis has not caught up: it wakes the voice when it has
     while (ahead < kDeviceAheadSamples) {
         m_buffer.resize(size_t(kDeviceAheadSamples - ahead));
@@ -279,14 +274,16 @@ void EspeakVoice::pumpDevice()
         applyVolume(m_buffer.data(), n, m_volume);
         m_player->write(m_buffer.data(), n);
         ahead += n;
-        Q_EMIT samplesWritten(m_player->writtenSamples() + m_player->pendingSamples());
+        Q_EMIT samplesWritten(m_player->writtenSamples());
         if (!m_current || m_current->stream != stream)
             return;
     }
 
     if (const SpeechError error = m_player->error(); error.isError())
         return endWithError(error);
-    const bool allWritten = m_channel->isFinished() && m_player->pendingSamples() == 0;
+    const bool allWritten = m_channel->isFinished();
+    if (allWritten)
+        m_player->endOfData();
     const SpeechError synthError = m_channel->error();
     if (synthError.isError() && m_channel->isFinished())
         return endWithError(synthError);
@@ -322,9 +319,7 @@ void EspeakVoice::scheduleDeviceWake(qint64 played, bool nothingToAdd)
     auto dueIn = [&](qint64 samples) {
         dueMs = std::min(dueMs, samples * 1000 / EspeakEngine::instance().sampleRate());
     };
-    if (m_player->pendingSamples() > 0)
-        dueMs = kRetryWriteMs;
-    else if (written > played)
+    if (written > played)
         // When there is room for more; with nothing to add, when it has all been played.
         dueIn(written - played - (nothingToAdd ? 0 : kRefillAtSamples));
     if (!m_marks.empty())

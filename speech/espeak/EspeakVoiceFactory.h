@@ -4,7 +4,7 @@
 
 namespace speech {
 
-// The real backend: voices synthesised by espeak-ng, played through Qt Multimedia.
+// The real backend: voices synthesised by espeak-ng, played through the sound server.
 class EspeakVoiceFactory : public VoiceFactory
 {
 public:

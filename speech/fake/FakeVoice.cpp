@@ -1,6 +1,8 @@
 #include "FakeVoice.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace speech::fake {
@@ -20,18 +22,24 @@ bool FakeVoice::speak(const QString &text, SpeakFlags flags)
         return false;
     }
     m_error = {};
+    // A purge silences, and a stream that had started ends at once; a pause
+    // stays until resume(), as with the real voice.
     if (flags.testFlag(SpeakFlag::PurgeBeforeSpeak)) {
         m_pending.clear();
-        m_paused = false;
         if (m_speaking)
             emitEnd();
+        wakeWaiter();
         if (text.isEmpty())
             return true;
     }
+    if (!m_stream && m_outputs.count() == 0) {
+        m_error = {ErrorReason::Playback, kNoAudioOutputMessage};
+        return false;
+    }
     m_lastText = text;
-    if (m_script.isEmpty())
+    QList<Event> events = scriptFor(text);
+    if (events.isEmpty())
         return true;
-    QList<Event> events = m_script;
     if (events.first().kind != Event::Start)
         events.prepend(Event {Event::Start});
     if (events.last().kind != Event::End)
@@ -46,9 +54,34 @@ bool FakeVoice::speak(const QString &text, SpeakFlags flags)
     return true;
 }
 
+QList<FakeVoice::Event> FakeVoice::scriptFor(const QString &text) const
+{
+    if (!m_scriptFromText)
+        return m_script;
+    QList<Event> events {Event {Event::Start}};
+    for (int i = 0; i < text.size(); ++i) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                : char32_t(text.at(i).unicode());
+        if (QChar::isLetterOrNumber(c))
+            events << Event {Event::Word, i, pair ? 2 : 1};
+        i += pair;
+    }
+    events << Event {Event::End};
+    return events;
+}
+
+// Paused, the real voice still opens its stream, but plays nothing: no word is
+// heard and the stream does not end. A file stream is rendered regardless.
+bool FakeVoice::holds(const Event &event) const
+{
+    return m_paused && !m_stream && event.kind != Event::Start;
+}
+
 void FakeVoice::runNext()
 {
-    if (m_pending.isEmpty() || m_paused)
+    if (m_pending.isEmpty() || holds(m_pending.first()))
         return;
     const Event event = m_pending.takeFirst();
     switch (event.kind) {
@@ -64,6 +97,8 @@ void FakeVoice::runNext()
     }
     if (!m_pending.isEmpty())
         QTimer::singleShot(0, this, &FakeVoice::runNext);
+    else
+        wakeWaiter();
 }
 
 void FakeVoice::pause()
@@ -80,6 +115,7 @@ void FakeVoice::resume()
     m_paused = false;
     if (!m_pending.isEmpty())
         QTimer::singleShot(0, this, &FakeVoice::runNext);
+    wakeWaiter();
 }
 
 void FakeVoice::setRate(int rate)
@@ -97,7 +133,14 @@ void FakeVoice::setVolume(int volume)
 void FakeVoice::setVoice(const Token &voice)
 {
     m_log << QStringLiteral("setVoice(%1)").arg(voice.id());
-    m_voice = voice;
+    for (const Token &installed : m_voices) {
+        if (installed.id() == voice.id()) {
+            m_voice = installed;
+            return;
+        }
+    }
+    m_error = {ErrorReason::Configuration, tr("没有安装语音“%1”。").arg(voice.description())};
+    Q_EMIT errorOccurred(m_error.reason, m_error.message);
 }
 
 void FakeVoice::setOutputStream(std::shared_ptr<SampleSink> stream)
@@ -109,10 +152,32 @@ void FakeVoice::setOutputStream(std::shared_ptr<SampleSink> stream)
 bool FakeVoice::waitUntilDone(int msTimeout)
 {
     m_log << QStringLiteral("waitUntilDone(%1)").arg(msTimeout);
-    // The fake speaks instantly: run out whatever is scripted, unless paused.
-    while (!m_pending.isEmpty() && !m_paused)
-        runNext();
-    return m_pending.isEmpty();
+    // The fake speaks instantly: it runs out whatever is scripted at once. What
+    // a pause holds, it waits for as the real voice does, with the event loop
+    // running: until it is resumed and done, or the time is up.
+    const QDeadlineTimer deadline =
+        msTimeout < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(msTimeout);
+    for (;;) {
+        while (!m_pending.isEmpty() && !holds(m_pending.first()))
+            runNext();
+        if (m_pending.isEmpty() || deadline.hasExpired() || m_waiter)
+            return m_pending.isEmpty();
+        QEventLoop loop;
+        m_waiter = &loop;
+        const auto forget = qScopeGuard([this] { m_waiter = nullptr; });
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (!deadline.isForever())
+            timeout.start(int(deadline.remainingTime()));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void FakeVoice::wakeWaiter()
+{
+    if (m_waiter)
+        m_waiter->quit();
 }
 
 void FakeVoice::emitStart()
@@ -129,7 +194,6 @@ void FakeVoice::emitWord(int position, int length)
 void FakeVoice::emitEnd()
 {
     m_speaking = false;
-    m_paused = false;
     Q_EMIT streamEnded(m_streamNumber, 0);
 }
 

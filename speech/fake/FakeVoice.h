@@ -2,6 +2,7 @@
 
 #include "VoiceFactory.h"
 
+#include <QEventLoop>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -12,7 +13,10 @@ namespace speech::fake {
 
 // A voice that speaks nothing: it records every call as a line in its
 // platform's log (shared by all its voices, so the order across voices shows)
-// and raises the stream events that a test scripts or emits by hand.
+// and raises the stream events that a test scripts or emits by hand. Where the
+// real voice has a rule (what a purge raises, what pause holds, how waiting
+// behaves while paused, the errors it reports), the fake follows it: the
+// contract test runs both through the same cases.
 class FakeVoice : public Voice
 {
     Q_OBJECT
@@ -48,6 +52,10 @@ public:
     // events are raised one by one from the event loop. Start and End are added
     // around it unless the script has its own.
     void setScript(QList<Event> script) { m_script = std::move(script); }
+    // Instead of a fixed script, every Speak raises a Word for each letter or
+    // digit of its text (punctuation and spaces are not words), as the real
+    // voice does for hanzi.
+    void setScriptFromText(bool on) { m_scriptFromText = on; }
     // Makes the next Speak fail with this error.
     void failNextSpeak(SpeechError error) { m_failNext = std::move(error); }
     // Raise events at once, as the platform would.
@@ -61,6 +69,9 @@ public:
 
 private:
     void runNext();
+    bool holds(const Event &event) const;
+    QList<Event> scriptFor(const QString &text) const;
+    void wakeWaiter();
 
     QStringList &m_log;
     Tokens m_voices;
@@ -74,6 +85,8 @@ private:
     bool m_paused = false;
     QString m_lastText;
     QList<Event> m_script;
+    bool m_scriptFromText = false;
+    QEventLoop *m_waiter = nullptr; // the loop of a waitUntilDone under way
     QList<Event> m_pending;
     SpeechError m_error;
     SpeechError m_failNext;

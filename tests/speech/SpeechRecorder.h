@@ -46,6 +46,28 @@ struct SpeechRecorder
         return result;
     }
 
+    // What is wrong with the words raised for `text`, or nothing: each must move forward without
+    // overlapping the one before, select a non-empty part of the text that is not white space,
+    // and never split a surrogate pair.
+    QString wordOrderFault(const QString &text) const
+    {
+        int previousEnd = 0;
+        for (const Word &w : words) {
+            const QString word = text.mid(w.position, w.length);
+            const QString at = QStringLiteral(" at %1+%2: ").arg(w.position).arg(w.length) + word;
+            if (w.position < previousEnd)
+                return QStringLiteral("a word goes back or overlaps the one before") + at;
+            if (w.length <= 0 || w.position + w.length > text.size())
+                return QStringLiteral("a word outside the text") + at;
+            if (word.trimmed().isEmpty())
+                return QStringLiteral("a word of white space") + at;
+            if (word.front().isLowSurrogate() || word.back().isHighSurrogate())
+                return QStringLiteral("a word splits a surrogate pair") + at;
+            previousEnd = w.position + w.length;
+        }
+        return {};
+    }
+
     QObject context; // the connections end with the recorder
     QElapsedTimer clock;
     QStringList events;

@@ -108,17 +108,8 @@ void tst_EspeakVoice::wordOffsets()
     QCOMPARE(recorder.count(u"end"_qs), 1);
     QVERIFY(!recorder.words.isEmpty());
 
-    int previousEnd = 0;
-    for (const SpeechRecorder::Word &w : recorder.words) {
-        QVERIFY2(w.position >= previousEnd, "words move forward and do not overlap");
-        QVERIFY(w.length > 0);
-        QVERIFY(w.position + w.length <= text.size());
-        const QString word = text.mid(w.position, w.length);
-        QVERIFY2(!word.front().isLowSurrogate() && !word.back().isHighSurrogate(),
-                 qPrintable(word));
-        QVERIFY2(!word.trimmed().isEmpty(), qPrintable(word));
-        previousEnd = w.position + w.length;
-    }
+    const QString fault = recorder.wordOrderFault(text);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     const QStringList spoken = recorder.spoken(text);
     qsizetype from = 0;
     for (const QString &word : expected) {

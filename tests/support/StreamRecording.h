@@ -43,13 +43,12 @@ struct StreamRecording
 
     StreamRecording(int sinkInput, const QElapsedTimer &clock)
     {
-        QObject::connect(&parec, &QProcess::readyReadStandardOutput, &parec, [this, &clock] {
-            pieces.append({clock.elapsed(), parec.readAllStandardOutput()});
-        });
-        parec.start(QStringLiteral("parec"),
-                    {QStringLiteral("--monitor-stream=%1").arg(sinkInput),
-                     QStringLiteral("--format=s16le"), QStringLiteral("--rate=22050"),
-                     QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+        start(QStringLiteral("--monitor-stream=%1").arg(sinkInput), clock);
+    }
+    // Everything that reaches the sink whose monitor source is `monitor` ("test.monitor").
+    StreamRecording(const QString &monitor, const QElapsedTimer &clock)
+    {
+        start(QStringLiteral("--device=") + monitor, clock);
     }
     // Takes what waits in the pipe now, as recorded before `atMs`: a busy test process may
     // read it late, and it must not count as sound after a change made at that time.
@@ -105,6 +104,17 @@ struct StreamRecording
 
     QProcess parec;
     QList<Piece> pieces;
+
+private:
+    void start(const QString &source, const QElapsedTimer &clock)
+    {
+        QObject::connect(&parec, &QProcess::readyReadStandardOutput, &parec, [this, &clock] {
+            pieces.append({clock.elapsed(), parec.readAllStandardOutput()});
+        });
+        parec.start(QStringLiteral("parec"),
+                    {source, QStringLiteral("--format=s16le"), QStringLiteral("--rate=22050"),
+                     QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+    }
 };
 
 } // namespace testsupport

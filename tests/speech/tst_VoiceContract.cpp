@@ -1,0 +1,316 @@
+#include "EspeakVoiceFactory.h"
+#include "FakeVoice.h"
+#include "SpeechRecorder.h"
+#include "TestSupport.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace speech;
+
+// What every voice does, whichever backend speaks: the scripted fake and the espeak-ng voice
+// run through the same cases, so that the fake the other tests rely on cannot drift from the
+// voice the user hears.
+class tst_VoiceContract : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data();
+    void init();
+    void streamsPairUp_data();
+    void streamsPairUp();
+    void purge_data();
+    void purge();
+    void pauseHoldsWordsAndWaiting();
+    void wordsMoveForward();
+    void rateAndVolumeAreClamped_data();
+    void rateAndVolumeAreClamped();
+    void unknownVoiceIsAnError();
+    void errorClearsOnTheNextCall();
+
+private:
+    // A voice of the backend of this run, quick to speak.
+    std::unique_ptr<Voice> createVoice();
+
+    fake::FakeVoiceFactory m_fake;
+    EspeakVoiceFactory m_espeak;
+};
+
+namespace {
+
+const QString kShortText = u"天地玄黄，宇宙洪荒。"_qs;
+const QString kLongText = u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(20);
+
+// Every start has exactly one end after it, with the same stream number, before the next
+// start; the words of a stream come between its start and its end.
+void verifyPairing(const QList<QPair<QString, int>> &events)
+{
+    int open = -1;
+    for (const auto &[event, stream] : events) {
+        if (event == u"start") {
+            QVERIFY2(open < 0, "a stream started while another had not ended");
+            open = stream;
+        } else if (event == u"end") {
+            QCOMPARE(stream, open);
+            open = -1;
+        } else {
+            QCOMPARE(stream, open);
+        }
+    }
+    QVERIFY2(open < 0, "a stream that started did not end");
+}
+
+// The events with their stream numbers.
+struct NumberedEvents
+{
+    explicit NumberedEvents(Voice &voice)
+    {
+        QObject::connect(&voice, &Voice::streamStarted, &context, [this](int stream, qint64) {
+            events.append({u"start"_qs, stream});
+        });
+        QObject::connect(&voice, &Voice::streamEnded, &context, [this](int stream, qint64) {
+            events.append({u"end"_qs, stream});
+        });
+        QObject::connect(&voice, &Voice::wordReached, &context,
+                         [this](int stream, qint64, int, int) {
+                             events.append({u"word"_qs, stream});
+                         });
+    }
+    QObject context;
+    QList<QPair<QString, int>> events;
+};
+
+} // namespace
+
+void tst_VoiceContract::initTestCase_data()
+{
+    QTest::addColumn<bool>("real");
+    QTest::newRow("fake") << false;
+    QTest::newRow("espeak") << true;
+}
+
+void tst_VoiceContract::init()
+{
+    QFETCH_GLOBAL(bool, real);
+    if (real)
+        TS_REQUIRE_DEVICE(!QMediaDevices::audioOutputs().isEmpty(),
+                          u"no audio output (PulseAudio test server)"_qs);
+}
+
+std::unique_ptr<Voice> tst_VoiceContract::createVoice()
+{
+    QFETCH_GLOBAL(bool, real);
+    m_fake.onCreate = [](fake::FakeVoice &voice) {
+        voice.setScriptFromText(true);
+    };
+    std::unique_ptr<Voice> voice = real ? m_espeak.createVoice() : m_fake.createVoice();
+    voice->setRate(10);
+    return voice;
+}
+
+void tst_VoiceContract::streamsPairUp_data()
+{
+    QTest::addColumn<QStringList>("texts"); // spoken one after the other, asynchronously
+    QTest::addColumn<bool>("synchronous"); // the last one waits until it was spoken
+
+    QTest::newRow("one text") << QStringList {kShortText} << false;
+    QTest::newRow("queued texts, one empty")
+        << QStringList {u"一二三"_qs, QString(), u"四五"_qs} << false;
+    QTest::newRow("synchronous after queued") << QStringList {u"一二三"_qs, u"四五"_qs} << true;
+}
+
+void tst_VoiceContract::streamsPairUp()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, synchronous);
+
+    const auto voice = createVoice();
+    NumberedEvents numbered(*voice);
+    SpeechRecorder recorder(*voice);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const bool last = i + 1 == texts.size();
+        const SpeakFlags flags =
+            last && synchronous ? SpeakFlags(SpeakFlag::Synchronous) : SpeakFlags(SpeakFlag::Async);
+        QVERIFY2(voice->speak(texts.at(i), flags), qPrintable(voice->errorString()));
+        // Nothing is raised from inside an asynchronous Speak: the caller connects first.
+        if (!synchronous && i == 0)
+            QVERIFY(recorder.events.isEmpty());
+    }
+    if (synchronous)
+        QCOMPARE(recorder.events.last(), u"end"_qs);
+    QVERIFY(voice->waitUntilDone(-1));
+    QCOMPARE(recorder.count(u"start"_qs), int(texts.size()));
+    QCOMPARE(recorder.count(u"end"_qs), int(texts.size()));
+    verifyPairing(numbered.events);
+    QVERIFY(voice->waitUntilDone(0));
+}
+
+void tst_VoiceContract::purge_data()
+{
+    QTest::addColumn<QString>("when");
+    // Whether the purge raises the end of the stream, inside the Speak that purges.
+    QTest::addColumn<bool>("ends");
+
+    QTest::newRow("nothing spoken") << u"idle"_qs << false;
+    QTest::newRow("before the stream started") << u"queued"_qs << false;
+    QTest::newRow("while speaking") << u"speaking"_qs << true;
+    QTest::newRow("while paused") << u"paused"_qs << true;
+}
+
+void tst_VoiceContract::purge()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, ends);
+
+    const auto voice = createVoice();
+    voice->setRate(0);
+    SpeechRecorder recorder(*voice);
+    if (when != u"idle")
+        QVERIFY(voice->speak(kLongText, SpeakFlag::Async));
+    if (when == u"speaking" || when == u"paused")
+        QTRY_VERIFY(!recorder.words.isEmpty());
+    if (when == u"paused")
+        voice->pause();
+
+    QSignalSpy ended(voice.get(), &Voice::streamEnded);
+    QVERIFY(voice->speak(QString(), SpeakFlag::PurgeBeforeSpeak));
+    QCOMPARE(ended.count(), ends ? 1 : 0);
+    QVERIFY(voice->waitUntilDone(0));
+    const QStringList afterPurge = recorder.events;
+    QTest::qWait(300);
+    QCOMPARE(recorder.events, afterPurge); // nothing more of what was purged
+    verifyPairing({});
+
+    // The voice speaks again afterwards; a pause stays until resume().
+    voice->setRate(10);
+    QVERIFY(voice->speak(u"好"_qs, SpeakFlag::Async));
+    if (when == u"paused") {
+        QVERIFY(!voice->waitUntilDone(300));
+        voice->resume();
+    }
+    QVERIFY(voice->waitUntilDone(-1));
+    QCOMPARE(recorder.count(u"start"_qs), recorder.count(u"end"_qs));
+    QCOMPARE(recorder.events.last(), u"end"_qs);
+}
+
+void tst_VoiceContract::pauseHoldsWordsAndWaiting()
+{
+    const auto voice = createVoice();
+    SpeechRecorder recorder(*voice);
+    voice->setRate(0);
+    // Paused as the first word is heard, however fast the voice speaks.
+    QMetaObject::Connection pauseOnce;
+    pauseOnce = connect(voice.get(), &Voice::wordReached, this, [&] {
+        voice->pause();
+        disconnect(pauseOnce);
+    });
+    QVERIFY(voice->speak(kShortText, SpeakFlag::Async));
+    QTRY_VERIFY(!recorder.words.isEmpty());
+    QTest::qWait(100);
+    const qsizetype words = recorder.words.size();
+    QCOMPARE(words, 1);
+
+    // Waiting while paused runs out its time and says the speech is not done; the caller's
+    // timers keep running meanwhile.
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    QVERIFY(!voice->waitUntilDone(400));
+    QVERIFY(ticks > 2);
+    QCOMPARE(recorder.words.size(), words);
+    QCOMPARE(recorder.count(u"end"_qs), 0);
+
+    // A resume from the caller's event loop lets an unlimited wait return.
+    QTimer::singleShot(100, voice.get(), [&] { voice->resume(); });
+    QVERIFY(voice->waitUntilDone(-1));
+    QCOMPARE(recorder.count(u"end"_qs), 1);
+    QCOMPARE(recorder.words.size(), 8); // every hanzi once: none lost or repeated by the pause
+}
+
+void tst_VoiceContract::wordsMoveForward()
+{
+    const QString text = u"今天天气很好。Hello world, 𠴲字\r\n第二行"_qs;
+    const auto voice = createVoice();
+    SpeechRecorder recorder(*voice);
+    QVERIFY(voice->speak(text, SpeakFlag::Synchronous));
+    QVERIFY(!recorder.words.isEmpty());
+    const QString fault = recorder.wordOrderFault(text);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(recorder.spoken(text).contains(u"𠴲"_qs));
+}
+
+void tst_VoiceContract::rateAndVolumeAreClamped_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("volume");
+
+    QTest::newRow("far below") << -1000 << -10 << 0;
+    QTest::newRow("just below") << -11 << -10 << 0;
+    QTest::newRow("lowest rate") << -10 << -10 << 0;
+    QTest::newRow("zero") << 0 << 0 << 0;
+    QTest::newRow("highest rate") << 10 << 10 << 10;
+    QTest::newRow("inside the volume") << 55 << 10 << 55;
+    QTest::newRow("highest volume") << 100 << 10 << 100;
+    QTest::newRow("far above") << 1000 << 10 << 100;
+}
+
+void tst_VoiceContract::rateAndVolumeAreClamped()
+{
+    QFETCH(int, set);
+    QFETCH(int, rate);
+    QFETCH(int, volume);
+
+    const auto voice = createVoice();
+    voice->setRate(set);
+    voice->setVolume(set);
+    QCOMPARE(voice->rate(), rate);
+    QCOMPARE(voice->volume(), volume);
+    QCOMPARE(voice->errorReason(), ErrorReason::None);
+    // Either end of the ranges speaks.
+    voice->setRate(10);
+    SpeechRecorder recorder(*voice);
+    QVERIFY(voice->speak(u"好"_qs, SpeakFlag::Synchronous));
+    QCOMPARE(recorder.count(u"end"_qs), 1);
+}
+
+void tst_VoiceContract::unknownVoiceIsAnError()
+{
+    const auto voice = createVoice();
+    const Token before = voice->voice();
+    QVERIFY(!before.isNull());
+    QCOMPARE(voice->voices().item(0).isNull(), false);
+    QSignalSpy errors(voice.get(), &Voice::errorOccurred);
+    voice->setVoice(Token(u"no/such-voice"_qs, u"无此语音"_qs));
+    QCOMPARE(voice->errorReason(), ErrorReason::Configuration);
+    QCOMPARE(voice->errorString(), u"没有安装语音“无此语音”。"_qs);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).value<ErrorReason>(), ErrorReason::Configuration);
+    QCOMPARE(errors.at(0).at(1).toString(), voice->errorString());
+    QCOMPARE(voice->voice(), before);
+
+    // An installed voice is taken as listed.
+    const Token other = voice->voices().item(voice->voices().count() - 1);
+    voice->setVoice(other);
+    QCOMPARE(voice->voice(), other);
+}
+
+void tst_VoiceContract::errorClearsOnTheNextCall()
+{
+    const auto voice = createVoice();
+    voice->setVoice(Token(u"no/such-voice"_qs, u"x"_qs));
+    QVERIFY(voice->errorReason() != ErrorReason::None);
+    QVERIFY(voice->speak(u"好"_qs, SpeakFlag::Synchronous));
+    QCOMPARE(voice->errorReason(), ErrorReason::None);
+    QVERIFY(voice->errorString().isEmpty());
+    // Silencing a voice with nothing to say is no error either.
+    QVERIFY(voice->speak(QString(), SpeakFlag::PurgeBeforeSpeak));
+    QCOMPARE(voice->errorReason(), ErrorReason::None);
+}
+
+QTEST_MAIN(tst_VoiceContract)
+#include "tst_VoiceContract.moc"
