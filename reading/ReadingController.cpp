@@ -13,8 +13,9 @@ ReadingController::ReadingController(QObject *parent)
     , m_voice(VoiceFactory::instance().createVoice())
 {
     Q_ASSERT(m_voice);
+    // A stream that starts while the voice is held (paused before it began) is paused.
     connect(m_voice.get(), &Voice::streamStarted, this,
-            [this] { setState(ReadingState::Reading); });
+            [this] { setState(m_voicePaused ? ReadingState::Paused : ReadingState::Reading); });
     connect(m_voice.get(), &Voice::streamEnded, this, [this] { setState(ReadingState::Idle); });
     connect(m_voice.get(), &Voice::wordReached, this,
             [this](int, qint64, int position, int length) {
@@ -58,6 +59,12 @@ void ReadingController::stop()
 {
     if (!m_voice->speak(QString(), SpeakFlag::PurgeBeforeSpeak))
         fail(m_voice->errorReason(), m_voice->errorString());
+    // A voice's pause outlasts its streams: left held, the next read would start silent
+    // while it shows as reading.
+    if (m_voicePaused) {
+        m_voicePaused = false;
+        m_voice->resume();
+    }
     setState(ReadingState::Idle);
 }
 
@@ -67,6 +74,7 @@ void ReadingController::pause()
     // device's short look-ahead.
     if (m_state == ReadingState::Reading)
         setState(ReadingState::Paused);
+    m_voicePaused = true;
     m_voice->pause();
 }
 
@@ -74,6 +82,7 @@ void ReadingController::resume()
 {
     if (m_state == ReadingState::Paused)
         setState(ReadingState::Reading);
+    m_voicePaused = false;
     m_voice->resume();
 }
 

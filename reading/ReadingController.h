@@ -41,7 +41,7 @@ public:
     // one that starts at textOffset in it (reading from the caret, a
     // selection, a chapter): wordSpoken counts from the start of the longer text.
     void read(const QString &text, int textOffset = 0);
-    // Silences the voice and drops what was queued.
+    // Silences the voice and drops what was queued; a pause ends with it.
     void stop();
     void pause();
     void resume();
@@ -106,6 +106,7 @@ private:
     ReadingState m_state = ReadingState::Idle;
     // Where the text being read starts in the text the window shows.
     int m_textOffset = 0;
+    bool m_voicePaused = false; // pause() was the last word to the voice on holding
     speech::SpeechError m_lastError;
     // The voice of the rendering under way. The export speaks with a voice of
     // its own, set like m_voice: the file holds exactly its text even while a

@@ -48,7 +48,8 @@ void tst_ReadingState::stateTable_data()
     row("ends while paused", "start pause end", false, u"暂停"_qs);
     row("stop while paused", "start pause stop", false, u"暂停"_qs);
     row("reset while paused", "start pause reset", false, u"暂停"_qs);
-    row("start from paused", "start pause start", true, u"暂停"_qs);
+    // A stream that starts while the voice is held is held too: Resume lets it be heard.
+    row("start from paused", "start pause start", true, u"恢复"_qs);
     row("end twice", "start end end", false, u"暂停"_qs);
     row("stop then a late end", "start stop end", false, u"暂停"_qs);
 }

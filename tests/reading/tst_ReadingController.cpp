@@ -71,6 +71,13 @@ void tst_ReadingController::state_data()
         << QStringList {u"pause"_qs, u"resume"_qs} << QList {S::Idle, S::Idle};
     QTest::newRow("ends while paused") << QStringList {u"start"_qs, u"pause"_qs, u"end"_qs}
                                        << QList {S::Reading, S::Paused, S::Idle};
+    // The voice's pause outlasts its streams: what starts while it holds is held.
+    QTest::newRow("a stream that starts while held")
+        << QStringList {u"pause"_qs, u"start"_qs, u"resume"_qs}
+        << QList {S::Idle, S::Paused, S::Reading};
+    QTest::newRow("stop ends the pause")
+        << QStringList {u"start"_qs, u"pause"_qs, u"stop"_qs, u"start"_qs}
+        << QList {S::Reading, S::Paused, S::Idle, S::Reading};
 }
 
 void tst_ReadingController::state()
@@ -102,6 +109,9 @@ void tst_ReadingController::state()
             QCOMPARE(changes.takeFirst().at(0).value<ReadingState>(), states.at(i));
         }
         QCOMPARE(changes.count(), 0);
+        // While reading, the state says whether the voice holds.
+        if (voice.state() != ReadingState::Idle)
+            QCOMPARE(engine.paused(), voice.state() == ReadingState::Paused);
         last = states.at(i);
     }
 }

@@ -35,4 +35,11 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+quint32 stormSeed()
+{
+    bool ok = false;
+    const quint32 seed = qEnvironmentVariable("TINGSHU_STORM_SEED").toUInt(&ok);
+    return ok ? seed : 20261222u;
+}
+
 } // namespace testsupport

@@ -8,6 +8,10 @@ namespace testsupport {
 // True when CI asked that every device be present (TINGSHU_REQUIRE_DEVICES=1).
 bool devicesRequired();
 
+// The seed of a test's random sequences: TINGSHU_STORM_SEED when set (to repeat a run that
+// found something), else a fixed one. The test prints it.
+quint32 stormSeed();
+
 // The folder of the shared Chinese corpus, and one file of it read whole.
 QString corpusPath(const QString &fileName);
 QByteArray readCorpus(const QString &fileName);
