@@ -36,6 +36,8 @@ SpeechError noOutput()
 // How much the server holds ahead of what is heard. The voice keeps a little more than this
 // written ahead of the played position.
 constexpr pa_usec_t kServerBufferUsec = 150 * 1000;
+// The voice asks for the server's timing at least every half second while it plays.
+constexpr qint64 kTimingStaleMs = 1000;
 
 } // namespace
 
@@ -252,8 +254,18 @@ qint64 AudioPlayer::playedSamples() const
     if (!m_timingUpdate || pa_operation_get_state(m_timingUpdate) != PA_OPERATION_RUNNING) {
         if (m_timingUpdate)
             pa_operation_unref(m_timingUpdate);
-        m_timingUpdate = pa_stream_update_timing_info(m_stream, nullptr, nullptr);
+        m_timingUpdate = pa_stream_update_timing_info(
+            m_stream,
+            [](pa_stream *, int, void *player) {
+                static_cast<AudioPlayer *>(player)->m_timingAnswered.start();
+            },
+            const_cast<AudioPlayer *>(this));
     }
+    // The library goes on interpolating the time from its own clock however long the server
+    // has not answered: a server that stopped (hung, or stopped by a debugger) would seem to
+    // play on in silence. What it has not confirmed lately is not known to be heard.
+    if (!m_timingAnswered.isValid() || m_timingAnswered.hasExpired(kTimingStaleMs))
+        return m_played;
     pa_usec_t usec = 0;
     if (pa_stream_get_time(m_stream, &usec) == 0)
         m_played = std::clamp(qint64(usec) * m_sampleRate / 1000000, m_played, m_written);

@@ -2,6 +2,8 @@
 
 #include "SpeechTypes.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <functional>
 
@@ -65,6 +67,7 @@ private:
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
     mutable pa_operation *m_timingUpdate = nullptr;
+    QElapsedTimer m_timingAnswered; // since the server last told its timing (loop locked)
     QString m_outputDescription;
     std::function<void()> m_notify; // touched with the loop locked
     qint64 m_written = 0;

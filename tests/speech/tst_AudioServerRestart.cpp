@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 using namespace speech;
 using testsupport::StreamRecording;
 
@@ -69,6 +71,8 @@ public:
         }
         return false;
     }
+    // A server that hangs: it holds its clients' connections and answers nothing.
+    void freeze(bool frozen) { ::kill(pid_t(m_server.processId()), frozen ? SIGSTOP : SIGCONT); }
     // As a crash: no goodbye to the clients.
     void stop()
     {
@@ -103,6 +107,7 @@ private Q_SLOTS:
     void firstReadAfterTheServerReturnsIsHeard_data();
     void firstReadAfterTheServerReturnsIsHeard();
     void followsTheDefaultOutput();
+    void aHungServerEndsTheReadingWithAnError();
 
 private:
     std::unique_ptr<PrivateServer> m_server;
@@ -182,6 +187,23 @@ void tst_AudioServerRestart::followsTheDefaultOutput()
         QTRY_VERIFY_WITH_TIMEOUT(peak(chosen) > 300, 10000);
         QVERIFY(voice.waitUntilDone(-1));
     }
+}
+
+void tst_AudioServerRestart::aHungServerEndsTheReadingWithAnError()
+{
+    EspeakVoice voice;
+    SpeechRecorder recorder(voice);
+    QVERIFY2(voice.speak(kText.repeated(10), SpeakFlag::Async), qPrintable(voice.errorString()));
+    QTRY_VERIFY(!recorder.words.isEmpty());
+    m_server->freeze(true);
+    const auto thaw = qScopeGuard([this] { m_server->freeze(false); });
+    const qsizetype words = recorder.words.size();
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.errors.isEmpty(), 10000);
+    QCOMPARE(voice.errorReason(), ErrorReason::Playback);
+    QCOMPARE(recorder.count(u"end"_qs), 1);
+    // What was not heard is not highlighted: at most what the server held when it stopped.
+    QVERIFY2(recorder.words.size() <= words + 3,
+             qPrintable(u"%1 words, then %2"_qs.arg(words).arg(recorder.words.size())));
 }
 
 QTEST_GUILESS_MAIN(tst_AudioServerRestart)
