@@ -95,7 +95,8 @@ void ReadingController::run(ReadingCommand command, const QString &text)
     }
 }
 
-bool ReadingController::exportToFile(const QString &path, const QString &text)
+bool ReadingController::exportToFile(const QString &path, const QString &text,
+                                     audiofile::AudioFormat otherwise)
 {
     m_lastError = {};
     m_exportCancelled = false;
@@ -112,20 +113,21 @@ bool ReadingController::exportToFile(const QString &path, const QString &text)
         m_exportVoice.reset();
         m_exportFile->discard();
     });
-    return render(path, text);
+    return render(path, text, otherwise);
 }
 
 namespace {
 constexpr int kExportWaitSliceMs = 50;
 }
 
-bool ReadingController::render(const QString &path, const QString &text)
+bool ReadingController::render(const QString &path, const QString &text,
+                               audiofile::AudioFormat otherwise)
 {
     const auto failWith = [this](const SpeechError &error) {
         m_lastError = error;
         return false;
     };
-    if (!m_exportFile->open(path))
+    if (!m_exportFile->open(path, otherwise))
         return failWith(m_exportFile->error());
 
     m_exportVoice = VoiceFactory::instance().createVoice();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFormat.h"
 #include "Voice.h"
 
 #include <QObject>
@@ -50,13 +51,15 @@ public:
 
     ReadingState state() const { return m_state; }
 
-    // Renders text into the audio file at path; true when the file is complete.
+    // Renders text into the audio file at path, in the format its extension
+    // names, else in `otherwise`; true when the file is complete.
     // Returns when the rendering is done; the caller's event loop runs meanwhile
     // (so a progress dialog paints and its Cancel works). A failed or cancelled
     // rendering leaves no file behind and an older file at path untouched.
     // Failures are reported by the result and lastError(), not errorOccurred:
     // the caller tells the user.
-    bool exportToFile(const QString &path, const QString &text);
+    bool exportToFile(const QString &path, const QString &text,
+                      audiofile::AudioFormat otherwise = audiofile::AudioFormat::Wav);
 
     // Picks the installed voice at the zero-based index.
     void setVoiceIndex(int index);
@@ -99,7 +102,7 @@ Q_SIGNALS:
 private:
     void setState(ReadingState state);
     void fail(speech::ErrorReason reason, const QString &message);
-    bool render(const QString &path, const QString &text);
+    bool render(const QString &path, const QString &text, audiofile::AudioFormat otherwise);
 
     std::unique_ptr<speech::Voice> m_voice;
     std::shared_ptr<audiofile::AudioFileStream> m_exportFile;
