@@ -19,7 +19,7 @@ set(TINGSHU_RELEASE_DATE "2026-12-22")
 set(TINGSHU_INSTALL_PROGRAMDIR "lib/tingshu" CACHE STRING
     "Folder under the prefix holding the program and its Skin/ folder")
 
-install(TARGETS tingshu RUNTIME DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
+install(TARGETS tingshu tingshu-render-worker RUNTIME DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Skin/ DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR}/Skin
         PATTERN CMakeLists.txt EXCLUDE)
 

@@ -10,6 +10,7 @@
 namespace audiofile {
 class AudioFileStream;
 }
+class ParallelExport;
 
 // What the reader is doing with the text given to read().
 enum class ReadingState {
@@ -52,7 +53,9 @@ public:
     ReadingState state() const { return m_state; }
 
     // Renders text into the audio file at path, in the format its extension
-    // names, else in `otherwise`; true when the file is complete.
+    // names, else in `otherwise`; true when the file is complete. Where the
+    // backend has a render worker, the text is rendered in worker processes on
+    // every core, with the reading voice's voice, rate and volume.
     // Returns when the rendering is done; the caller's event loop runs meanwhile
     // (so a progress dialog paints and its Cancel works). A failed or cancelled
     // rendering leaves no file behind and an older file at path untouched.
@@ -81,7 +84,7 @@ public:
     speech::SpeechError lastError() const { return m_lastError; }
 
     // Whether exportToFile is rendering now.
-    bool isExporting() const { return m_exportVoice != nullptr; }
+    bool isExporting() const { return m_exportVoice != nullptr || m_parallelExport != nullptr; }
     // Whether the last exportToFile ended by cancelExport().
     bool exportCancelled() const { return m_exportCancelled; }
 
@@ -103,6 +106,7 @@ private:
     void setState(ReadingState state);
     void fail(speech::ErrorReason reason, const QString &message);
     bool render(const QString &path, const QString &text, audiofile::AudioFormat otherwise);
+    bool renderInWorkers(const QString &program, const QString &text);
 
     std::unique_ptr<speech::Voice> m_voice;
     std::shared_ptr<audiofile::AudioFileStream> m_exportFile;
@@ -115,4 +119,6 @@ private:
     // reading goes on, and neither waits for nor interrupts the other.
     std::unique_ptr<speech::Voice> m_exportVoice;
     bool m_exportCancelled = false;
+    // The rendering under way in worker processes, where the backend has them.
+    std::unique_ptr<ParallelExport> m_parallelExport;
 };
