@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kWatchIntervalMs = 250;
 constexpr int kProgressIntervalMs = 40;
+constexpr size_t kPiecesPerWorker = 2;
 
 enum class Cut { None, Space, Clause, Sentence, Paragraph };
 
@@ -47,10 +48,9 @@ Cut cutAfter(QChar c)
     }
 }
 
-// Where the piece that starts at `from` ends: after the last paragraph end within `limit`
-// units, else the last sentence end, clause mark or space, else at the limit (never inside
-// a surrogate pair or a CR LF).
-int pieceEnd(const QString &text, int from, int limit)
+} // namespace
+
+int ParallelExport::pieceEnd(const QString &text, int from, int limit)
 {
     const int end = int(std::min<qsizetype>(text.size(), qsizetype(from) + limit));
     if (end == text.size())
@@ -58,13 +58,14 @@ int pieceEnd(const QString &text, int from, int limit)
     int best[5] = {0, 0, 0, 0, 0};
     for (int i = from; i < end; ++i)
         best[int(cutAfter(text.at(i)))] = i + 1;
-    for (Cut c : {Cut::Paragraph, Cut::Sentence, Cut::Clause, Cut::Space}) {
-        // A paragraph end early in the piece would make it needlessly short: a sentence end
-        // in its second half cuts as well.
-        if (best[int(c)] > from + limit / 2 || (c == Cut::Space && best[int(c)] > 0))
+    // A cut early in the piece would make it needlessly short: the best kind of cut in its
+    // second half wins, and only without one there the best anywhere.
+    const Cut ranked[] = {Cut::Paragraph, Cut::Sentence, Cut::Clause, Cut::Space};
+    for (Cut c : ranked) {
+        if (best[int(c)] > from + limit / 2)
             return best[int(c)];
     }
-    for (Cut c : {Cut::Paragraph, Cut::Sentence, Cut::Clause}) {
+    for (Cut c : ranked) {
         if (best[int(c)] > 0)
             return best[int(c)];
     }
@@ -73,8 +74,6 @@ int pieceEnd(const QString &text, int from, int limit)
         --cut;
     return cut > from ? cut : end;
 }
-
-} // namespace
 
 ParallelExport::ParallelExport(QString workerProgram, QObject *parent)
     : QObject(parent)
@@ -267,19 +266,24 @@ void ParallelExport::dispatch()
 {
     // Pieces are handed out no further than this ahead of the one being written: those
     // that finish early wait in memory for their turn.
-    const int window = 2 * int(m_workers.size());
-    for (const auto &worker : m_workers) {
-        if (!m_running)
-            return;
-        if (!worker->pieces.empty() || m_nextIndex >= m_head + window || !cutNextPiece())
-            continue;
-        const int index = m_nextIndex - 1;
-        const Piece &piece = m_pieces.at(index);
-        worker->pieces.push_back(index);
-        worker->lastHeard = m_clock.elapsed();
-        worker->process->write(
-            encodeFrame(FrameType::Piece,
-                        encodePiece(index, m_text->mid(piece.start, piece.end - piece.start))));
+    const int window = 3 * int(m_workers.size());
+    // Each worker holds the next piece already when it finishes one, so it never waits for
+    // the program between pieces. Round by round, so that the first pieces spread out.
+    for (size_t held = 0; held < kPiecesPerWorker; ++held) {
+        for (const auto &worker : m_workers) {
+            if (!m_running)
+                return;
+            if (worker->pieces.size() > held || m_nextIndex >= m_head + window || !cutNextPiece())
+                continue;
+            const int index = m_nextIndex - 1;
+            const Piece &piece = m_pieces.at(index);
+            if (worker->pieces.empty())
+                worker->lastHeard = m_clock.elapsed();
+            worker->pieces.push_back(index);
+            worker->process->write(
+                encodeFrame(FrameType::Piece,
+                            encodePiece(index, m_text->mid(piece.start, piece.end - piece.start))));
+        }
     }
 }
 
@@ -306,9 +310,10 @@ void ParallelExport::advance()
             return;
         m_written += it->second.end - it->second.start;
         m_pieces.erase(it);
-        ++m_head;
+        Q_EMIT pieceWritten(m_head++, m_file->samplesWritten());
     }
     if (m_running && m_pieces.empty() && m_nextOffset >= m_text->size()) {
+        Q_EMIT progress(int(m_text->size()), int(m_text->size()));
         m_running = false;
         stopWorkers();
         if (m_loop)

@@ -27,13 +27,20 @@ class ParallelExport : public QObject
     Q_OBJECT
 
 public:
-    // The largest piece, in code points: about a minute of speech at the normal rate.
-    static constexpr int kPieceCodePoints = 160;
+    // The largest piece, in UTF-16 units: some 40 s of speech at the normal rate. At most
+    // three pieces a worker wait in memory: some 80 MB for 15 workers, at the slowest rate
+    // 180 MB.
+    static constexpr int kPieceCodePoints = 120;
     // How long a worker with work may stay silent before it counts as hung.
     static constexpr int kDefaultStallTimeoutMs = 60000;
 
     explicit ParallelExport(QString workerProgram, QObject *parent = nullptr);
     ~ParallelExport() override; // ends every worker
+
+    // Where the piece of text that starts at `from` ends: after the last paragraph end in the
+    // second half of `limit` units, else after the last sentence end, clause mark or space,
+    // else at the limit (never inside a surrogate pair or a CR LF).
+    static int pieceEnd(const QString &text, int from, int limit = kPieceCodePoints);
 
     // Workers to start: TINGSHU_EXPORT_WORKERS when set (1 or more), else one per core.
     static int defaultWorkerCount();
@@ -57,6 +64,9 @@ Q_SIGNALS:
     void progress(int done, int total);
     // run() has started its workers.
     void workersStarted();
+    // The piece at index, the index-th from the start, is in the file whole; the file holds
+    // `samples` samples now.
+    void pieceWritten(int index, qint64 samples);
 
 private:
     struct Worker

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -35,7 +36,9 @@ bool writeOut(const QByteArray &frame)
 
 } // namespace
 
-// The voice's file output: every sample goes to the program at once.
+// The voice's file output: the samples go to the program in blocks of some 0.7 s (the
+// engine delivers 20 ms at a time, and a pipe write for each costs more than the rest).
+// Written on the synthesis thread; flush() on the worker's own.
 class PipeSink : public SampleSink
 {
 public:
@@ -46,25 +49,46 @@ public:
     int sampleRate() const override { return m_rate; }
     bool writeSamples(const qint16 *samples, qsizetype count) override
     {
+        std::lock_guard lock(m_mutex);
         if (count <= 0)
             return true;
-        if (!writeOut(encodeFrame(FrameType::Samples,
-                                  QByteArray::fromRawData(reinterpret_cast<const char *>(samples),
-                                                          count * qsizetype(sizeof(qint16)))))) {
-            // The program is gone or stopped reading: nothing more can reach it.
-            m_error = {ErrorReason::File, QStringLiteral("渲染进程无法把声音交给主程序。")};
-            return false;
-        }
+        m_pending.append(reinterpret_cast<const char *>(samples),
+                         count * qsizetype(sizeof(qint16)));
         m_written += count;
-        return true;
+        return m_pending.size() < kBlockBytes || flushLocked();
+    }
+    // Hands over what is held; false when the program cannot be reached.
+    bool flush()
+    {
+        std::lock_guard lock(m_mutex);
+        return flushLocked();
     }
     qint64 samplesWritten() const override { return m_written; }
     QString fileName() const override { return QStringLiteral("-"); }
-    SpeechError error() const override { return m_error; }
+    SpeechError error() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_error;
+    }
 
 private:
+    static constexpr qsizetype kBlockBytes = 32 << 10;
+
+    bool flushLocked()
+    {
+        if (m_pending.isEmpty())
+            return true;
+        const bool sent = writeOut(encodeFrame(FrameType::Samples, m_pending));
+        m_pending.clear();
+        if (!sent) // the program is gone or stopped reading: nothing more can reach it
+            m_error = {ErrorReason::File, QStringLiteral("渲染进程无法把声音交给主程序。")};
+        return sent;
+    }
+
     int m_rate;
-    qint64 m_written = 0;
+    mutable std::mutex m_mutex;
+    QByteArray m_pending;
+    std::atomic<qint64> m_written = 0;
     SpeechError m_error;
 };
 
@@ -149,7 +173,7 @@ void RenderWorker::pieceEnded()
 {
     if (m_failed || m_current < 0)
         return;
-    if (!writeOut(encodeFrame(FrameType::Done, encodeInts(m_current))))
+    if (!m_sink->flush() || !writeOut(encodeFrame(FrameType::Done, encodeInts(m_current))))
         return failWith(ErrorReason::File, QStringLiteral("渲染进程无法把声音交给主程序。"));
     startNext();
 }
