@@ -150,7 +150,8 @@ bool ParallelExport::run(const QString &text, const RenderSettings &settings,
 
 void ParallelExport::startWorkers(int count)
 {
-    for (int i = 0; i < count; ++i) {
+    // A program that cannot start fails the export from inside start(): no more are tried.
+    for (int i = 0; i < count && m_running; ++i) {
         auto worker = std::make_unique<Worker>();
         Worker *w = worker.get();
         w->process = new QProcess;
