@@ -1,4 +1,5 @@
 #include "AudioFileStream.h"
+#include "AudioFormat.h"
 #include "EspeakBackend.h"
 #include "EspeakVoice.h"
 #include "ParallelExport.h"
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void piecesEndAtSentences();
     void equalsOneProcessRendering();
     void settingsOfTheReadingVoice();
+    void everyFormatLastsAsLongAsTheWav_data();
+    void everyFormatLastsAsLongAsTheWav();
     void killedWorkerFailsTheExport();
     void hungWorkerFailsTheExport();
     void cancelEndsEveryWorker();
@@ -264,6 +267,37 @@ void tst_ParallelExport::settingsOfTheReadingVoice()
     };
     QVERIFY2(std::abs(peak(fast) * 2 - peak(normal)) < peak(normal) / 10,
              qPrintable(u"%1 against %2"_qs.arg(peak(fast)).arg(peak(normal))));
+}
+
+void tst_ParallelExport::everyFormatLastsAsLongAsTheWav_data()
+{
+    QTest::addColumn<QString>("extension");
+    for (audiofile::AudioFormat format : audiofile::writableAudioFormats()) {
+        if (format != audiofile::AudioFormat::Wav)
+            QTest::newRow(qPrintable(audiofile::audioFormatName(format)))
+                << audiofile::audioFormatExtension(format);
+    }
+}
+
+// Real speech through the workers, in each format: libsndfile reads it back as long as the
+// WAV of the same text, within 1 %.
+void tst_ParallelExport::everyFormatLastsAsLongAsTheWav()
+{
+    QFETCH(QString, extension);
+    const QString text = corpusText(600);
+    Export e;
+    ReadingController reading;
+    QVERIFY(reading.exportToFile(e.path(u"书.wav"_qs), text));
+    QVERIFY2(reading.exportToFile(e.path(u"书."_qs + extension), text),
+             qPrintable(reading.lastError().message));
+    QCOMPARE(e.entries().size(), 2);
+    const testsupport::DecodedAudio wav = testsupport::decodeAudio(e.path(u"书.wav"_qs));
+    const testsupport::DecodedAudio file = testsupport::decodeAudio(e.path(u"书."_qs + extension));
+    QVERIFY(wav.ok && file.ok);
+    QCOMPARE(file.channels, 1);
+    QVERIFY2(std::abs(file.seconds() - wav.seconds()) <= 0.01 * wav.seconds(),
+             qPrintable(u"%1 s against %2 s"_qs.arg(file.seconds()).arg(wav.seconds())));
+    QVERIFY(testsupport::rms(file.samples) > 0.7 * testsupport::rms(wav.samples));
 }
 
 void tst_ParallelExport::killedWorkerFailsTheExport()

@@ -1,6 +1,7 @@
 #include "AudioFileStream.h"
 #include "AudioFormat.h"
 #include "Resampler.h"
+#include "WavReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 using audiofile::AudioFileStream;
 using audiofile::AudioFormat;
 using audiofile::Resampler;
+using testsupport::rms;
 
 Q_DECLARE_METATYPE(AudioFormat)
 
@@ -42,43 +44,6 @@ std::vector<qint16> speechLike()
         samples[i] = voiced ? qint16(6000 * v) : 0;
     }
     return samples;
-}
-
-double rms(const std::vector<qint16> &samples)
-{
-    double sum = 0;
-    for (qint16 s : samples)
-        sum += double(s) * s;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
-
-struct Decoded
-{
-    bool ok = false;
-    int format = 0;
-    int rate = 0;
-    int channels = 0;
-    std::vector<qint16> samples;
-    double seconds() const { return rate > 0 ? double(samples.size()) / rate : 0; }
-};
-
-Decoded decode(const QString &path)
-{
-    Decoded result;
-    SF_INFO info {};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return result;
-    result.format = info.format;
-    result.rate = info.samplerate;
-    result.channels = info.channels;
-    // Compressed formats do not always know their length in advance: read to the end.
-    std::vector<qint16> block(4096);
-    for (sf_count_t n; (n = sf_read_short(file, block.data(), sf_count_t(block.size()))) > 0;)
-        result.samples.insert(result.samples.end(), block.begin(), block.begin() + n);
-    sf_close(file);
-    result.ok = true;
-    return result;
 }
 
 // ffprobe's idea of the file's duration in seconds, or a negative number.
@@ -175,8 +140,8 @@ void tst_AudioFormats::readsBackAsLongAsTheWav()
     QVERIFY2(render(path, samples, error), qPrintable(error));
     QCOMPARE(folderEntries(dir.path()).size(), 2); // no temporary file left
 
-    const Decoded wav = decode(wavPath);
-    const Decoded file = decode(path);
+    const testsupport::DecodedAudio wav = testsupport::decodeAudio(wavPath);
+    const testsupport::DecodedAudio file = testsupport::decodeAudio(path);
     QVERIFY(wav.ok);
     QVERIFY(file.ok);
     QCOMPARE(file.format & SF_FORMAT_TYPEMASK, container);
