@@ -1,5 +1,8 @@
 #include "AudioFileStream.h"
 
+#include "Resampler.h"
+#include "SndfileFormat.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace audiofile {
 
@@ -71,11 +76,17 @@ struct SndfileCloser
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
+// libsndfile's Vorbis encoder (1.2.0) crashes on a very long write: samples go in blocks.
+constexpr qsizetype kWriteBlock = 4096;
+
 } // namespace
 
 struct AudioFileStream::Private
 {
     QString fileName;
+    AudioFormat format = AudioFormat::Wav;
+    std::optional<Resampler> resampler;
+    std::vector<qint16> resampled;
     int sampleRate = AudioFileStream::kDefaultSampleRate;
     qint64 written = 0;
     SpeechError error;
@@ -100,6 +111,9 @@ struct AudioFileStream::Private
         error = {ErrorReason::File, message};
         return false;
     }
+    // "WAV文件", "MP3文件", ...: what the messages call the file.
+    QString kind() const { return audioFormatName(format) + tr("文件"); }
+
     // libsndfile's header carries the rate, so its writer starts with the
     // first samples (or at Close): the engine may set its rate after Open.
     bool startWriter()
@@ -107,25 +121,55 @@ struct AudioFileStream::Private
         if (sndfile)
             return true;
         if (sampleRate <= 0)
-            return fail(tr("无法写入采样率为 %1 Hz 的WAV文件。").arg(sampleRate));
+            return fail(tr("无法写入采样率为 %1 Hz 的%2。").arg(sampleRate).arg(kind()));
         SF_INFO info {};
-        info.samplerate = sampleRate;
+        info.samplerate = audioFileSampleRate(format, sampleRate);
         info.channels = 1;
-        info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+        info.format = sndfileFormat(format);
         sndfile.reset(sf_open_fd(temporary->handle(), SFM_WRITE, &info, SF_FALSE));
         if (!sndfile)
-            return fail(tr("无法创建WAV文件“%1”：%2")
-                            .arg(nativePath(fileName), QString::fromUtf8(sf_strerror(nullptr))));
-        // RF64 only when the data outgrows RIFF: on close, a smaller file is
-        // written as a plain RIFF WAVE that every player reads.
-        if (sf_command(sndfile.get(), SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE) != SF_TRUE)
             return fail(
-                tr("无法创建WAV文件“%1”：音频库不能写入RIFF格式。").arg(nativePath(fileName)));
+                tr("无法创建%1“%2”：%3")
+                    .arg(kind(), nativePath(fileName), QString::fromUtf8(sf_strerror(nullptr))));
+        if (!applySpeechSettings(sndfile.get(), format))
+            return fail(tr("无法创建%1“%2”：音频库不接受这种格式的设置。")
+                            .arg(kind(), nativePath(fileName)));
+        if (info.samplerate != sampleRate)
+            resampler.emplace(sampleRate, info.samplerate);
         return true;
+    }
+    bool writeBlocks(const qint16 *samples, qsizetype count)
+    {
+        for (qsizetype at = 0; at < count; at += kWriteBlock) {
+            const qsizetype n = std::min(kWriteBlock, count - at);
+            if (sf_write_short(sndfile.get(), samples + at, sf_count_t(n)) != n)
+                return fail(tr("无法写入%1“%2”：%3")
+                                .arg(kind(), nativePath(fileName),
+                                     QString::fromUtf8(sf_strerror(sndfile.get()))));
+        }
+        return true;
+    }
+    // The input samples go to the file, through the resampler where the format needs one.
+    bool write(const qint16 *samples, qsizetype count)
+    {
+        if (!resampler)
+            return writeBlocks(samples, count);
+        resampled.clear();
+        resampler->push(samples, count, resampled);
+        return writeBlocks(resampled.data(), qsizetype(resampled.size()));
+    }
+    bool flushResampler()
+    {
+        if (!resampler)
+            return true;
+        resampled.clear();
+        resampler->flush(resampled);
+        return writeBlocks(resampled.data(), qsizetype(resampled.size()));
     }
     // Closes libsndfile's side and removes the temporary file.
     void drop()
     {
+        resampler.reset();
         sndfile.reset();
         temporary.reset(); // removes the file
     }
@@ -141,16 +185,19 @@ AudioFileStream::~AudioFileStream()
     delete d;
 }
 
-bool AudioFileStream::open(const QString &fileName)
+bool AudioFileStream::open(const QString &fileName, AudioFormat otherwise)
 {
     discard();
     d->fileName = fileName;
+    d->format = audioFormatForFileName(fileName).value_or(otherwise);
     d->written = 0;
     d->flushedTo = 0;
     d->error = {};
     const QFileInfo target(fileName);
     if (fileName.isEmpty() || target.fileName().isEmpty())
-        return d->fail(tr("没有给出WAV文件的名字。"));
+        return d->fail(tr("没有给出%1的名字。").arg(d->kind()));
+    if (d->format != AudioFormat::Wav && !canWrite(d->format))
+        return d->fail(tr("本机的音频库libsndfile不能写入%1。").arg(d->kind()));
     if (target.isDir())
         return d->fail(tr("“%1”是一个文件夹，不是文件。").arg(nativePath(fileName)));
     // A read-only file is the user's way of keeping it: it is not replaced.
@@ -173,19 +220,20 @@ bool AudioFileStream::open(const QString &fileName)
 bool AudioFileStream::finish()
 {
     if (!isOpen())
-        return d->fail(tr("WAV文件“%1”没有打开。").arg(nativePath(d->fileName)));
+        return d->fail(tr("%1“%2”没有打开。").arg(d->kind(), nativePath(d->fileName)));
     auto guard = qScopeGuard([this] { d->drop(); });
-    if (!d->startWriter())
+    if (!d->startWriter() || !d->flushResampler())
         return false;
     const int closed = sf_close(d->sndfile.release());
     if (closed != SF_ERR_NO_ERROR)
-        return d->fail(
-            tr("无法完成WAV文件“%1”：%2")
-                .arg(nativePath(d->fileName), QString::fromUtf8(sf_error_number(closed))));
+        return d->fail(tr("无法完成%1“%2”：%3")
+                           .arg(d->kind(), nativePath(d->fileName),
+                                QString::fromUtf8(sf_error_number(closed))));
     // On disk before it replaces an older file, so a crash leaves one or the other whole.
     if (::fdatasync(d->temporary->handle()) != 0)
-        return d->fail(tr("无法完成WAV文件“%1”：%2")
-                           .arg(nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
+        return d->fail(
+            tr("无法完成%1“%2”：%3")
+                .arg(d->kind(), nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
 
     const QFileInfo target(d->fileName);
     d->temporary->setPermissions(target.exists() ? QFile(d->fileName).permissions()
@@ -193,8 +241,9 @@ bool AudioFileStream::finish()
     const QByteArray from = QFile::encodeName(d->temporary->fileName());
     const QByteArray to = QFile::encodeName(d->fileName);
     if (std::rename(from.constData(), to.constData()) != 0)
-        return d->fail(tr("无法保存WAV文件“%1”：%2")
-                           .arg(nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
+        return d->fail(
+            tr("无法保存%1“%2”：%3")
+                .arg(d->kind(), nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
     d->temporary->setAutoRemove(false); // it is the target now
     return true;
 }
@@ -219,21 +268,23 @@ int AudioFileStream::sampleRate() const
 bool AudioFileStream::writeSamples(const qint16 *samples, qsizetype count)
 {
     if (!isOpen())
-        return d->fail(tr("WAV文件“%1”没有打开。").arg(nativePath(d->fileName)));
+        return d->fail(tr("%1“%2”没有打开。").arg(d->kind(), nativePath(d->fileName)));
     if (count <= 0)
         return true;
     if (!d->startWriter()) {
         d->drop();
         return false;
     }
-    const sf_count_t done = sf_write_short(d->sndfile.get(), samples, sf_count_t(count));
-    d->written += done;
+    if (!d->write(samples, count))
+        return false;
+    d->written += count;
     d->startWriteBack();
-    if (done != count)
-        return d->fail(
-            tr("无法写入WAV文件“%1”：%2")
-                .arg(nativePath(d->fileName), QString::fromUtf8(sf_strerror(d->sndfile.get()))));
     return true;
+}
+
+AudioFormat AudioFileStream::format() const
+{
+    return d->format;
 }
 
 qint64 AudioFileStream::samplesWritten() const

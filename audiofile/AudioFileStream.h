@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFormat.h"
 #include "SampleSink.h"
 
 #include <QString>
@@ -8,14 +9,15 @@ namespace audiofile {
 
 using speech::SpeechError;
 
-// A WAV file that a voice renders into instead of the loudspeaker.
+// An audio file that a voice renders into instead of the loudspeaker.
 //
 // The samples go to a temporary file beside the target (same folder, so the
 // final rename is atomic); only finish() puts the finished file in the
 // target's place. Until then an older file of that name is left untouched,
 // and an abandoned rendering leaves nothing behind.
 //
-// The file is 16-bit PCM mono WAV. A long novel renders to more than a RIFF
+// The file name's extension chooses the format (AudioFormat). A WAV file is
+// 16-bit PCM mono at the engine's rate. A long novel renders to more than a RIFF
 // WAV can hold (4 GiB, about 27 hours at 22.05 kHz); such a file is written
 // as RF64 instead, so that every rendering is a valid file.
 class AudioFileStream : public speech::SampleSink
@@ -26,11 +28,14 @@ public:
     AudioFileStream(const AudioFileStream &) = delete;
     AudioFileStream &operator=(const AudioFileStream &) = delete;
 
-    // Creates the file (or replaces it when finished). False, with error(), when
-    // the folder does not exist or cannot be written. A stream still open from
-    // before is discarded first.
-    bool open(const QString &fileName);
-    // Finishes the file; afterwards it holds WAV audio under fileName(). False,
+    // Creates the file (or replaces it when finished), in the format its
+    // extension names, else in `otherwise`. False, with error(), when the
+    // folder does not exist or cannot be written, or libsndfile cannot write
+    // the format. A stream still open from before is discarded first.
+    bool open(const QString &fileName, AudioFormat otherwise = AudioFormat::Wav);
+    // The format of the file being written (or last written).
+    AudioFormat format() const;
+    // Finishes the file; afterwards it holds the audio under fileName(). False,
     // with error(), when it could not be finished; nothing is left behind then.
     bool finish();
 

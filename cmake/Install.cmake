@@ -19,7 +19,7 @@ set(TINGSHU_RELEASE_DATE "2026-12-22")
 set(TINGSHU_INSTALL_PROGRAMDIR "lib/tingshu" CACHE STRING
     "Folder under the prefix holding the program and its Skin/ folder")
 
-install(TARGETS tingshu RUNTIME DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
+install(TARGETS tingshu tingshu-render-worker RUNTIME DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Skin/ DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR}/Skin
         PATTERN CMakeLists.txt EXCLUDE)
 
@@ -55,7 +55,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Reads Chinese texts aloud, from a short article to a whole novel, and
 selects each word in the text as it is spoken. Reading can be paused,
 resumed and stopped; the text can be loaded from and saved to text files
-or rendered into a WAV audio file. Speech comes from espeak-ng.")
+or rendered into a WAV, FLAC, Ogg Vorbis, Opus or MP3 file. Speech comes
+from espeak-ng.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

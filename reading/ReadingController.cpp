@@ -1,6 +1,7 @@
 #include "ReadingController.h"
 
 #include "AudioFileStream.h"
+#include "ParallelExport.h"
 #include "VoiceFactory.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ ReadingController::~ReadingController()
 {
     // The voices go first: they may still be writing into the file stream.
     m_exportVoice.reset();
+    m_parallelExport.reset();
     m_voice.reset();
     m_exportFile.reset();
 }
@@ -104,11 +106,12 @@ void ReadingController::run(ReadingCommand command, const QString &text)
     }
 }
 
-bool ReadingController::exportToFile(const QString &path, const QString &text)
+bool ReadingController::exportToFile(const QString &path, const QString &text,
+                                     audiofile::AudioFormat otherwise)
 {
     m_lastError = {};
     m_exportCancelled = false;
-    if (m_exportVoice) {
+    if (isExporting()) {
         m_lastError = {ErrorReason::Input, tr("另一个WAV文件正在转存，请等它完成。")};
         return false;
     }
@@ -119,23 +122,27 @@ bool ReadingController::exportToFile(const QString &path, const QString &text)
         if (m_exportVoice && m_exportVoice->outputStream())
             m_exportVoice->setOutputStream(nullptr);
         m_exportVoice.reset();
+        m_parallelExport.reset();
         m_exportFile->discard();
     });
-    return render(path, text);
+    return render(path, text, otherwise);
 }
 
 namespace {
 constexpr int kExportWaitSliceMs = 50;
 }
 
-bool ReadingController::render(const QString &path, const QString &text)
+bool ReadingController::render(const QString &path, const QString &text,
+                               audiofile::AudioFormat otherwise)
 {
     const auto failWith = [this](const SpeechError &error) {
         m_lastError = error;
         return false;
     };
-    if (!m_exportFile->open(path))
+    if (!m_exportFile->open(path, otherwise))
         return failWith(m_exportFile->error());
+    if (const QString program = VoiceFactory::instance().renderWorkerProgram(); !program.isEmpty())
+        return renderInWorkers(program, text);
 
     m_exportVoice = VoiceFactory::instance().createVoice();
     if (!m_voice->voice().isNull())
@@ -181,8 +188,35 @@ bool ReadingController::render(const QString &path, const QString &text)
     return true;
 }
 
+bool ReadingController::renderInWorkers(const QString &program, const QString &text)
+{
+    m_parallelExport = std::make_unique<ParallelExport>(program);
+    connect(m_parallelExport.get(), &ParallelExport::progress, this,
+            &ReadingController::exportProgress);
+    const render::RenderSettings settings {m_voice->voice().id(), m_voice->rate(),
+                                           m_voice->volume()};
+    const bool rendered = m_parallelExport->run(text, settings, *m_exportFile);
+    if (m_exportCancelled)
+        return false;
+    if (!rendered) {
+        m_lastError = m_parallelExport->error();
+        return false;
+    }
+    if (!m_exportFile->finish()) {
+        m_lastError = m_exportFile->error();
+        return false;
+    }
+    Q_EMIT exportProgress(int(text.size()), int(text.size()));
+    return true;
+}
+
 void ReadingController::cancelExport()
 {
+    if (m_parallelExport) {
+        m_exportCancelled = true;
+        m_parallelExport->cancel();
+        return;
+    }
     if (!m_exportVoice)
         return;
     m_exportCancelled = true;

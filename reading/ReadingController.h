@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFormat.h"
 #include "Voice.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 namespace audiofile {
 class AudioFileStream;
 }
+class ParallelExport;
 
 // What the reader is doing with the text given to read().
 enum class ReadingState {
@@ -50,13 +52,17 @@ public:
 
     ReadingState state() const { return m_state; }
 
-    // Renders text into the audio file at path; true when the file is complete.
+    // Renders text into the audio file at path, in the format its extension
+    // names, else in `otherwise`; true when the file is complete. Where the
+    // backend has a render worker, the text is rendered in worker processes on
+    // every core, with the reading voice's voice, rate and volume.
     // Returns when the rendering is done; the caller's event loop runs meanwhile
     // (so a progress dialog paints and its Cancel works). A failed or cancelled
     // rendering leaves no file behind and an older file at path untouched.
     // Failures are reported by the result and lastError(), not errorOccurred:
     // the caller tells the user.
-    bool exportToFile(const QString &path, const QString &text);
+    bool exportToFile(const QString &path, const QString &text,
+                      audiofile::AudioFormat otherwise = audiofile::AudioFormat::Wav);
 
     // Picks the installed voice at the zero-based index.
     void setVoiceIndex(int index);
@@ -78,7 +84,7 @@ public:
     speech::SpeechError lastError() const { return m_lastError; }
 
     // Whether exportToFile is rendering now.
-    bool isExporting() const { return m_exportVoice != nullptr; }
+    bool isExporting() const { return m_exportVoice != nullptr || m_parallelExport != nullptr; }
     // Whether the last exportToFile ended by cancelExport().
     bool exportCancelled() const { return m_exportCancelled; }
 
@@ -99,7 +105,8 @@ Q_SIGNALS:
 private:
     void setState(ReadingState state);
     void fail(speech::ErrorReason reason, const QString &message);
-    bool render(const QString &path, const QString &text);
+    bool render(const QString &path, const QString &text, audiofile::AudioFormat otherwise);
+    bool renderInWorkers(const QString &program, const QString &text);
 
     std::unique_ptr<speech::Voice> m_voice;
     std::shared_ptr<audiofile::AudioFileStream> m_exportFile;
@@ -113,4 +120,6 @@ private:
     // reading goes on, and neither waits for nor interrupts the other.
     std::unique_ptr<speech::Voice> m_exportVoice;
     bool m_exportCancelled = false;
+    // The rendering under way in worker processes, where the backend has them.
+    std::unique_ptr<ParallelExport> m_parallelExport;
 };

@@ -21,9 +21,11 @@ public:
     }
 
     std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
-                                        const QString &initialPath) override
+                                        const QString &initialPath,
+                                        QString *selectedFilter) override
     {
-        const QString name = QFileDialog::getSaveFileName(parent, QString(), initialPath, filter);
+        const QString name =
+            QFileDialog::getSaveFileName(parent, QString(), initialPath, filter, selectedFilter);
         return name.isEmpty() ? std::nullopt : std::optional(name);
     }
 

@@ -43,8 +43,11 @@ public:
     // filter in Qt's form ("Text (*.txt);;All (*)"); nullopt when cancelled.
     virtual std::optional<QString> openFileName(QWidget *parent, const QString &filter,
                                                 const QString &initialPath) = 0;
+    // selectedFilter, when given, receives the filter the user chose (one of
+    // filter's entries): a name without a known extension may take its format.
     virtual std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
-                                                const QString &initialPath) = 0;
+                                                const QString &initialPath,
+                                                QString *selectedFilter = nullptr) = 0;
     virtual std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
                                                  FontDialogOptions options) = 0;
     // An information message: information icon, one OK button.

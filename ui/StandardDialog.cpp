@@ -2,6 +2,8 @@
 
 #include "Color.h"
 
+#include <algorithm>
+
 #include <QStringList>
 #include <QWidget>
 
@@ -42,8 +44,14 @@ bool StandardDialog::showOpen()
 
 bool StandardDialog::showSave()
 {
-    return takeFileName(DialogProvider::instance().saveFileName(
-        m_owner, toQtFilter(filter), fileName.isEmpty() ? m_lastPath : fileName));
+    const QString qtFilter = toQtFilter(filter);
+    QString selected;
+    const std::optional<QString> name = DialogProvider::instance().saveFileName(
+        m_owner, qtFilter, fileName.isEmpty() ? m_lastPath : fileName, &selected);
+    if (name)
+        filterIndex =
+            int(std::max<qsizetype>(0, qtFilter.split(QStringLiteral(";;")).indexOf(selected))) + 1;
+    return takeFileName(name);
 }
 
 bool StandardDialog::takeFileName(const std::optional<QString> &name)

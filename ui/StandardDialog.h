@@ -22,6 +22,8 @@ public:
     QString filter;
     // The chosen full path; kept from one showing to the next.
     QString fileName;
+    // The filter pair chosen in the last accepted save dialog, from 1 (the first).
+    int filterIndex = 1;
     // When true, cancelling any dialog is a failure for the caller.
     bool cancelError = false;
     FontDialogOptions fontOptions;

@@ -1,6 +1,7 @@
 // How long the WAV export of a corpus text takes, next to the espeak-ng
 // command line writing the same text with the same voice. The two are
 // alternated in one run so that both see the same machine load.
+#include "AudioSeconds.h"
 #include "BenchSupport.h"
 #include "EspeakVoiceFactory.h"
 #include "ReadingController.h"
@@ -10,7 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <sndfile.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -29,16 +29,6 @@ double cpuMs(int who)
         return t.tv_sec * 1e3 + t.tv_usec / 1e3;
     };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-double audioSeconds(const QString &path)
-{
-    SF_INFO info {};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return 0;
-    sf_close(file);
-    return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0;
 }
 
 } // namespace
@@ -103,8 +93,8 @@ int main(int argc, char **argv)
     bench::report("wav_export_lunyu_espeak_cli_cpu", bench::median(cliCpuMs), "ms");
     // The same text should give about the same audio; far apart, the two
     // are not speaking alike and the times do not compare.
-    bench::report("wav_export_lunyu_audio", audioSeconds(ours), "s");
-    bench::report("wav_export_lunyu_espeak_cli_audio", audioSeconds(theirs), "s");
+    bench::report("wav_export_lunyu_audio", bench::audioSeconds(ours), "s");
+    bench::report("wav_export_lunyu_espeak_cli_audio", bench::audioSeconds(theirs), "s");
     // The samples go straight to the file: memory does not grow with the audio.
     bench::report("wav_export_lunyu_peak_rss", bench::peakResidentMB(), "MB");
     return 0;

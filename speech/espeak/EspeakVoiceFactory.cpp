@@ -2,11 +2,30 @@
 
 #include "EspeakVoice.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace speech {
 
 std::unique_ptr<Voice> EspeakVoiceFactory::createVoice()
 {
     return std::make_unique<EspeakVoice>();
+}
+
+QString EspeakVoiceFactory::renderWorkerProgram() const
+{
+    if (const QString given = qEnvironmentVariable("TINGSHU_RENDER_WORKER"); !given.isEmpty())
+        return given;
+    const QString name = QStringLiteral("tingshu-render-worker");
+    const QDir here(QCoreApplication::applicationDirPath());
+    // Installed, the worker lies beside the program; in the build tree, the tests and
+    // benchmarks run one folder below it.
+    for (const QString &path : {here.filePath(name), here.filePath(u"../"_qs + name)}) {
+        if (QFileInfo(path).isExecutable())
+            return QDir::cleanPath(path);
+    }
+    return here.filePath(name);
 }
 
 } // namespace speech

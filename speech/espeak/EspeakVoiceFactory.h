@@ -9,6 +9,8 @@ class EspeakVoiceFactory : public VoiceFactory
 {
 public:
     std::unique_ptr<Voice> createVoice() override;
+    // tingshu-render-worker beside the program (TINGSHU_RENDER_WORKER names another).
+    QString renderWorkerProgram() const override;
 };
 
 } // namespace speech

@@ -121,6 +121,9 @@ void tst_InstalledPackage::holdsItsFiles_data()
     QTest::addColumn<QString>("sameAs"); // the source file it must equal, if any
     QTest::addColumn<bool>("executable");
     QTest::newRow("program") << u"usr/lib/tingshu/tingshu"_qs << QString() << true;
+    // The audio export's workers, found beside the program.
+    QTest::newRow("render worker beside the program")
+        << u"usr/lib/tingshu/tingshu-render-worker"_qs << QString() << true;
     QTest::newRow("skin beside the program")
         << u"usr/lib/tingshu/Skin/winaqua.skn"_qs << u"Skin/winaqua.skn"_qs << false;
     QTest::newRow("desktop entry")

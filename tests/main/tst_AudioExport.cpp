@@ -16,9 +16,11 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
+using audiofile::AudioFormat;
 using namespace speech;
 using speech::fake::FakeVoice;
 using speech::fake::FakeVoiceFactory;
@@ -121,6 +123,9 @@ private Q_SLOTS:
     void cancelledDialogRendersNothing();
     void savesUnderTheGivenName_data();
     void savesUnderTheGivenName();
+    void filterOffersWhatLibsndfileWrites();
+    void formatFromExtensionOrFilter_data();
+    void formatFromExtensionOrFilter();
     void failureTellsWhyAndKeepsOlderFile_data();
     void failureTellsWhyAndKeepsOlderFile();
     void cancelKeepsOlderFile();
@@ -168,9 +173,8 @@ void tst_AudioExport::cancelledDialogRendersNothing()
 {
     Fixture f;
     f.exportAs(u"子曰：学而时习之"_qs, std::nullopt);
-    QCOMPARE(f.dialogs.filters,
-             QStringList {
-                 ui::StandardDialog::toQtFilter(u"音频文件(*.wav)|*.wav|所有文件(*.*)|*.*"_qs)});
+    QCOMPARE(f.dialogs.filters.size(), 1);
+    QVERIFY(f.dialogs.filters[0].startsWith(u"音频文件(*.wav);;"_qs));
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(f.platform.voices.size(), 1);
     QVERIFY(folderEntries(f.dir.path()).isEmpty());
@@ -224,6 +228,72 @@ void tst_AudioExport::savesUnderTheGivenName()
     QTest::mouseClick(f.form.readButton, Qt::LeftButton);
     QVERIFY(f.platform.log.contains(u"speak(1):"_qs + text));
     QCOMPARE(f.readingVoice()->outputStream(), nullptr);
+}
+
+void tst_AudioExport::filterOffersWhatLibsndfileWrites()
+{
+    Fixture f;
+    f.exportAs(u"子曰"_qs, std::nullopt);
+    QCOMPARE(f.dialogs.filters.size(), 1);
+    const QStringList entries = f.dialogs.filters[0].split(u";;"_qs);
+    QCOMPARE(entries.first(), u"音频文件(*.wav)"_qs);
+    QCOMPARE(entries.last(), u"所有文件(*)"_qs);
+    for (AudioFormat format : audiofile::knownAudioFormats()) {
+        const QString pattern = u"(*."_qs + audiofile::audioFormatExtension(format) + u')';
+        const bool offered = std::any_of(entries.cbegin(), entries.cend(),
+                                         [&](const QString &e) { return e.endsWith(pattern); });
+        QCOMPARE(offered, audiofile::canWrite(format));
+    }
+    // Debian 12's libsndfile writes all of them.
+    QCOMPARE(entries.size(), audiofile::knownAudioFormats().size() + 1);
+}
+
+void tst_AudioExport::formatFromExtensionOrFilter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<AudioFormat>("filter"); // the filter chosen in the dialog
+    QTest::addColumn<int>("container"); // libsndfile's major format of the file written
+
+    QTest::newRow("mp3 by its extension")
+        << u"书.mp3"_qs << AudioFormat::Wav << int(SF_FORMAT_MPEG);
+    QTest::newRow("extension in capitals")
+        << u"书.OPUS"_qs << AudioFormat::Wav << int(SF_FORMAT_OGG);
+    QTest::newRow("extension wins over the filter")
+        << u"书.flac"_qs << AudioFormat::Mp3 << int(SF_FORMAT_FLAC);
+    QTest::newRow("wav extension, mp3 filter")
+        << u"书.wav"_qs << AudioFormat::Mp3 << int(SF_FORMAT_WAV);
+    QTest::newRow("no extension takes the filter's format")
+        << u"书"_qs << AudioFormat::Mp3 << int(SF_FORMAT_MPEG);
+    QTest::newRow("unknown extension takes the filter's format")
+        << u"第一章.txt"_qs << AudioFormat::OggVorbis << int(SF_FORMAT_OGG);
+    QTest::newRow("no extension, wav filter") << u"书"_qs << AudioFormat::Wav << int(SF_FORMAT_WAV);
+}
+
+void tst_AudioExport::formatFromExtensionOrFilter()
+{
+    QFETCH(QString, name);
+    QFETCH(AudioFormat, filter);
+    QFETCH(int, container);
+
+    Fixture f;
+    const QList<AudioFormat> offered = audiofile::writableAudioFormats();
+    if (!offered.contains(filter))
+        QSKIP("the installed libsndfile cannot write the filter's format");
+    f.dialogs.saveFilterAnswers << int(offered.indexOf(filter));
+    f.exportAs(u"学而时习之，不亦说乎"_qs, f.path(name));
+
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].text, kSuccess); // the message stays as it was for WAV
+    QCOMPARE(folderEntries(f.dir.path()), QStringList {name}); // no extension added
+    SF_INFO info {};
+    SNDFILE *file = sf_open(QFile::encodeName(f.path(name)).constData(), SFM_READ, &info);
+    QVERIFY(file);
+    sf_close(file);
+    if (container == SF_FORMAT_WAV) // a RIFF WAVE, which libsndfile names by its writer (RF64)
+        QCOMPARE(fileContents(f.path(name)).left(4), QByteArray("RIFF"));
+    else
+        QCOMPARE(info.format & SF_FORMAT_TYPEMASK, container);
+    QCOMPARE(info.channels, 1);
 }
 
 void tst_AudioExport::failureTellsWhyAndKeepsOlderFile_data()

@@ -195,7 +195,10 @@ void tst_MainWindow::designSettings()
     const QString text = u"文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"_qs;
     QCOMPARE(f.window->textOpenDialog->filter, text);
     QCOMPARE(f.window->textSaveDialog->filter, text);
-    QCOMPARE(f.window->audioSaveDialog->filter, u"音频文件(*.wav)|*.wav|所有文件(*.*)|*.*"_qs);
+    // WAV first, all files last; the formats libsndfile writes between them.
+    const QString audio = f.window->audioSaveDialog->filter;
+    QVERIFY2(audio.startsWith(u"音频文件(*.wav)|*.wav|"_qs), qPrintable(audio));
+    QVERIFY2(audio.endsWith(u"|所有文件(*.*)|*.*"_qs), qPrintable(audio));
     // The load handler put on the skin that lies beside the program.
     QVERIFY(f.window->findChild<ui::Skin *>(u"skin"_qs));
     QVERIFY(!f.window->styleSheet().isEmpty());

@@ -27,10 +27,14 @@ std::optional<QString> FakeDialogs::openFileName(QWidget *, const QString &filte
 }
 
 std::optional<QString> FakeDialogs::saveFileName(QWidget *, const QString &filter,
-                                                 const QString &initialPath)
+                                                 const QString &initialPath,
+                                                 QString *selectedFilter)
 {
     filters << filter;
     initialPaths << initialPath;
+    const int chosen = saveFilterAnswers.isEmpty() ? 0 : saveFilterAnswers.takeFirst();
+    if (selectedFilter)
+        *selectedFilter = filter.split(QStringLiteral(";;")).value(chosen);
     return takeAnswer(saveAnswers);
 }
 

@@ -27,7 +27,8 @@ public:
     std::optional<QString> openFileName(QWidget *parent, const QString &filter,
                                         const QString &initialPath) override;
     std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
-                                        const QString &initialPath) override;
+                                        const QString &initialPath,
+                                        QString *selectedFilter = nullptr) override;
     std::optional<ui::FontChoice> chooseFont(QWidget *parent, const ui::FontChoice &initial,
                                              ui::FontDialogOptions options) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
@@ -36,6 +37,9 @@ public:
     QList<std::optional<QString>> openAnswers;
     QList<std::optional<QString>> saveAnswers;
     QList<std::optional<ui::FontChoice>> fontAnswers;
+    // The filter each accepted save dialog reports as chosen, by its index in
+    // the Qt filter (0 the first); when empty, the first filter.
+    QList<int> saveFilterAnswers;
 
     // What was asked and shown.
     QStringList filters; // the Qt filter of each file dialog

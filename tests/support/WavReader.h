@@ -48,6 +48,36 @@ inline WavContents readWav(const QString &path)
     return result;
 }
 
+// Any audio file libsndfile reads, decoded to the end (a compressed file need not know its
+// length in advance).
+struct DecodedAudio
+{
+    bool ok = false;
+    int format = 0;
+    int rate = 0;
+    int channels = 0;
+    std::vector<qint16> samples;
+    double seconds() const { return rate > 0 ? double(samples.size()) / rate : 0; }
+};
+
+inline DecodedAudio decodeAudio(const QString &path)
+{
+    DecodedAudio result;
+    SF_INFO info {};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return result;
+    result.format = info.format;
+    result.rate = info.samplerate;
+    result.channels = info.channels;
+    std::vector<qint16> block(4096);
+    for (sf_count_t n; (n = sf_read_short(file, block.data(), sf_count_t(block.size()))) > 0;)
+        result.samples.insert(result.samples.end(), block.begin(), block.begin() + n);
+    sf_close(file);
+    result.ok = true;
+    return result;
+}
+
 // Root mean square of the samples: how loud they are.
 inline double rms(const std::vector<qint16> &samples)
 {

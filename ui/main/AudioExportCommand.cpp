@@ -9,9 +9,31 @@
 #include "StandardDialog.h"
 #include "TextArea.h"
 
+#include <QStringList>
+
 namespace AudioExportCommand {
 
 namespace { }
+
+QString fileFilter()
+{
+    QStringList pairs;
+    for (audiofile::AudioFormat format : audiofile::writableAudioFormats()) {
+        const QString pattern = u"*."_qs + audiofile::audioFormatExtension(format);
+        // WAV keeps the dialog's first entry as it always was.
+        const QString label = format == audiofile::AudioFormat::Wav
+            ? QStringLiteral("音频文件")
+            : audiofile::audioFormatName(format) + QStringLiteral("音频文件");
+        pairs << label + u'(' + pattern + u')' << pattern;
+    }
+    pairs << QStringLiteral("所有文件(*.*)") << QStringLiteral("*.*");
+    return pairs.join(u'|');
+}
+
+audiofile::AudioFormat formatOfFilter(int filterIndex)
+{
+    return audiofile::writableAudioFormats().value(filterIndex - 1, audiofile::AudioFormat::Wav);
+}
 
 void run(MainWindow &window)
 {
@@ -34,7 +56,8 @@ void run(MainWindow &window)
     QObject::connect(&progress, &AudioExportProgress::cancelRequested, &voice,
                      &ReadingController::cancelExport);
     progress.show();
-    const bool saved = voice.exportToFile(fileName, text);
+    const bool saved =
+        voice.exportToFile(fileName, text, formatOfFilter(window.audioSaveDialog->filterIndex));
     progress.hide();
 
     if (saved)

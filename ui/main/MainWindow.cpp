@@ -30,7 +30,6 @@
 namespace {
 
 const QString kTextFilter = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
-const QString kWavFilter = QStringLiteral("音频文件(*.wav)|*.wav|所有文件(*.*)|*.*");
 
 QFont designFont(const QString &family, int points)
 {
@@ -62,7 +61,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     audioSaveDialog = new ui::StandardDialog(this);
     audioSaveDialog->setObjectName(QStringLiteral("audioSaveDialog"));
-    audioSaveDialog->filter = kWavFilter;
+    audioSaveDialog->filter = AudioExportCommand::fileFilter();
     exportAudioButton = makeButton("exportAudioButton", QStringLiteral("转WAV"), this);
     pauseButton = makeButton("pauseButton", QStringLiteral("暂停"), this);
     stopButton = makeButton("stopButton", QStringLiteral("停止"), this);
