@@ -113,7 +113,7 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
 
     ReadingController mainVoice;
     QObject::connect(&mainVoice, &ReadingController::wordSpoken, text,
-                     &ui::TextArea::selectSpokenWord);
+                     &ui::TextArea::showSpokenWord);
     text->setText(u"今天天气很好"_qs);
     LoopingVoice *reading = platform.voices.at(0);
     reading->setScript({{FakeVoice::Event::Word, 0, 2}, {FakeVoice::Event::Word, 4, 2}});
@@ -157,8 +157,8 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
     QCOMPARE(platform.log.filter(u"speak(0)"_qs),
              QStringList {u"speak(0):欢迎进行岚竹听书测试"_qs});
     // The reading went on to its last word meanwhile.
-    QCOMPARE(text->selectionStart(), 4);
-    QCOMPARE(text->selectionLength(), 2);
+    QCOMPARE(text->spokenWordStart(), 4);
+    QCOMPARE(text->spokenWordLength(), 2);
     // Afterwards the dialog takes input again where it was.
     QVERIFY(dialog.isEnabled());
     QVERIFY(dialog.isVisible());

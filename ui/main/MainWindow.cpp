@@ -173,7 +173,7 @@ ReadingController &MainWindow::reading()
         connect(m_reading.get(), &ReadingController::stateChanged, this,
                 &MainWindow::showReadingState);
         connect(m_reading.get(), &ReadingController::wordSpoken, textArea,
-                &ui::TextArea::selectSpokenWord);
+                &ui::TextArea::showSpokenWord);
         connect(m_reading.get(), &ReadingController::errorOccurred, this,
                 [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
     }
@@ -181,10 +181,13 @@ ReadingController &MainWindow::reading()
 }
 
 // Read stays available; Stop and Pause only while a text is being read, and
-// Pause turns into Resume while it is held.
+// Pause turns into Resume while it is held. A reading that ends or is stopped
+// leaves the caret where it stopped.
 void MainWindow::showReadingState(ReadingState state)
 {
     const bool reading = state != ReadingState::Idle;
+    if (!reading)
+        textArea->endSpokenWord();
     readButton->setEnabled(true);
     stopButton->setEnabled(reading);
     pauseButton->setEnabled(reading);
@@ -212,6 +215,9 @@ void MainWindow::read()
     reading().resume();
     reading().stop();
     textArea->focusEditor();
+    // The words to come are found in the text as it is now, wherever the
+    // user's edits during the reading move them.
+    textArea->anchorSpokenText();
     reading().read(textArea->text());
 }
 
