@@ -76,6 +76,8 @@ using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 struct AudioFileStream::Private
 {
     QString fileName;
+    // The file replaced at the end: fileName, or the file its links lead to.
+    QString targetName;
     int sampleRate = AudioFileStream::kDefaultSampleRate;
     qint64 written = 0;
     SpeechError error;
@@ -148,11 +150,20 @@ bool AudioFileStream::open(const QString &fileName)
     d->written = 0;
     d->flushedTo = 0;
     d->error = {};
-    const QFileInfo target(fileName);
-    if (fileName.isEmpty() || target.fileName().isEmpty())
+    if (fileName.isEmpty() || QFileInfo(fileName).fileName().isEmpty())
         return d->fail(tr("没有给出WAV文件的名字。"));
+    // A link is written through, as the text export does: the file it leads
+    // to is replaced and the link stays, so the temporary file goes beside
+    // that file.
+    QFileInfo target(fileName);
+    for (int depth = 0; depth < 40 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    d->targetName = target.filePath();
     if (target.isDir())
         return d->fail(tr("“%1”是一个文件夹，不是文件。").arg(nativePath(fileName)));
+    if (target.exists() && !target.isFile())
+        return d->fail(
+            tr("“%1”不是普通文件，WAV文件只能保存到普通文件中。").arg(nativePath(fileName)));
     // A read-only file is the user's way of keeping it: it is not replaced.
     if (target.exists() && !target.isWritable())
         return d->fail(tr("文件“%1”是只读的，不能覆盖。").arg(nativePath(fileName)));
@@ -187,11 +198,11 @@ bool AudioFileStream::finish()
         return d->fail(tr("无法完成WAV文件“%1”：%2")
                            .arg(nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
 
-    const QFileInfo target(d->fileName);
-    d->temporary->setPermissions(target.exists() ? QFile(d->fileName).permissions()
+    const QFileInfo target(d->targetName);
+    d->temporary->setPermissions(target.exists() ? QFile(d->targetName).permissions()
                                                  : defaultPermissions());
     const QByteArray from = QFile::encodeName(d->temporary->fileName());
-    const QByteArray to = QFile::encodeName(d->fileName);
+    const QByteArray to = QFile::encodeName(d->targetName);
     if (std::rename(from.constData(), to.constData()) != 0)
         return d->fail(tr("无法保存WAV文件“%1”：%2")
                            .arg(nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
