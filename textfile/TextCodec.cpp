@@ -24,17 +24,28 @@ bool startsWith(QByteArrayView bytes, const char *prefix, qsizetype length)
     return bytes.size() >= length && std::memcmp(bytes.data(), prefix, size_t(length)) == 0;
 }
 
-// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above
-// U+10FFFF, no sequence cut short. Stops at the first fault, so a GB18030
-// file costs next to nothing here.
-bool isStrictUtf8(QByteArrayView bytes)
+// What reading bytes as strict UTF-8 (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF, no sequence cut short) finds.
+struct Utf8Scan
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
+    qsizetype firstInvalid = -1; // offset of the first byte that does not fit, or -1
+    qsizetype wideCharacters = 0; // characters of three or four bytes (CJK and beyond)
+    qsizetype invalidRuns = 0; // stretches of bytes that do not fit
+};
+
+// Stops at the first fault unless `whole`, so a GB18030 file costs next to
+// nothing when only validity is asked.
+Utf8Scan scanUtf8(QByteArrayView bytes, bool whole)
+{
+    Utf8Scan scan;
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = begin + bytes.size();
+    bool inRun = false;
+    for (const unsigned char *p = begin; p < end;) {
         const unsigned char b = *p;
         if (b < 0x80) {
             ++p;
+            inRun = false;
             continue;
         }
         int trail = 0;
@@ -53,20 +64,42 @@ bool isStrictUtf8(QByteArrayView bytes)
                 low = 0x90; // overlong
             else if (b == 0xF4)
                 high = 0x8F; // above U+10FFFF
-        } else {
-            return false;
         }
-        if (end - p <= trail)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= trail; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
+        bool valid = trail > 0 && end - p > trail && p[1] >= low && p[1] <= high;
+        for (int i = 2; valid && i <= trail; ++i)
+            valid = (p[i] & 0xC0) == 0x80;
+        if (valid) {
+            scan.wideCharacters += trail >= 2 ? 1 : 0;
+            p += trail + 1;
+            inRun = false;
+            continue;
         }
-        p += trail + 1;
+        if (scan.firstInvalid < 0)
+            scan.firstInvalid = p - begin;
+        if (!whole)
+            return scan;
+        scan.invalidRuns += inRun ? 0 : 1;
+        inRun = true;
+        ++p;
     }
-    return true;
+    return scan;
+}
+
+bool isStrictUtf8(QByteArrayView bytes)
+{
+    return scanUtf8(bytes, false).firstInvalid < 0;
+}
+
+// UTF-8 text damaged in a few places rather than text in another encoding.
+// Read as UTF-8, GBK text yields a bad stretch at nearly every character and
+// three-byte characters only by chance, about one per thirteen bad stretches
+// in a whole book; Chinese UTF-8 is made of them. Four per bad stretch
+// tells the two apart on every passage of the GBK corpus, from two characters
+// up, and still takes an encoded surrogate among four characters as damage.
+bool isDamagedUtf8(QByteArrayView bytes)
+{
+    const Utf8Scan scan = scanUtf8(bytes, true);
+    return scan.invalidRuns > 0 && scan.wideCharacters >= 4 * scan.invalidRuns;
 }
 
 // Index of the first surrogate without its partner, or -1.
@@ -146,7 +179,8 @@ TextCodec::Encoding TextCodec::detect(QByteArrayView bytes)
         return Encoding::Utf16BE;
     if (startsWith(bytes, "\xEF\xBB\xBF", 3))
         return Encoding::Utf8Bom;
-    return isStrictUtf8(bytes) ? Encoding::Utf8 : Encoding::Gb18030;
+    // Damaged UTF-8 is reported as such rather than shown as GB18030 garble.
+    return isStrictUtf8(bytes) || isDamagedUtf8(bytes) ? Encoding::Utf8 : Encoding::Gb18030;
 }
 
 TextCodec::Decoded TextCodec::decode(QByteArrayView bytes)
@@ -192,9 +226,15 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
     case Encoding::Utf8Bom: {
         const QByteArrayView body =
             encoding == Encoding::Utf8Bom ? bytes.sliced(qMin<qsizetype>(3, bytes.size())) : bytes;
-        ok = isStrictUtf8(body);
-        if (ok)
-            result.text = decodeWith(QStringDecoder(QStringDecoder::Utf8, keepBom), body, &ok);
+        if (const qsizetype bad = scanUtf8(body, false).firstInvalid; bad >= 0) {
+            const qsizetype inFile = bad + (bytes.size() - body.size()) + 1;
+            return fail(TextFileErrorReason::Encoding,
+                        QStringLiteral("它%1 UTF-8 文本，却在第 %2 个字节处有不合 UTF-8 的字节")
+                            .arg(encoding == Encoding::Utf8Bom ? QStringLiteral("标明是")
+                                                               : QStringLiteral("是"))
+                            .arg(inFile));
+        }
+        result.text = decodeWith(QStringDecoder(QStringDecoder::Utf8, keepBom), body, &ok);
         break;
     }
     case Encoding::Gb18030:

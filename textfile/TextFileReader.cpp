@@ -97,7 +97,9 @@ TextFileReader::Result TextFileReader::read(const QString &path)
     if (decoded.error.isError()) {
         const QString what = decoded.error.reason == TextFileErrorReason::NotText
             ? QStringLiteral("这不是文本文件")
-            : QStringLiteral("无法识别文件的编码");
+            : decoded.encoding == TextCodec::Encoding::Gb18030
+            ? QStringLiteral("无法识别文件的编码")
+            : QStringLiteral("文件中有无效的字节");
         return failure(decoded.error.reason, what, path, decoded.error.message + u'。');
     }
     return {LineSplitter::crlfLines(decoded.text), {}};

@@ -227,6 +227,10 @@ void tst_TextFileCommands::importFailureKeepsTheText_data()
     QTest::newRow("nul bytes") << "binary.txt" << QByteArray("ab\0cd\r\n", 7) << "不是文本文件";
     QTest::newRow("undecodable") << "bad.txt" << QByteArray("\xb2\xe2\xff\r\n")
                                  << "无法识别文件的编码";
+    QTest::newRow("damaged utf-8")
+        << "damaged.txt"
+        << QStringLiteral("前文").toUtf8() + "\xed\xa0\x80" + QStringLiteral("后文").toUtf8()
+        << "第 7 个字节";
     QTest::newRow("too large") << "large.txt" << QByteArray() << "最多 64 MB";
 }
 

@@ -1,5 +1,6 @@
 // Decoding, encoding and line splitting of text files, below the window.
 #include "LineSplitter.h"
+#include "TestSupport.h"
 #include "TextCodec.h"
 
 #include <QtTest>
@@ -58,6 +59,9 @@ private Q_SLOTS:
     void detectsAndDecodes();
     void rejects_data();
     void rejects();
+    void damagedUtf8SaysWhere_data();
+    void damagedUtf8SaysWhere();
+    void gbkPassagesStayGbk();
     void encodes_data();
     void encodes();
     void writesCodePage936BytesForEveryCharacterItHas();
@@ -157,6 +161,91 @@ void tst_TextCodec::rejects()
     QCOMPARE(decoded.error.reason, reason);
     QVERIFY(!decoded.error.message.isEmpty());
     QVERIFY(decoded.text.isEmpty());
+}
+
+// UTF-8 with a few bad bytes is not read as GB18030 garble: it is refused,
+// with the place of the first bad byte, counted from 1 in the file.
+void tst_TextCodec::damagedUtf8SaysWhere_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("at");
+
+    const QByteArray before = QStringLiteral("前文").toUtf8();
+    const QByteArray after = QStringLiteral("后文").toUtf8();
+    QTest::newRow("encoded surrogate") << before + "\xed\xa0\x80" + after << qsizetype(7);
+    QTest::newRow("after a byte-order mark")
+        << "\xef\xbb\xbf" + before + "\xc0\xaf" + after << qsizetype(10);
+
+    const QByteArray book = testsupport::readCorpus(u"lunyu.utf8.txt"_qs);
+    const qsizetype middle = book.indexOf(QStringLiteral("学而").toUtf8(), book.size() / 2);
+    QByteArray flipped = book;
+    flipped[middle + 1] = '\xff';
+    QTest::newRow("one byte replaced in a book") << flipped << middle + 1;
+    QByteArray cut = book;
+    cut.remove(middle + 1, 1);
+    QTest::newRow("one byte lost in a book") << cut << middle + 1;
+    // Each in place of a character's first byte.
+    QByteArray scattered = book;
+    qsizetype first = -1;
+    for (qsizetype i = book.size() / 3; i < book.size(); i += book.size() / 10) {
+        while ((quint8(book.at(i)) & 0xC0) == 0x80)
+            ++i;
+        scattered[i] = '\xfe';
+        first = first < 0 ? i : first;
+    }
+    QTest::newRow("bad bytes scattered") << scattered << first + 1;
+}
+
+void tst_TextCodec::damagedUtf8SaysWhere()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, at);
+    const TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    QCOMPARE(decoded.error.reason, TextFileErrorReason::Encoding);
+    QVERIFY(decoded.encoding == Encoding::Utf8 || decoded.encoding == Encoding::Utf8Bom);
+    QVERIFY(decoded.text.isEmpty());
+    QVERIFY2(decoded.error.message.contains(u"UTF-8"_qs), qPrintable(decoded.error.message));
+    QVERIFY2(decoded.error.message.contains(u"第 %1 个字节"_qs.arg(at)),
+             qPrintable(decoded.error.message));
+}
+
+// Real GBK text is still read as GBK: the whole book, each of its lines, and
+// every passage of two to twelve characters of it, but for those few whose
+// bytes happen to be valid UTF-8 as they are.
+void tst_TextCodec::gbkPassagesStayGbk()
+{
+    const QByteArray gbk = testsupport::readCorpus(u"lunyu.gbk.txt"_qs);
+    const QString book = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
+    const TextCodec::Decoded whole = TextCodec::decode(gbk);
+    QCOMPARE(whole.encoding, Encoding::Gb18030);
+    QCOMPARE(whole.text, book);
+
+    // Where each character starts: two bytes from a lead byte on, one for ASCII.
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < gbk.size(); i += quint8(gbk.at(i)) >= 0x81 ? 2 : 1)
+        starts << i;
+    starts << gbk.size();
+    const auto misread = [](QByteArrayView passage) {
+        if (TextCodec::detect(passage) == Encoding::Gb18030)
+            return false;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        utf8.decode(passage);
+        return utf8.hasError();
+    };
+    QStringList wrong;
+    for (qsizetype length = 2; length <= 12; ++length) {
+        for (qsizetype from = 0; from + length < starts.size(); ++from) {
+            const QByteArrayView passage = QByteArrayView(gbk).sliced(
+                starts.at(from), starts.at(from + length) - starts.at(from));
+            if (misread(passage) && wrong.size() < 5)
+                wrong << QString::fromLatin1(passage.toByteArray().toHex(' '));
+        }
+    }
+    for (const QByteArray &line : gbk.split('\n')) {
+        if (misread(line) && wrong.size() < 5)
+            wrong << QString::fromLatin1(line.left(40).toHex(' '));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
 }
 
 void tst_TextCodec::encodes_data()
