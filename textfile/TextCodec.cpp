@@ -4,7 +4,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,11 +34,19 @@ struct Utf8Scan
     qsizetype firstInvalid = -1; // offset of the first byte that does not fit, or -1
     qsizetype wideCharacters = 0; // characters of three or four bytes (CJK and beyond)
     qsizetype invalidRuns = 0; // stretches of bytes that do not fit
+    bool gaveUp = false; // stopped where the text could no longer pass as damaged UTF-8
 };
 
-// Stops at the first fault unless `whole`, so a GB18030 file costs next to
-// nothing when only validity is asked.
-Utf8Scan scanUtf8(QByteArrayView bytes, bool whole)
+// Three- and four-byte characters per stretch of bad bytes, at the least, in
+// UTF-8 text damaged in a few places (see isDamagedUtf8).
+constexpr qsizetype kWidePerBadStretch = 4;
+
+enum class Stop {
+    AtFirstFault, // a GB18030 file costs next to nothing when only validity is asked
+    WhenNotDamaged, // as soon as the rest can no longer make it damaged UTF-8
+};
+
+Utf8Scan scanUtf8(QByteArrayView bytes, Stop stop)
 {
     Utf8Scan scan;
     const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -76,9 +87,16 @@ Utf8Scan scanUtf8(QByteArrayView bytes, bool whole)
         }
         if (scan.firstInvalid < 0)
             scan.firstInvalid = p - begin;
-        if (!whole)
+        if (stop == Stop::AtFirstFault)
             return scan;
-        scan.invalidRuns += inRun ? 0 : 1;
+        if (!inRun) {
+            ++scan.invalidRuns;
+            // Even if every byte left made a three-byte character.
+            if (scan.wideCharacters + (end - p) / 3 < kWidePerBadStretch * scan.invalidRuns) {
+                scan.gaveUp = true;
+                return scan;
+            }
+        }
         inRun = true;
         ++p;
     }
@@ -87,7 +105,7 @@ Utf8Scan scanUtf8(QByteArrayView bytes, bool whole)
 
 bool isStrictUtf8(QByteArrayView bytes)
 {
-    return scanUtf8(bytes, false).firstInvalid < 0;
+    return scanUtf8(bytes, Stop::AtFirstFault).firstInvalid < 0;
 }
 
 // UTF-8 text damaged in a few places rather than text in another encoding.
@@ -98,8 +116,9 @@ bool isStrictUtf8(QByteArrayView bytes)
 // up, and still takes an encoded surrogate among four characters as damage.
 bool isDamagedUtf8(QByteArrayView bytes)
 {
-    const Utf8Scan scan = scanUtf8(bytes, true);
-    return scan.invalidRuns > 0 && scan.wideCharacters >= 4 * scan.invalidRuns;
+    const Utf8Scan scan = scanUtf8(bytes, Stop::WhenNotDamaged);
+    return !scan.gaveUp && scan.invalidRuns > 0
+        && scan.wideCharacters >= kWidePerBadStretch * scan.invalidRuns;
 }
 
 // Index of the first surrogate without its partner, or -1.
@@ -161,6 +180,53 @@ QString decodeGb18030(QByteArrayView bytes, bool *ok)
             text += kEuro;
         from = to + 1;
     }
+    return text;
+}
+
+// A novel is decoded in pieces side by side, each ending after a LF, which
+// GB18030 never uses inside a character; alone, the conversion takes a good
+// part of a large import.
+QString decodeGb18030InPieces(QByteArrayView bytes, bool *ok)
+{
+    constexpr qsizetype kSmallestPiece = 4 << 20;
+    const qsizetype threads = qBound(1, int(std::thread::hardware_concurrency()), 4);
+    if (threads < 2 || bytes.size() < 2 * kSmallestPiece)
+        return decodeGb18030(bytes, ok);
+    std::vector<QByteArrayView> pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 1; i < threads; ++i) {
+        const qsizetype lf = bytes.indexOf('\n', qMax(from, i * (bytes.size() / threads)));
+        if (lf < 0)
+            break;
+        pieces.push_back(bytes.sliced(from, lf + 1 - from));
+        from = lf + 1;
+    }
+    pieces.push_back(bytes.sliced(from));
+
+    std::vector<QString> texts(pieces.size());
+    std::vector<char> decoded(pieces.size(), 0); // not vector<bool>: written side by side
+    const auto decodePiece = [&](size_t i) {
+        bool pieceOk = false;
+        texts[i] = decodeGb18030(pieces[i], &pieceOk);
+        decoded[i] = pieceOk;
+    };
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < pieces.size(); ++i)
+        workers.emplace_back(decodePiece, i);
+    decodePiece(0);
+    for (std::thread &worker : workers)
+        worker.join();
+
+    *ok = std::all_of(decoded.cbegin(), decoded.cend(), [](char done) { return done != 0; });
+    if (!*ok)
+        return QString();
+    qsizetype length = 0;
+    for (const QString &text : texts)
+        length += text.size();
+    QString text;
+    text.reserve(length);
+    for (QString &piece : texts)
+        text += std::exchange(piece, QString());
     return text;
 }
 
@@ -226,7 +292,7 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
     case Encoding::Utf8Bom: {
         const QByteArrayView body =
             encoding == Encoding::Utf8Bom ? bytes.sliced(qMin<qsizetype>(3, bytes.size())) : bytes;
-        if (const qsizetype bad = scanUtf8(body, false).firstInvalid; bad >= 0) {
+        if (const qsizetype bad = scanUtf8(body, Stop::AtFirstFault).firstInvalid; bad >= 0) {
             const qsizetype inFile = bad + (bytes.size() - body.size()) + 1;
             return fail(TextFileErrorReason::Encoding,
                         QStringLiteral("它%1 UTF-8 文本，却在第 %2 个字节处有不合 UTF-8 的字节")
@@ -241,7 +307,7 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
         if (!gb18030Available())
             return fail(TextFileErrorReason::Encoding,
                         QStringLiteral("本机的 Qt 没有 GB18030 转换器"));
-        result.text = decodeGb18030(bytes, &ok);
+        result.text = decodeGb18030InPieces(bytes, &ok);
         break;
     }
 

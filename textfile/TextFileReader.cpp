@@ -93,7 +93,8 @@ TextFileReader::Result TextFileReader::read(const QString &path)
             break;
     }
 
-    const TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    bytes = QByteArray(); // a novel is not held three times over
     if (decoded.error.isError()) {
         const QString what = decoded.error.reason == TextFileErrorReason::NotText
             ? QStringLiteral("这不是文本文件")
@@ -102,5 +103,5 @@ TextFileReader::Result TextFileReader::read(const QString &path)
             : QStringLiteral("文件中有无效的字节");
         return failure(decoded.error.reason, what, path, decoded.error.message + u'。');
     }
-    return {LineSplitter::crlfLines(decoded.text), {}};
+    return {LineSplitter::crlfLines(std::move(decoded.text)), {}};
 }

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -114,6 +115,16 @@ struct TextArea::Private
         edit->ensureCursorVisible();
     }
 
+    // The words being read move with every edit of the document's text.
+    void followEdits()
+    {
+        QObject::connect(doc(), &QTextDocument::contentsChange, edit,
+                         [this](int position, int removed, int added) {
+                             if (!changingFormat)
+                                 spokenText.edited(position, removed, added);
+                         });
+    }
+
     void showSpoken()
     {
         QList<QTextEdit::ExtraSelection> selections;
@@ -173,11 +184,7 @@ TextArea::TextArea(QWidget *parent)
     layout->addWidget(d->edit);
     setFocusProxy(d->edit);
     connect(d->edit, &QPlainTextEdit::textChanged, this, &TextArea::textChanged);
-    connect(d->doc(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) {
-                if (!d->changingFormat)
-                    d->spokenText.edited(position, removed, added);
-            });
+    d->followEdits();
 }
 
 TextArea::~TextArea() = default;
@@ -198,6 +205,35 @@ void TextArea::setText(const QString &text)
 {
     // The document takes CR LF, a lone CR or LF and U+2029 each as one line break.
     d->edit->setPlainText(withoutLineSeparators(text));
+}
+
+std::unique_ptr<QTextDocument> TextArea::makeDocument(const QString &text)
+{
+    // Without a layout: laying out needs the window's thread, and QPlainTextEdit
+    // lays out only what it shows.
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setPlainText(withoutLineSeparators(text));
+    document->setUndoRedoEnabled(true);
+    return document;
+}
+
+void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
+{
+    // To the words being read, the whole text was replaced.
+    d->spokenText.edited(0, d->doc()->characterCount(), document->characterCount());
+    d->spoken = QTextCursor();
+    d->edit->setExtraSelections({});
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDefaultFont(d->edit->font());
+    // The editor deletes the document it made itself; those given here it
+    // owns as their parent, and this deletes them when replaced.
+    QTextDocument *const given = d->doc()->parent() == d->edit ? d->doc() : nullptr;
+    document->setParent(d->edit);
+    d->edit->setDocument(document.release());
+    delete given;
+    d->followEdits();
+    Q_EMIT textChanged();
 }
 
 int TextArea::textLength() const

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QPlainTextEdit;
+class QTextDocument;
 
 namespace ui {
 
@@ -31,6 +32,12 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+    // setText in two steps, for a text too large to be taken in while the
+    // window waits: makeDocument builds, on any thread, the document that
+    // setText would give the text area (the caller moves it to the window's
+    // thread); setDocument puts it in place of the text.
+    static std::unique_ptr<QTextDocument> makeDocument(const QString &text);
+    void setDocument(std::unique_ptr<QTextDocument> document);
     // The length of text(), without building it.
     int textLength() const;
 

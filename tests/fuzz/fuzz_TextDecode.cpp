@@ -34,6 +34,7 @@ void checkLines(QStringView text)
         in += u'\r';
     check(QString(out).replace(QStringLiteral("\r\n"), QStringLiteral("\r")) == in,
           "lines: nothing but line ends changes");
+    check(LineSplitter::crlfLines(text.toString()) == out, "lines: a text given away, the same");
 }
 
 } // namespace

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void importCancelledChangesNothing();
     void importGivesTheFocusToRead();
     void importDoesNotStopTheReading();
+    void largeImportKeepsTheWindowPainting();
     void importFailureKeepsTheText_data();
     void importFailureKeepsTheText();
 
@@ -204,6 +205,27 @@ void tst_TextFileCommands::importDoesNotStopTheReading()
     w.import(path);
     QCOMPARE(w.form.textArea->text(), QStringLiteral("new\r\n"));
     QCOMPARE(w.platform.log, spoken);
+}
+
+// A novel of some 20 MB takes a while to read and decode: meanwhile the
+// window's event loop goes on (it paints, its timers run).
+void tst_TextFileCommands::largeImportKeepsTheWindowPainting()
+{
+    const QByteArray book = testsupport::readCorpus(u"lunyu.gbk.txt"_qs);
+    const QString path = m_dir.filePath("novel.txt");
+    writeFile(path, book.repeated(20 * 1024 * 1024 / book.size()));
+    Window w;
+    int turns = 0;
+    QTimer loop;
+    connect(&loop, &QTimer::timeout, this, [&] { ++turns; });
+    loop.start(0);
+    w.import(path);
+    loop.stop();
+    QVERIFY2(turns > 0, "the window stood still while the file was read");
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(w.form.textArea->textLength(),
+             TextCodec::decode(book).text.size() * (20 * 1024 * 1024 / book.size()));
+    QVERIFY(QFile::remove(path));
 }
 
 void tst_TextFileCommands::importFailureKeepsTheText_data()

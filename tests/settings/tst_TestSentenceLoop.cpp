@@ -1,5 +1,6 @@
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
+#include "PaintCounter.h"
 #include "ReadingController.h"
 #include "SettingsDialog.h"
 #include "TabHeader.h"
@@ -75,15 +76,6 @@ public:
     QList<QPointer<LoopingVoice>> voices;
 };
 
-class PaintCounter : public QWidget
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
-
 } // namespace
 
 // "测试" speaks synchronously while the main window may be reading: the
@@ -102,7 +94,7 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
     testsupport::FakeDialogs dialogs;
     QWidget mainWindow;
     auto *text = new ui::TextArea(&mainWindow);
-    auto *painted = new PaintCounter;
+    auto *painted = new testsupport::PaintCounter;
     painted->setMinimumSize(50, 50);
     auto *layout = new QVBoxLayout(&mainWindow);
     layout->addWidget(text);

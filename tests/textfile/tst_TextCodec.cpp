@@ -62,6 +62,8 @@ private Q_SLOTS:
     void damagedUtf8SaysWhere_data();
     void damagedUtf8SaysWhere();
     void gbkPassagesStayGbk();
+    void largeGb18030_data();
+    void largeGb18030();
     void encodes_data();
     void encodes();
     void writesCodePage936BytesForEveryCharacterItHas();
@@ -248,6 +250,47 @@ void tst_TextCodec::gbkPassagesStayGbk()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
 }
 
+// A novel-sized GB18030 text reads the same as its pieces would, with a
+// code page 936 euro sign and a bad pair near its end.
+void tst_TextCodec::largeGb18030_data()
+{
+    QTest::addColumn<QByteArray>("late"); // bytes put in near the end
+    QTest::addColumn<QString>("reads"); // empty: refused
+    QTest::newRow("plain") << QByteArray() << QString();
+    QTest::newRow("euro sign") << QByteArray("\x80") << QStringLiteral("€");
+    QTest::newRow("bad pair") << QByteArray("\x81\x7f") << QString();
+}
+
+void tst_TextCodec::largeGb18030()
+{
+    QFETCH(QByteArray, late);
+    QFETCH(QString, reads);
+    const QByteArray gbk = testsupport::readCorpus(u"lunyu.gbk.txt"_qs);
+    const QString book = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
+    constexpr int kCopies = 300; // some 13 MB
+    QByteArray bytes = gbk.repeated(kCopies);
+    QString expected = book.repeated(kCopies);
+    // After a line end in the middle of the last copy: the same line in both.
+    const qsizetype lineInGbk = gbk.indexOf('\n', gbk.size() / 2) + 1;
+    qsizetype lineInBook = 0;
+    for (qsizetype lines = gbk.left(lineInGbk).count('\n'); lines > 0; --lines)
+        lineInBook = book.indexOf(u'\n', lineInBook) + 1;
+    const qsizetype at = bytes.size() - gbk.size() + lineInGbk;
+    const qsizetype atChar = expected.size() - book.size() + lineInBook;
+    bytes.insert(at, late);
+    expected.insert(atChar, reads);
+
+    const TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    QCOMPARE(decoded.encoding, Encoding::Gb18030);
+    if (!late.isEmpty() && reads.isEmpty()) {
+        QCOMPARE(decoded.error.reason, TextFileErrorReason::Encoding);
+        QVERIFY(decoded.text.isEmpty());
+        return;
+    }
+    QVERIFY2(!decoded.error.isError(), qPrintable(decoded.error.message));
+    QVERIFY(decoded.text == expected);
+}
+
 void tst_TextCodec::encodes_data()
 {
     QTest::addColumn<QString>("text");
@@ -354,6 +397,13 @@ void tst_TextCodec::splitsLines()
         got << line.toString();
     QCOMPARE(got, lines);
     QCOMPARE(LineSplitter::crlfLines(text), crlf);
+    // Given away, a text already in CR LF lines is kept rather than copied.
+    QString given = text;
+    const QChar *const held = given.constData();
+    const QString kept = LineSplitter::crlfLines(std::move(given));
+    QCOMPARE(kept, crlf);
+    if (text == crlf && !text.isEmpty())
+        QCOMPARE(kept.constData(), held);
 }
 
 QTEST_APPLESS_MAIN(tst_TextCodec)

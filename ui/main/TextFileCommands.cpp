@@ -5,23 +5,34 @@
 #include "MainWindow.h"
 #include "StandardDialog.h"
 #include "TextArea.h"
-#include "TextFileReader.h"
 #include "TextFileWriter.h"
+#include "TextImport.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace TextFileCommands {
 
 void importFile(MainWindow &window)
 {
+    // The window takes input while a short import goes on (its progress shows
+    // only after a while): a second one is not started meanwhile.
+    static bool importing = false;
+    if (importing)
+        return;
     if (!window.textOpenDialog->showOpen() || window.textOpenDialog->fileName.isEmpty())
         return;
-    const TextFileReader::Result read = TextFileReader::read(window.textOpenDialog->fileName);
-    if (read.error.isError()) {
-        ui::showMessage(&window, read.error.message, kProgramTitle);
+    importing = true;
+    const auto done = qScopeGuard([] { importing = false; });
+    std::optional<TextImport::Imported> imported =
+        TextImport::read(window, window.textOpenDialog->fileName);
+    if (!imported)
+        return; // cancelled: the text stays as it was
+    if (imported->error.isError()) {
+        ui::showMessage(&window, imported->error.message, kProgramTitle);
         return;
     }
-    window.textArea->setText(read.text);
+    window.textArea->setDocument(std::move(imported->document));
     window.readButton->setFocus();
 }
 

@@ -14,8 +14,9 @@ inline const QString kNothingToExportTitle = QStringLiteral("系统提示：");
 inline const QString kSaved = QStringLiteral("拼音文件保存成功！");
 
 // Loads the chosen file into the text area, replacing its text, and gives the
-// focus to Read. A file that cannot be loaded leaves the text as it was and
-// the user is told why.
+// focus to Read. The file is read off the window's thread (see TextImport); a
+// file that cannot be loaded, or an import cancelled, leaves the text as it
+// was, and the user is told why it failed.
 void importFile(MainWindow &window);
 // Saves the text area to the chosen file. A save that fails leaves the file
 // as it was and the user is told why.
