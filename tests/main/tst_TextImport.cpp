@@ -6,6 +6,7 @@
 #include "TextImport.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -18,12 +19,14 @@ struct HeldReader
 {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
     std::shared_ptr<QAtomicInt> started = std::make_shared<QAtomicInt>(0);
+    std::shared_ptr<QAtomicInt> returned = std::make_shared<QAtomicInt>(0);
 
     TextImport::Reader reader() const
     {
-        return [gate = gate, started = started](const QString &path) {
+        return [gate = gate, started = started, returned = returned](const QString &path) {
             started->storeRelease(1);
             gate->acquire();
+            const auto done = qScopeGuard([returned] { returned->storeRelease(1); });
             return TextFileReader::Result {QStringLiteral("读自 ") + path, {}};
         };
     }
@@ -99,6 +102,7 @@ void tst_TextImport::longImportShowsProgressAndCancels()
     QVERIFY(!read.has_value());
     QVERIFY(shownOverWindow);
     held.release(); // the reading ends unseen
+    QTRY_VERIFY(held.returned->loadAcquire());
 }
 
 QTEST_MAIN(tst_TextImport)
