@@ -87,6 +87,8 @@ struct AudioFileStream::Private
     AudioFormat format = AudioFormat::Wav;
     std::optional<Resampler> resampler;
     std::vector<qint16> resampled;
+    // The file replaced at the end: fileName, or the file its links lead to.
+    QString targetName;
     int sampleRate = AudioFileStream::kDefaultSampleRate;
     qint64 written = 0;
     SpeechError error;
@@ -193,13 +195,22 @@ bool AudioFileStream::open(const QString &fileName, AudioFormat otherwise)
     d->written = 0;
     d->flushedTo = 0;
     d->error = {};
-    const QFileInfo target(fileName);
-    if (fileName.isEmpty() || target.fileName().isEmpty())
+    if (fileName.isEmpty() || QFileInfo(fileName).fileName().isEmpty())
         return d->fail(tr("没有给出%1的名字。").arg(d->kind()));
     if (d->format != AudioFormat::Wav && !canWrite(d->format))
         return d->fail(tr("本机的音频库libsndfile不能写入%1。").arg(d->kind()));
+    // A link is written through, as the text export does: the file it leads
+    // to is replaced and the link stays, so the temporary file goes beside
+    // that file.
+    QFileInfo target(fileName);
+    for (int depth = 0; depth < 40 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    d->targetName = target.filePath();
     if (target.isDir())
         return d->fail(tr("“%1”是一个文件夹，不是文件。").arg(nativePath(fileName)));
+    if (target.exists() && !target.isFile())
+        return d->fail(
+            tr("“%1”不是普通文件，%2只能保存到普通文件中。").arg(nativePath(fileName), d->kind()));
     // A read-only file is the user's way of keeping it: it is not replaced.
     if (target.exists() && !target.isWritable())
         return d->fail(tr("文件“%1”是只读的，不能覆盖。").arg(nativePath(fileName)));
@@ -235,11 +246,11 @@ bool AudioFileStream::finish()
             tr("无法完成%1“%2”：%3")
                 .arg(d->kind(), nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
 
-    const QFileInfo target(d->fileName);
-    d->temporary->setPermissions(target.exists() ? QFile(d->fileName).permissions()
+    const QFileInfo target(d->targetName);
+    d->temporary->setPermissions(target.exists() ? QFile(d->targetName).permissions()
                                                  : defaultPermissions());
     const QByteArray from = QFile::encodeName(d->temporary->fileName());
-    const QByteArray to = QFile::encodeName(d->fileName);
+    const QByteArray to = QFile::encodeName(d->targetName);
     if (std::rename(from.constData(), to.constData()) != 0)
         return d->fail(
             tr("无法保存%1“%2”：%3")

@@ -15,6 +15,9 @@ packages=(
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   # sound and display for running and testing without hardware
   pulseaudio pulseaudio-utils xvfb xauth xdotool xclip
+  # the start-up benchmark: a window manager on Xvfb, and a small Qt 6 program
+  # (pixeltool) to compare the start-up with, watched through XCB
+  openbox qt6-tools-dev-tools libxcb1-dev
   # screenshots of the real window (smoke test, README picture)
   imagemagick
   # desktop integration and packaging checks

@@ -25,3 +25,13 @@ QString LineSplitter::crlfLines(QStringView text)
     }
     return out;
 }
+
+QString LineSplitter::crlfLines(QString &&text)
+{
+    bool crlfOnly = text.isEmpty() || text.endsWith(QLatin1StringView("\r\n"));
+    for (qsizetype cr = text.indexOf(u'\r'); crlfOnly && cr >= 0; cr = text.indexOf(u'\r', cr + 2))
+        crlfOnly = cr + 1 < text.size() && text.at(cr + 1) == u'\n';
+    if (crlfOnly)
+        return std::move(text);
+    return crlfLines(QStringView(text));
+}

@@ -19,6 +19,9 @@ public:
     // The text as the importer builds it: every line followed by CR LF, so a
     // last line without a line end gets one and a lone CR becomes CR LF.
     static QString crlfLines(QStringView text);
+    // The same, but a text whose every line already ends with CR LF is given
+    // back as it is rather than copied: a novel's text is not held twice.
+    static QString crlfLines(QString &&text);
 
 private:
     QStringView m_text;

@@ -4,7 +4,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,17 +27,36 @@ bool startsWith(QByteArrayView bytes, const char *prefix, qsizetype length)
     return bytes.size() >= length && std::memcmp(bytes.data(), prefix, size_t(length)) == 0;
 }
 
-// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above
-// U+10FFFF, no sequence cut short. Stops at the first fault, so a GB18030
-// file costs next to nothing here.
-bool isStrictUtf8(QByteArrayView bytes)
+// What reading bytes as strict UTF-8 (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF, no sequence cut short) finds.
+struct Utf8Scan
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
+    qsizetype firstInvalid = -1; // offset of the first byte that does not fit, or -1
+    qsizetype wideCharacters = 0; // characters of three or four bytes (CJK and beyond)
+    qsizetype invalidRuns = 0; // stretches of bytes that do not fit
+    bool gaveUp = false; // stopped where the text could no longer pass as damaged UTF-8
+};
+
+// Three- and four-byte characters per stretch of bad bytes, at the least, in
+// UTF-8 text damaged in a few places (see isDamagedUtf8).
+constexpr qsizetype kWidePerBadStretch = 4;
+
+enum class Stop {
+    AtFirstFault, // a GB18030 file costs next to nothing when only validity is asked
+    WhenNotDamaged, // as soon as the rest can no longer make it damaged UTF-8
+};
+
+Utf8Scan scanUtf8(QByteArrayView bytes, Stop stop)
+{
+    Utf8Scan scan;
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = begin + bytes.size();
+    bool inRun = false;
+    for (const unsigned char *p = begin; p < end;) {
         const unsigned char b = *p;
         if (b < 0x80) {
             ++p;
+            inRun = false;
             continue;
         }
         int trail = 0;
@@ -53,20 +75,50 @@ bool isStrictUtf8(QByteArrayView bytes)
                 low = 0x90; // overlong
             else if (b == 0xF4)
                 high = 0x8F; // above U+10FFFF
-        } else {
-            return false;
         }
-        if (end - p <= trail)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= trail; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
+        bool valid = trail > 0 && end - p > trail && p[1] >= low && p[1] <= high;
+        for (int i = 2; valid && i <= trail; ++i)
+            valid = (p[i] & 0xC0) == 0x80;
+        if (valid) {
+            scan.wideCharacters += trail >= 2 ? 1 : 0;
+            p += trail + 1;
+            inRun = false;
+            continue;
         }
-        p += trail + 1;
+        if (scan.firstInvalid < 0)
+            scan.firstInvalid = p - begin;
+        if (stop == Stop::AtFirstFault)
+            return scan;
+        if (!inRun) {
+            ++scan.invalidRuns;
+            // Even if every byte left made a three-byte character.
+            if (scan.wideCharacters + (end - p) / 3 < kWidePerBadStretch * scan.invalidRuns) {
+                scan.gaveUp = true;
+                return scan;
+            }
+        }
+        inRun = true;
+        ++p;
     }
-    return true;
+    return scan;
+}
+
+bool isStrictUtf8(QByteArrayView bytes)
+{
+    return scanUtf8(bytes, Stop::AtFirstFault).firstInvalid < 0;
+}
+
+// UTF-8 text damaged in a few places rather than text in another encoding.
+// Read as UTF-8, GBK text yields a bad stretch at nearly every character and
+// three-byte characters only by chance, about one per thirteen bad stretches
+// in a whole book; Chinese UTF-8 is made of them. Four per bad stretch
+// tells the two apart on every passage of the GBK corpus, from two characters
+// up, and still takes an encoded surrogate among four characters as damage.
+bool isDamagedUtf8(QByteArrayView bytes)
+{
+    const Utf8Scan scan = scanUtf8(bytes, Stop::WhenNotDamaged);
+    return !scan.gaveUp && scan.invalidRuns > 0
+        && scan.wideCharacters >= kWidePerBadStretch * scan.invalidRuns;
 }
 
 // Index of the first surrogate without its partner, or -1.
@@ -131,6 +183,53 @@ QString decodeGb18030(QByteArrayView bytes, bool *ok)
     return text;
 }
 
+// A novel is decoded in pieces side by side, each ending after a LF, which
+// GB18030 never uses inside a character; alone, the conversion takes a good
+// part of a large import.
+QString decodeGb18030InPieces(QByteArrayView bytes, bool *ok)
+{
+    constexpr qsizetype kSmallestPiece = 4 << 20;
+    const qsizetype threads = qBound(1, int(std::thread::hardware_concurrency()), 4);
+    if (threads < 2 || bytes.size() < 2 * kSmallestPiece)
+        return decodeGb18030(bytes, ok);
+    std::vector<QByteArrayView> pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 1; i < threads; ++i) {
+        const qsizetype lf = bytes.indexOf('\n', qMax(from, i * (bytes.size() / threads)));
+        if (lf < 0)
+            break;
+        pieces.push_back(bytes.sliced(from, lf + 1 - from));
+        from = lf + 1;
+    }
+    pieces.push_back(bytes.sliced(from));
+
+    std::vector<QString> texts(pieces.size());
+    std::vector<char> decoded(pieces.size(), 0); // not vector<bool>: written side by side
+    const auto decodePiece = [&](size_t i) {
+        bool pieceOk = false;
+        texts[i] = decodeGb18030(pieces[i], &pieceOk);
+        decoded[i] = pieceOk;
+    };
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < pieces.size(); ++i)
+        workers.emplace_back(decodePiece, i);
+    decodePiece(0);
+    for (std::thread &worker : workers)
+        worker.join();
+
+    *ok = std::all_of(decoded.cbegin(), decoded.cend(), [](char done) { return done != 0; });
+    if (!*ok)
+        return QString();
+    qsizetype length = 0;
+    for (const QString &text : texts)
+        length += text.size();
+    QString text;
+    text.reserve(length);
+    for (QString &piece : texts)
+        text += std::exchange(piece, QString());
+    return text;
+}
+
 } // namespace
 
 bool TextCodec::gb18030Available()
@@ -146,7 +245,8 @@ TextCodec::Encoding TextCodec::detect(QByteArrayView bytes)
         return Encoding::Utf16BE;
     if (startsWith(bytes, "\xEF\xBB\xBF", 3))
         return Encoding::Utf8Bom;
-    return isStrictUtf8(bytes) ? Encoding::Utf8 : Encoding::Gb18030;
+    // Damaged UTF-8 is reported as such rather than shown as GB18030 garble.
+    return isStrictUtf8(bytes) || isDamagedUtf8(bytes) ? Encoding::Utf8 : Encoding::Gb18030;
 }
 
 TextCodec::Decoded TextCodec::decode(QByteArrayView bytes)
@@ -192,16 +292,22 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
     case Encoding::Utf8Bom: {
         const QByteArrayView body =
             encoding == Encoding::Utf8Bom ? bytes.sliced(qMin<qsizetype>(3, bytes.size())) : bytes;
-        ok = isStrictUtf8(body);
-        if (ok)
-            result.text = decodeWith(QStringDecoder(QStringDecoder::Utf8, keepBom), body, &ok);
+        if (const qsizetype bad = scanUtf8(body, Stop::AtFirstFault).firstInvalid; bad >= 0) {
+            const qsizetype inFile = bad + (bytes.size() - body.size()) + 1;
+            return fail(TextFileErrorReason::Encoding,
+                        QStringLiteral("它%1 UTF-8 文本，却在第 %2 个字节处有不合 UTF-8 的字节")
+                            .arg(encoding == Encoding::Utf8Bom ? QStringLiteral("标明是")
+                                                               : QStringLiteral("是"))
+                            .arg(inFile));
+        }
+        result.text = decodeWith(QStringDecoder(QStringDecoder::Utf8, keepBom), body, &ok);
         break;
     }
     case Encoding::Gb18030:
         if (!gb18030Available())
             return fail(TextFileErrorReason::Encoding,
                         QStringLiteral("本机的 Qt 没有 GB18030 转换器"));
-        result.text = decodeGb18030(bytes, &ok);
+        result.text = decodeGb18030InPieces(bytes, &ok);
         break;
     }
 

@@ -11,7 +11,9 @@
 //
 // Reading recognises a UTF-8 or UTF-16 byte-order mark; without one, bytes
 // that are strictly valid UTF-8 are UTF-8 and everything else is GB18030,
-// which reads files of the Chinese Windows code page 936 (GBK) unchanged.
+// which reads files of the Chinese Windows code page 936 (GBK) unchanged;
+// but UTF-8 text with a few invalid bytes is UTF-8 all the same, and refused
+// with the place of the first one, rather than read as GB18030 garble.
 // Writing is always GB18030: byte for byte what code page 936 writes for
 // every character it has, and still lossless for every other character,
 // those outside the Basic Multilingual Plane included.

@@ -5,7 +5,8 @@
 // Why reading or writing a text file failed, with the message the user sees.
 enum class TextFileErrorReason {
     None,
-    Open, // the file cannot be opened (missing, no permission, a folder)
+    Open, // the file cannot be opened (missing, no permission)
+    NotAFile, // a folder, a pipe, a device or a socket, not a regular file
     Read, // reading stopped part way
     NotText, // binary data: NUL bytes or characters
     TooLarge, // beyond the largest text the window holds

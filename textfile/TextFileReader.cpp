@@ -1,10 +1,19 @@
 #include "TextFileReader.h"
 
+#include "FileKind.h"
 #include "LineSplitter.h"
 #include "TextCodec.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -25,21 +34,50 @@ TextFileReader::Result failure(TextFileErrorReason reason, const QString &what, 
 
 TextFileReader::Result TextFileReader::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting, so that a pipe nobody writes into cannot hold the
+    // window, and checked on the descriptor itself, so that nothing can be put
+    // in the file's place between the check and the reading.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const auto notAFile = [&path](mode_t mode) {
+        return failure(TextFileErrorReason::NotAFile, QStringLiteral("这不是普通文件"), path,
+                       fileKindDescription(mode) + QStringLiteral("只能导入普通的文本文件。"));
+    };
+    const auto cannotOpen = [&path](int error) {
         return failure(TextFileErrorReason::Open, QStringLiteral("无法打开文件"), path,
-                       file.errorString());
+                       QString::fromLocal8Bit(std::strerror(error)));
+    };
+    struct stat info = {};
+    if (fd < 0) {
+        const int openError = errno;
+        // A socket cannot be opened at all: say what it is rather than ENXIO.
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return notAFile(info.st_mode);
+        return cannotOpen(openError);
+    }
+    auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &info) != 0)
+        return cannotOpen(errno);
+    if (!S_ISREG(info.st_mode))
+        return notAFile(info.st_mode);
 
     const QString tooLarge = QStringLiteral("能导入的文本最多 %1 MB。").arg(megabytes(kMaxBytes));
-    // A regular file says its size up front; a pipe or a special file only
-    // shows it by being read, so the reading below counts too.
-    if (file.size() > kMaxBytes)
+    // The size from the file's metadata, before a byte is read; the reading
+    // below counts too, for a file that grows meanwhile.
+    if (info.st_size > kMaxBytes)
         return failure(TextFileErrorReason::TooLarge, QStringLiteral("文件太大"), path,
-                       QStringLiteral("它有 %1 字节，").arg(file.size()) + tooLarge);
+                       QStringLiteral("它有 %1 字节，").arg(qint64(info.st_size)) + tooLarge);
+
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return failure(TextFileErrorReason::Open, QStringLiteral("无法打开文件"), path,
+                       file.errorString());
+    closeFd.dismiss(); // the file closes it now
 
     QByteArray bytes;
     constexpr qint64 chunk = 1024 * 1024;
-    bytes.reserve(file.size() + chunk);
+    bytes.reserve(qsizetype(info.st_size) + chunk);
     for (;;) {
         const qsizetype had = bytes.size();
         bytes.resize(had + chunk);
@@ -55,12 +93,15 @@ TextFileReader::Result TextFileReader::read(const QString &path)
             break;
     }
 
-    const TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    bytes = QByteArray(); // a novel is not held three times over
     if (decoded.error.isError()) {
         const QString what = decoded.error.reason == TextFileErrorReason::NotText
             ? QStringLiteral("这不是文本文件")
-            : QStringLiteral("无法识别文件的编码");
+            : decoded.encoding == TextCodec::Encoding::Gb18030
+            ? QStringLiteral("无法识别文件的编码")
+            : QStringLiteral("文件中有无效的字节");
         return failure(decoded.error.reason, what, path, decoded.error.message + u'。');
     }
-    return {LineSplitter::crlfLines(decoded.text), {}};
+    return {LineSplitter::crlfLines(std::move(decoded.text)), {}};
 }

@@ -1,9 +1,13 @@
 #include "TextFileWriter.h"
 
+#include "FileKind.h"
 #include "TextCodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 TextFileError TextFileWriter::write(const QString &path, QStringView text)
 {
@@ -12,6 +16,15 @@ TextFileError TextFileWriter::write(const QString &path, QStringView text)
                               QStringLiteral("无法保存文件：\n%1\n\n%2\n原有的文件没有改动。")
                                   .arg(QDir::toNativeSeparators(path), detail)};
     };
+
+    // A folder, a pipe or a device cannot be replaced by a new file (nor would
+    // the user want it to be); the temporary file would even be made beside it,
+    // in /dev. A link to a regular file is written through.
+    if (struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return failure(TextFileErrorReason::NotAFile,
+                       fileKindDescription(info.st_mode)
+                           + QStringLiteral("文本只能保存到普通文件中。"));
 
     const TextCodec::Encoded encoded = TextCodec::encode(text);
     if (encoded.error.isError())

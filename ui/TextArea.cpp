@@ -1,11 +1,18 @@
 #include "TextArea.h"
 
 #include "Color.h"
+#include "SpokenTextAnchor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -56,6 +63,15 @@ struct TextArea::Private
 {
     QPlainTextEdit *edit = nullptr;
     std::optional<quint32> lastColor;
+    SpokenTextAnchor spokenText;
+    // The highlighted word; a document cursor, so it moves with the edits.
+    QTextCursor spoken;
+    bool followSpoken = true;
+    // Set while a change of format goes on: it reports itself as an edit of
+    // the same length, but moves no text.
+    bool changingFormat = false;
+    // Set while setText puts a whole new text in: that is no edit of the user's.
+    bool replacingText = false;
 
     QTextDocument *doc() const { return edit->document(); }
 
@@ -103,6 +119,59 @@ struct TextArea::Private
         edit->ensureCursorVisible();
     }
 
+    // The words being read move with every edit of the document's text.
+    void followEdits(TextArea *area)
+    {
+        QObject::connect(doc(), &QTextDocument::contentsChange, edit,
+                         [this, area](int position, int removed, int added) {
+                             if (changingFormat)
+                                 return;
+                             spokenText.edited(position, removed, added);
+                             if (!replacingText)
+                                 Q_EMIT area->textEdited();
+                         });
+    }
+
+    void showSpoken()
+    {
+        QList<QTextEdit::ExtraSelection> selections;
+        if (spoken.hasSelection()) {
+            QTextEdit::ExtraSelection word;
+            word.cursor = spoken;
+            word.format.setBackground(edit->palette().brush(QPalette::Highlight));
+            word.format.setForeground(edit->palette().brush(QPalette::HighlightedText));
+            selections.append(word);
+        }
+        edit->setExtraSelections(selections);
+    }
+
+    // Scrolls the least that brings the line of the word's end into view, as
+    // the caret at the end of a selection would be; the caret itself stays.
+    // The vertical bar counts visual lines, as QTextBlock::firstLineNumber does.
+    void scrollIntoView(const QTextCursor &word)
+    {
+        const int end = word.selectionEnd();
+        const QTextBlock block = doc()->findBlock(end);
+        doc()->documentLayout()->blockBoundingRect(block); // lays the block out
+        const QTextLine line = block.layout()->lineForTextPosition(end - block.position());
+        const int wordLine = block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
+        QScrollBar *bar = edit->verticalScrollBar();
+        const int lineHeight = qMax(1, edit->fontMetrics().lineSpacing());
+        const int margin = int(doc()->documentMargin());
+        const int visibleLines = qMax(1, (edit->viewport()->height() - 2 * margin) / lineHeight);
+        if (wordLine < bar->value()) {
+            bar->setValue(wordLine);
+        } else if (wordLine >= bar->value() + visibleLines) {
+            bar->setValue(wordLine - visibleLines + 1);
+            // Once in view its rectangle is exact: a line cut off at the
+            // bottom takes one step more.
+            QTextCursor at(doc());
+            at.setPosition(end);
+            if (edit->cursorRect(at).bottom() > edit->viewport()->rect().bottom())
+                bar->setValue(bar->value() + 1);
+        }
+    }
+
     template<typename Change>
     void changeFont(Change change)
     {
@@ -122,6 +191,7 @@ TextArea::TextArea(QWidget *parent)
     layout->addWidget(d->edit);
     setFocusProxy(d->edit);
     connect(d->edit, &QPlainTextEdit::textChanged, this, &TextArea::textChanged);
+    d->followEdits(this);
 }
 
 TextArea::~TextArea() = default;
@@ -141,7 +211,37 @@ QString TextArea::text() const
 void TextArea::setText(const QString &text)
 {
     // The document takes CR LF, a lone CR or LF and U+2029 each as one line break.
+    const QScopedValueRollback replacing(d->replacingText, true);
     d->edit->setPlainText(withoutLineSeparators(text));
+}
+
+std::unique_ptr<QTextDocument> TextArea::makeDocument(const QString &text)
+{
+    // Without a layout: laying out needs the window's thread, and QPlainTextEdit
+    // lays out only what it shows.
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setPlainText(withoutLineSeparators(text));
+    document->setUndoRedoEnabled(true);
+    return document;
+}
+
+void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
+{
+    // To the words being read, the whole text was replaced.
+    d->spokenText.edited(0, d->doc()->characterCount(), document->characterCount());
+    d->spoken = QTextCursor();
+    d->edit->setExtraSelections({});
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDefaultFont(d->edit->font());
+    // The editor deletes the document it made itself; those given here it
+    // owns as their parent, and this deletes them when replaced.
+    QTextDocument *const given = d->doc()->parent() == d->edit ? d->doc() : nullptr;
+    document->setParent(d->edit);
+    d->edit->setDocument(document.release());
+    delete given;
+    d->followEdits(this);
+    Q_EMIT textChanged();
 }
 
 int TextArea::textLength() const
@@ -179,10 +279,72 @@ QString TextArea::selectedText() const
                                                         QStringLiteral("\r\n"));
 }
 
-void TextArea::selectSpokenWord(int offset, int length)
+void TextArea::anchorSpokenText()
 {
-    setSelectionStart(offset);
-    setSelectionLength(length);
+    d->spokenText.anchor(*d->doc());
+}
+
+void TextArea::showSpokenWord(int offset, int length)
+{
+    if (!d->spokenText.isAnchored())
+        anchorSpokenText();
+    d->spoken = QTextCursor();
+    if (const auto range = d->spokenText.find(offset, length)) {
+        d->spoken = QTextCursor(d->doc());
+        d->spoken.setPosition(range->start);
+        d->spoken.setPosition(range->end, QTextCursor::KeepAnchor);
+    }
+    d->showSpoken();
+    if (d->followSpoken)
+        scrollToSpokenWord();
+    Q_EMIT spokenWordChanged();
+}
+
+void TextArea::endSpokenWord()
+{
+    if (d->spoken.hasSelection()) {
+        QTextCursor caret = d->edit->textCursor();
+        caret.setPosition(d->spoken.selectionStart());
+        d->edit->setTextCursor(caret);
+    }
+    const bool shown = !d->spoken.isNull();
+    d->spoken = QTextCursor();
+    d->showSpoken();
+    if (shown)
+        Q_EMIT spokenWordChanged();
+}
+
+int TextArea::spokenWordStart() const
+{
+    return d->spoken.hasSelection() ? d->toText(d->spoken.selectionStart()) : -1;
+}
+
+int TextArea::spokenWordLength() const
+{
+    if (!d->spoken.hasSelection())
+        return 0;
+    return d->toText(d->spoken.selectionEnd()) - d->toText(d->spoken.selectionStart());
+}
+
+QString TextArea::spokenWordText() const
+{
+    return d->spoken.selectedText().replace(kParagraphSeparator, QStringLiteral("\r\n"));
+}
+
+bool TextArea::followsSpokenWord() const
+{
+    return d->followSpoken;
+}
+
+void TextArea::setFollowsSpokenWord(bool follow)
+{
+    d->followSpoken = follow;
+}
+
+void TextArea::scrollToSpokenWord()
+{
+    if (d->spoken.hasSelection())
+        d->scrollIntoView(d->spoken);
 }
 
 bool TextArea::isOffsetVisible(int offset) const
@@ -196,6 +358,8 @@ void TextArea::setSelectionColor(quint32 bgr)
 {
     QTextCharFormat format;
     format.setForeground(fromBgr(bgr));
+    d->changingFormat = true;
+    const auto done = qScopeGuard([this] { d->changingFormat = false; });
     d->edit->mergeCurrentCharFormat(format);
     d->lastColor = bgr;
 }

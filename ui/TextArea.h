@@ -7,10 +7,11 @@
 #include <optional>
 
 class QPlainTextEdit;
+class QTextDocument;
 
 namespace ui {
 
-// The large text area: holds a whole novel and selects spoken words in it.
+// The large text area: holds a whole novel and shows the word being spoken.
 //
 // text() is the whole plain text with CR LF between lines; selectionStart and
 // selectionLength count UTF-16 units of that same text (a CR LF counts two), so
@@ -32,6 +33,12 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+    // setText in two steps, for a text too large to be taken in while the
+    // window waits: makeDocument builds, on any thread, the document that
+    // setText would give the text area (the caller moves it to the window's
+    // thread); setDocument puts it in place of the text.
+    static std::unique_ptr<QTextDocument> makeDocument(const QString &text);
+    void setDocument(std::unique_ptr<QTextDocument> document);
     // The length of text(), without building it.
     int textLength() const;
 
@@ -41,9 +48,31 @@ public:
     // Selects from selectionStart, limited to the end of the text; keeps it in view.
     int selectionLength() const;
     void setSelectionLength(int length);
-    // Shows the word being spoken: offset and length in units of the text that
-    // was handed to the voice.
-    void selectSpokenWord(int offset, int length);
+
+    // The spoken word: a highlight of its own in the selection's colours, so
+    // the user's caret and selection stay theirs and typing during a reading
+    // replaces nothing. Its offsets count units of the text that was handed to
+    // the voice, as it was at anchorSpokenText(); the user's edits since move
+    // the highlight with the word, and a word they deleted is not shown.
+    //
+    // Takes the text as it is now as the one the next words are spoken from.
+    // (showSpokenWord anchors by itself when nothing was anchored yet.)
+    void anchorSpokenText();
+    // Highlights the word now heard and, while followsSpokenWord(), scrolls it
+    // into view.
+    void showSpokenWord(int offset, int length);
+    // The reading ended: the highlight goes and the caret moves to the start
+    // of the last spoken word, so the user sees where it stopped.
+    void endSpokenWord();
+    // Where the highlighted word is now, in units of text(); -1 and 0 while
+    // none is shown.
+    int spokenWordStart() const;
+    int spokenWordLength() const;
+    QString spokenWordText() const;
+    // Whether each new spoken word is scrolled into view (the default).
+    bool followsSpokenWord() const;
+    void setFollowsSpokenWord(bool follow);
+    void scrollToSpokenWord();
     // Whether the character at the offset into Text is inside the visible part of the editor.
     bool isOffsetVisible(int offset) const;
     // The selected part of Text (line breaks as CR LF).
@@ -72,6 +101,11 @@ public:
 
 Q_SIGNALS:
     void textChanged();
+    // Text was typed, pasted or deleted: not a change of format, nor a new
+    // document (setText, setDocument).
+    void textEdited();
+    // A new word is highlighted, or the highlight went.
+    void spokenWordChanged();
 
 private:
     struct Private;

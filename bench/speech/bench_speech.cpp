@@ -1,5 +1,13 @@
+// The espeak-ng voice where the listener meets it, the test sink:
+// first_sound_at_server_*: ms from Speak to the first sound the sink played
+// (goal 50, whatever the text's size); word_event_lag_median and _p95: ms from
+// each word's sound at the sink to its Word event, signed, positive when the
+// highlight comes late (goals 30 and 60 either way); how soon Pause and a
+// volume of 0 fall silent; memory while a 3 MB text is spoken, above the
+// process holding it and, whole, above an idle reader.
 #include "BenchSupport.h"
 #include "EspeakVoice.h"
+#include "SinkRecording.h"
 #include "StreamRecording.h"
 
 #include <QAudioDevice>
@@ -9,7 +17,9 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace speech;
 
@@ -24,32 +34,38 @@ void spinUntil(Done done, int limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
-// Milliseconds from Speak to the first sample handed to the device; the median of a few runs.
-double firstSampleMs(EspeakVoice &voice, const QString &text)
+// Milliseconds from Speak to the first sound the sink played, as recorded
+// from its monitor; the median of a few runs.
+double firstSoundMs(EspeakVoice &voice, const QString &text, SinkRecording &sink,
+                    const QElapsedTimer &clock)
 {
     std::vector<double> runs;
     for (int i = 0; i < 7; ++i) {
-        double at = -1;
-        bench::Stopwatch clock;
-        const auto connection = QObject::connect(&voice, &EspeakVoice::samplesWritten, [&] {
-            if (at < 0)
-                at = clock.elapsedMs();
-        });
-        clock.restart();
+        const double spokeAt = double(clock.nsecsElapsed()) / 1e6;
         voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
-        spinUntil([&] { return at >= 0; }, 5000);
-        QObject::disconnect(connection);
+        const qsizetype from = sink.sampleAt(spokeAt);
+        qsizetype sound = -1;
+        spinUntil([&] { return (sound = sink.firstSound(from)) >= 0; }, 5000);
         voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
-        runs.push_back(at);
+        if (sound < 0)
+            return -1;
+        runs.push_back(sink.playedAtMs(sound) - spokeAt);
+        spinUntil([] { return false; }, 600); // the sink falls silent again
     }
     return bench::median(runs);
 }
 
-// Peak resident memory above the idle process while the text is spoken for `seconds`.
-double speakingMemoryMB(EspeakVoice &voice, const QString &text, int seconds)
+struct SpeakingMemory
 {
-    const double idle = bench::residentMB();
-    double peak = idle;
+    double aboveBefore = 0; // above the process as it was, holding the text
+    double peak = 0; // the whole process's peak resident memory meanwhile
+};
+
+// Resident memory while the text is spoken for `seconds`.
+SpeakingMemory speakingMemoryMB(EspeakVoice &voice, const QString &text, int seconds)
+{
+    const double before = bench::residentMB();
+    double peak = before;
     voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
     bench::Stopwatch clock;
     while (clock.elapsedMs() < seconds * 1000.0) {
@@ -57,45 +73,54 @@ double speakingMemoryMB(EspeakVoice &voice, const QString &text, int seconds)
         peak = std::max(peak, bench::residentMB());
     }
     voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
-    return peak - idle;
+    return {peak - before, peak};
 }
 
-// Milliseconds between a Word event and the device's played position reaching the word's
-// first sample, as a 1 ms poll of the played position sees it; the median over the words.
-double wordLagMedianMs(EspeakVoice &voice, const QString &text, int seconds)
+struct WordLag
 {
-    struct Heard
-    {
-        double eventMs;
-        qint64 sample;
-    };
-    std::vector<Heard> words;
-    std::vector<std::pair<double, qint64>> played; // (ms, played samples)
-    bench::Stopwatch clock;
-    QObject context; // the connection ends with this function
-    QObject::connect(&voice, &Voice::wordReached, &context, [&] {
-        words.push_back({clock.elapsedMs(), voice.lastWordSample()});
-    });
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout,
-                     [&] { played.emplace_back(clock.elapsedMs(), voice.playedSamples()); });
-    poll.start(1);
-    voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
-    spinUntil([] { return false; }, seconds * 1000);
-    poll.stop();
-    voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+    double median = 0;
+    double p95 = 0; // the lag whose size 95 % of the words stay within, with its sign
+    size_t words = 0;
+};
 
-    std::vector<double> lags;
-    for (const Heard &w : words) {
-        for (const auto &[ms, samples] : played) {
-            if (samples > w.sample) {
-                lags.push_back(std::abs(w.eventMs - ms));
-                break;
-            }
-        }
+// Each Word event against the sound of its word as the sink played it:
+// single-syllable words between full stops, so that each starts after a
+// silence; positive when the event (the highlight) comes after the sound.
+WordLag wordLag(EspeakVoice &voice, SinkRecording &sink, const QElapsedTimer &clock)
+{
+    const QString words =
+        QStringLiteral("天地人山水火木金土日月星风云雨雪春夏秋冬东南西北上下左右前后");
+    QString text;
+    for (QChar c : words)
+        text += c + QStringLiteral("。");
+    std::vector<double> events;
+    QObject context; // the connection ends with this function
+    QObject::connect(&voice, &Voice::wordReached, &context,
+                     [&] { events.push_back(double(clock.nsecsElapsed()) / 1e6); });
+    bool ended = false;
+    QObject::connect(&voice, &Voice::streamEnded, &context, [&] { ended = true; });
+    const double spokeAt = double(clock.nsecsElapsed()) / 1e6;
+    voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
+    spinUntil([&] { return ended; }, 60000);
+    spinUntil([] { return false; }, 300); // the recording catches up
+
+    const std::vector<qsizetype> onsets = sink.onsets(sink.sampleAt(spokeAt), 120);
+    if (onsets.size() != events.size()) {
+        std::fprintf(stderr, "word_event_lag: %zu words raised, %zu heard\n", events.size(),
+                     onsets.size());
+        return {};
     }
-    return bench::median(lags);
+    std::vector<double> lags;
+    for (size_t i = 0; i < events.size(); ++i)
+        lags.push_back(events[i] - sink.playedAtMs(onsets[i]));
+    WordLag result;
+    result.words = lags.size();
+    std::vector<double> sorted = lags;
+    result.median = bench::median(sorted);
+    std::sort(lags.begin(), lags.end(),
+              [](double a, double b) { return std::abs(a) < std::abs(b); });
+    result.p95 = lags[std::min(lags.size() - 1, size_t(double(lags.size()) * 0.95))];
+    return result;
 }
 
 } // namespace
@@ -141,28 +166,50 @@ int main(int argc, char **argv)
     const int seconds = qEnvironmentVariableIsSet("TINGSHU_BENCH_SECONDS")
         ? qEnvironmentVariableIntValue("TINGSHU_BENCH_SECONDS")
         : 60;
-    const QString small =
-        bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"), 3 * 1024);
-    const QString large =
-        bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"), 3 * 1024 * 1024);
-    const QString lunyu = QString::fromUtf8(bench::readCorpus(QStringLiteral("lunyu.utf8.txt")));
 
     EspeakVoice voice;
     // The engine and its Mandarin dictionary load once per process, before anything is timed.
     voice.setRate(10);
     voice.speak(QStringLiteral("好"), SpeakFlag::Synchronous);
     voice.setRate(0);
+    // An idle reader: the engine loaded, no text held.
+    const double idleProcessMB = bench::residentMB();
 
-    bench::report("speak_first_sample_3kb", firstSampleMs(voice, small), "ms");
-    bench::report("speak_first_sample_3mb", firstSampleMs(voice, large), "ms");
-    // A megabyte of hanzi without one punctuation mark or space.
-    QString unbroken = large.left(512 * 1024);
-    unbroken.removeIf([](QChar c) { return !c.isLetter(); });
-    bench::report("speak_first_sample_1mb_unpunctuated", firstSampleMs(voice, unbroken), "ms");
-    bench::report("word_event_lag_median", wordLagMedianMs(voice, lunyu, std::min(seconds, 15)),
-                  "ms");
+    const QString small =
+        bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"), 3 * 1024);
+    const QString large =
+        bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"), 3 * 1024 * 1024);
+
+    QElapsedTimer clock;
+    clock.start();
+    {
+        SinkRecording sink(clock);
+        if (!sink.waitRunning(5000)) {
+            std::fprintf(stderr, "bench_speech: cannot record the test sink's monitor\n");
+            return 1;
+        }
+        bench::report("first_sound_at_server_3kb", firstSoundMs(voice, small, sink, clock), "ms");
+        bench::report("first_sound_at_server_3mb", firstSoundMs(voice, large, sink, clock), "ms");
+        {
+            const QString novel = bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"),
+                                                            50 * 1024 * 1024);
+            bench::report("first_sound_at_server_50mb", firstSoundMs(voice, novel, sink, clock),
+                          "ms");
+        }
+        // Half a megabyte of hanzi without one punctuation mark or space.
+        QString unbroken = large.left(512 * 1024);
+        unbroken.removeIf([](QChar c) { return !c.isLetter(); });
+        bench::report("first_sound_at_server_unpunctuated",
+                      firstSoundMs(voice, unbroken, sink, clock), "ms");
+        const WordLag lag = wordLag(voice, sink, clock);
+        bench::report("word_event_lag_median", lag.median, "ms");
+        bench::report("word_event_lag_p95", lag.p95, "ms");
+        bench::report("word_event_lag_words", double(lag.words), "words");
+    }
     bench::report("pause_silent_after", silenceAfterMs(voice, small, true), "ms");
     bench::report("volume_zero_silent_after", silenceAfterMs(voice, small, false), "ms");
-    bench::report("speak_memory_3mb", speakingMemoryMB(voice, large, seconds), "MB");
+    const SpeakingMemory memory = speakingMemoryMB(voice, large, seconds);
+    bench::report("speak_memory_3mb", memory.aboveBefore, "MB");
+    bench::report("speak_memory_3mb_process", memory.peak - idleProcessMB, "MB");
     return 0;
 }

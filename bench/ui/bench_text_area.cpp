@@ -1,11 +1,14 @@
 // A whole novel in the text area: how long setting it takes, what memory it
-// holds, and what one word selection near its end costs.
+// holds, and what highlighting a spoken word near its end costs: the first
+// one, which scrolls there, and then the words that follow, each against the
+// rich-text editor doing the same in the same run.
 #include "Application.h"
 #include "BenchSupport.h"
 #include "TextArea.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -24,6 +27,33 @@ double timeSetText(Widget &widget, Set set)
     widget.repaint();
     QCoreApplication::processEvents();
     return watch.elapsedMs();
+}
+
+// The first word near the end (scrolled to from the top, cold), then the
+// median of 200 words that follow it, spread over the last percent of the
+// text as a voice reaching the end would raise them.
+struct Highlights
+{
+    double firstMs = 0;
+    double nextMs = 0;
+};
+
+template<typename Highlight>
+Highlights timeHighlights(int length, Highlight highlight)
+{
+    const int from = length - length / 100;
+    Highlights result;
+    bench::Stopwatch watch;
+    highlight(from);
+    result.firstMs = watch.elapsedMs();
+    std::vector<double> next;
+    for (int i = 1; i <= 200; ++i) {
+        watch.restart();
+        highlight(from + i * (length / 100 / 200));
+        next.push_back(watch.elapsedMs());
+    }
+    result.nextMs = bench::median(next);
+    return result;
 }
 
 } // namespace
@@ -47,22 +77,14 @@ int main(int argc, char *argv[])
     bench::report("set_text_10mb", setMs, "ms");
     bench::report("set_text_10mb_memory", bench::residentMB() - idleMB, "MB");
 
-    // Word-sized selections spread over the last percent of the text, as a
-    // voice reaching the end would make them.
     const int length = box.textLength();
-    std::vector<double> select;
-    std::vector<double> painted;
-    for (int i = 0; i < 200; ++i) {
-        const int start = length - length / 100 + i * (length / 100 / 200);
-        bench::Stopwatch watch;
-        box.setSelectionStart(start);
-        box.setSelectionLength(2);
-        select.push_back(watch.elapsedMs());
+    box.anchorSpokenText();
+    const Highlights plain = timeHighlights(length, [&](int start) {
+        box.showSpokenWord(start, 2);
         box.editor()->viewport()->repaint();
-        painted.push_back(watch.elapsedMs());
-    }
-    bench::report("highlight_near_end_10mb", bench::median(select), "ms");
-    bench::report("highlight_near_end_10mb_painted", bench::median(painted), "ms");
+    });
+    bench::report("highlight_near_end_10mb_first", plain.firstMs, "ms");
+    bench::report("highlight_near_end_10mb", plain.nextMs, "ms");
 
     bench::Stopwatch readBack;
     const QString text = box.text();
@@ -75,12 +97,25 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     const double richMs = timeSetText(rich, [&] { rich.setPlainText(novel); });
     bench::report("set_text_10mb_qtextedit", richMs, "ms");
-    bench::Stopwatch richSelect;
-    QTextCursor cursor = rich.textCursor();
-    cursor.setPosition(rich.document()->characterCount() - 100);
-    cursor.setPosition(rich.document()->characterCount() - 98, QTextCursor::KeepAnchor);
-    rich.setTextCursor(cursor);
-    rich.ensureCursorVisible();
-    bench::report("highlight_near_end_10mb_qtextedit_first", richSelect.elapsedMs(), "ms");
+    // The same highlight there: an extra selection, scrolled into view.
+    const Highlights rich10 = timeHighlights(rich.document()->characterCount() - 1, [&](int start) {
+        QTextEdit::ExtraSelection word;
+        word.cursor = QTextCursor(rich.document());
+        word.cursor.setPosition(start);
+        word.cursor.setPosition(start + 2, QTextCursor::KeepAnchor);
+        word.format.setBackground(rich.palette().highlight());
+        rich.setExtraSelections({word});
+        // Scrolled, as the text area does, until the word's end is in view.
+        QTextCursor end(rich.document());
+        end.setPosition(start + 2);
+        const QRect at = rich.cursorRect(end);
+        if (at.bottom() > rich.viewport()->height() || at.top() < 0)
+            rich.verticalScrollBar()->setValue(rich.verticalScrollBar()->value() + at.bottom()
+                                               - rich.viewport()->height() + 1);
+        rich.viewport()->repaint();
+    });
+    bench::report("highlight_near_end_10mb_qtextedit_first", rich10.firstMs, "ms");
+    bench::report("highlight_near_end_10mb_qtextedit", rich10.nextMs, "ms");
+    bench::report("highlight_near_end_10mb_ratio", plain.nextMs / rich10.nextMs, "x");
     return text.size() == length ? 0 : 1;
 }

@@ -34,6 +34,7 @@ void checkLines(QStringView text)
         in += u'\r';
     check(QString(out).replace(QStringLiteral("\r\n"), QStringLiteral("\r")) == in,
           "lines: nothing but line ends changes");
+    check(LineSplitter::crlfLines(text.toString()) == out, "lines: a text given away, the same");
 }
 
 } // namespace
@@ -50,9 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         const QString asUtf8 = utf8(bytes);
         const bool hasNul = bytes.contains('\0');
-        check((encoding == TextCodec::Encoding::Utf8) == !utf8.hasError(),
-              "strict UTF-8 is what Qt decodes without error");
-        if (encoding == TextCodec::Encoding::Utf8 && !hasNul)
+        if (!utf8.hasError())
+            check(encoding == TextCodec::Encoding::Utf8, "what Qt decodes as UTF-8 is UTF-8");
+        // UTF-8 with a few bad bytes is detected as UTF-8, and refused.
+        if (encoding == TextCodec::Encoding::Utf8 && utf8.hasError() && !hasNul)
+            check(decoded.error.isError() && decoded.error.message.contains(u"个字节"),
+                  "damaged UTF-8 is refused with the place of its first bad byte");
+        if (encoding == TextCodec::Encoding::Utf8 && !hasNul && !utf8.hasError())
             check(decoded.text == asUtf8, "UTF-8 text is Qt's reading of it");
     }
 

@@ -43,8 +43,8 @@ QString corpusLines(const QString &fileName, int from, int count)
 
 } // namespace
 
-// Read aloud by the real engine, each word event selects in the main window
-// exactly the word it names, and the selections walk forward to the end.
+// Read aloud by the real engine, each word event highlights in the main window
+// exactly the word it names, and the highlights walk forward to the end.
 class tst_HighlightEspeak : public QObject
 {
     Q_OBJECT
@@ -91,18 +91,20 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     };
     QList<Heard> heard;
     QStringList faults;
-    // Connected after the wrapper's handler, so each word sees the selection it made.
+    // Connected after the wrapper's handler, so each word sees the highlight it made.
     const auto check = [&] {
         const Heard &last = heard.last();
         const QString word = text.mid(last.pos, last.length);
-        if (window.textArea->selectionStart() != last.pos
-            || window.textArea->selectedText() != word)
-            faults << u"at %1 selected '%2' for '%3'"_qs.arg(last.pos).arg(
-                window.textArea->selectedText(), word);
+        if (window.textArea->spokenWordStart() != last.pos
+            || window.textArea->spokenWordText() != word)
+            faults << u"at %1 highlighted '%2' for '%3'"_qs.arg(last.pos).arg(
+                window.textArea->spokenWordText(), word);
+        if (window.textArea->selectionLength() != 0)
+            faults << u"at %1 the user's selection moved"_qs.arg(last.pos);
         if (word.trimmed().isEmpty() || word.contains(u'\n'))
             faults << u"at %1 the word '%2' is no word"_qs.arg(last.pos).arg(word);
         if (heard.size() > 1 && last.pos <= heard.at(heard.size() - 2).pos)
-            faults << u"at %1 the selection went back"_qs.arg(last.pos);
+            faults << u"at %1 the highlight went back"_qs.arg(last.pos);
     };
     bool ended = false;
     QObject context;
@@ -158,7 +160,7 @@ void tst_HighlightEspeak::readAgainWhileReading()
     window.readButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, 60000);
     QVERIFY2(positions.first() < before, "the reading did not start again from the beginning");
-    QCOMPARE(window.textArea->selectionStart(), positions.last());
+    QCOMPARE(window.textArea->spokenWordStart(), positions.last());
     QVERIFY(window.stopButton->isEnabled());
     QVERIFY(window.pauseButton->isEnabled());
     QCOMPARE(window.pauseButton->text(), u"暂停"_qs);

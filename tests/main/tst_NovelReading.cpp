@@ -261,8 +261,8 @@ void tst_NovelReading::readFromHere()
     f.voice().emitStart();
     QVERIFY(f.window->stopButton->isEnabled());
     f.voice().emitWord(word, 1);
-    QTEST(area.selectedText(), "highlighted");
-    QCOMPARE(area.selectionStart(), caret + word);
+    QTEST(area.spokenWordText(), "highlighted");
+    QCOMPARE(area.spokenWordStart(), caret + word);
 
     // Pause and resume work as for 朗读.
     f.window->pauseButton->click();
@@ -272,8 +272,8 @@ void tst_NovelReading::readFromHere()
     QVERIFY(!f.window->stopButton->isEnabled());
 }
 
-// The word left selected where a reading was stopped is where it goes on,
-// not a selection to read on its own.
+// A stopped reading leaves the caret at its last word, and F4 goes on from
+// there.
 void tst_NovelReading::readFromHereContinuesAfterStop()
 {
     MainWindowFixture f;
@@ -285,7 +285,8 @@ void tst_NovelReading::readFromHereContinuesAfterStop()
     f.voice().emitStart();
     f.voice().emitWord(4, 1);
     f.window->stopButton->click();
-    QCOMPARE(area.selectedText(), u"五"_qs);
+    QCOMPARE(area.selectionStart(), 4);
+    QCOMPARE(area.selectionLength(), 0);
     area.focusEditor();
     press(Qt::Key_F4);
     QCOMPARE(f.voice().lastText(), text.mid(4));
@@ -330,7 +331,7 @@ void tst_NovelReading::readButtonStillReadsTheWholeText()
     QCOMPARE(f.voice().lastText(), u"一二三四五"_qs);
     f.voice().emitStart();
     f.voice().emitWord(1, 1);
-    QCOMPARE(area.selectionStart(), 1);
+    QCOMPARE(area.spokenWordStart(), 1);
 }
 
 void tst_NovelReading::scrollingAwayStopsFollowing()
@@ -349,7 +350,7 @@ void tst_NovelReading::scrollingAwayStopsFollowing()
     QCOMPARE(f.window->statusLabel->text(), SpokenWordFollower::kNotFollowing);
     f.voice().emitWord(late + 2, 1);
     QCOMPARE(bar->value(), 0);
-    QCOMPARE(area.selectionStart(), late + 2); // the word is still marked
+    QCOMPARE(area.spokenWordStart(), late + 2); // the word is still marked
 
     // Scrolling while nothing is read says nothing.
     f.window->stopButton->click();
@@ -431,7 +432,7 @@ void tst_NovelReading::chapterListJumpsAndReads()
     QVERIFY(!dialog->isVisible());
     f.voice().emitStart();
     f.voice().emitWord(0, 1);
-    QCOMPARE(area.selectionStart(), third);
+    QCOMPARE(area.spokenWordStart(), third);
 
     // Opened again while reading, it shows the chapter being read.
     press(QKeySequence(Qt::CTRL | Qt::Key_G));

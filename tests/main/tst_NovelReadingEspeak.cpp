@@ -54,13 +54,13 @@ struct Reading
         window.show();
         window.reading().setRate(8);
         window.textArea->setText(text);
-        // Connected after the window's own handler, so it sees the selection made.
+        // Connected after the window's own handler, so it sees the highlight made.
         QObject::connect(&window.reading(), &ReadingController::wordSpoken, &window,
                          [this, text](int offset, int length) {
                              heard << offset;
-                             if (window.textArea->selectedText() != text.mid(offset, length))
-                                 faults << u"at %1 selected '%2' for '%3'"_qs.arg(offset).arg(
-                                     window.textArea->selectedText(), text.mid(offset, length));
+                             if (window.textArea->spokenWordText() != text.mid(offset, length))
+                                 faults << u"at %1 highlighted '%2' for '%3'"_qs.arg(offset).arg(
+                                     window.textArea->spokenWordText(), text.mid(offset, length));
                          });
     }
     bool idle() { return window.reading().state() == ReadingState::Idle; }

@@ -14,7 +14,8 @@ using testsupport::MainWindowFixture;
 using Event = FakeVoice::Event;
 
 // The speech buttons follow the voice's stream events and the user's presses,
-// and each word event selects its word in the text area.
+// and each word event highlights its word in the text area, wherever the
+// user's typing meanwhile has moved it.
 class tst_ReadingState : public QObject
 {
     Q_OBJECT
@@ -22,11 +23,12 @@ class tst_ReadingState : public QObject
 private Q_SLOTS:
     void stateTable_data();
     void stateTable();
-    void wordSelects_data();
-    void wordSelects();
+    void wordHighlights_data();
+    void wordHighlights();
     void wordsOfAWholeTextStayInStep_data();
     void wordsOfAWholeTextStayInStep();
     void textReplacedWhileReading();
+    void typingWhileReadingKeepsTheText();
 };
 
 void tst_ReadingState::stateTable_data()
@@ -79,7 +81,7 @@ void tst_ReadingState::stateTable()
     QTEST(w.pauseButton->text(), "caption");
 }
 
-void tst_ReadingState::wordSelects_data()
+void tst_ReadingState::wordHighlights_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pos");
@@ -96,7 +98,7 @@ void tst_ReadingState::wordSelects_data()
     QTest::newRow("runs over the end") << text << 29 << 50 << u"字词"_qs;
 }
 
-void tst_ReadingState::wordSelects()
+void tst_ReadingState::wordHighlights()
 {
     QFETCH(QString, text);
     MainWindowFixture f;
@@ -107,12 +109,16 @@ void tst_ReadingState::wordSelects()
     QFETCH(int, pos);
     QFETCH(int, length);
     f.voice().emitWord(pos, length);
-    QTEST(f.window->textArea->selectedText(), "selected");
+    QTEST(f.window->textArea->spokenWordText(), "selected");
+    // The user's caret stays where it was.
+    QCOMPARE(f.window->textArea->selectionStart(), 0);
+    QCOMPARE(f.window->textArea->selectionLength(), 0);
     QVERIFY(f.window->textArea->editor()->hasFocus());
 }
 
 // The fake engine reports every word of a real text, as a voice would: each
-// selection is the word the event named, and they move forward to the end.
+// highlight is the word the event named, they move forward to the end, and
+// the caret is left at the last one.
 void tst_ReadingState::wordsOfAWholeTextStayInStep_data()
 {
     QTest::addColumn<QString>("file");
@@ -138,10 +144,10 @@ void tst_ReadingState::wordsOfAWholeTextStayInStep()
     int heard = 0;
     int last = -1;
     QString mismatch;
-    // Connected after the wrapper, so it sees the selection the wrapper made.
+    // Connected after the wrapper, so it sees the highlight the wrapper made.
     connect(&f.voice(), &FakeVoice::wordReached, this, [&](int, qint64, int pos, int length) {
         ++heard;
-        const QString selected = f.window->textArea->selectedText();
+        const QString selected = f.window->textArea->spokenWordText();
         if (mismatch.isEmpty() && (selected != text.mid(pos, length) || pos <= last))
             mismatch = QStringLiteral("word at %1: %2").arg(pos).arg(selected);
         last = pos;
@@ -153,6 +159,8 @@ void tst_ReadingState::wordsOfAWholeTextStayInStep()
     QCOMPARE(f.window->textArea->selectionStart(), script.last().position);
 }
 
+// A text imported while another is read replaces the words being spoken:
+// nothing is highlighted for them, and the new text is left as it is.
 void tst_ReadingState::textReplacedWhileReading()
 {
     MainWindowFixture f;
@@ -162,16 +170,57 @@ void tst_ReadingState::textReplacedWhileReading()
     f.window->readButton->click();
     f.voice().emitStart();
     f.voice().emitWord(2990, 2);
-    QCOMPARE(box.selectionStart(), 2990);
-    // The user imports a short text while the long one is read.
+    QCOMPARE(box.spokenWordStart(), 2990);
     box.setText(u"新的\r\n短文"_qs);
     f.voice().emitWord(2995, 2);
-    QCOMPARE(box.selectionStart(), 6);
-    QCOMPARE(box.selectionLength(), 0);
+    QCOMPARE(box.spokenWordStart(), -1);
     f.voice().emitWord(4, 2);
-    QCOMPARE(box.selectedText(), u"短文"_qs);
+    QCOMPARE(box.spokenWordStart(), -1);
     f.voice().emitEnd();
     QVERIFY(!f.window->stopButton->isEnabled());
+    QCOMPARE(box.text(), u"新的\r\n短文"_qs);
+}
+
+// Keys typed during a reading go where the user's caret is and replace
+// nothing; the highlight keeps to the word the voice speaks, and Stop leaves
+// the caret at the last spoken word.
+void tst_ReadingState::typingWhileReadingKeepsTheText()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    ui::TextArea &box = *f.window->textArea;
+    const QString text = u"子曰：学而时习之，不亦说乎？\r\n有朋自远方来"_qs;
+    box.setText(text);
+    box.setSelectionStart(0);
+    f.window->readButton->click();
+    f.voice().emitStart();
+    f.voice().emitWord(7, 1);
+    QCOMPARE(box.spokenWordText(), u"之"_qs);
+
+    QTest::keyClicks(box.editor(), u"ABC"_qs);
+    QCOMPARE(box.text(), u"ABC"_qs + text);
+    QCOMPARE(box.spokenWordStart(), 10);
+    QCOMPARE(box.spokenWordText(), u"之"_qs);
+    QTest::keyClicks(box.editor(), u"DEFGHIJ"_qs);
+    for (const auto &[pos, word] : {std::pair {9, u"不亦"_qs}, {16, u"有朋"_qs}}) {
+        f.voice().emitWord(pos, 2);
+        QCOMPARE(box.spokenWordText(), word);
+        QCOMPARE(box.spokenWordStart(), pos + 10);
+    }
+    // The word spoken next was deleted: nothing to show until the one after it.
+    box.setSelectionStart(28);
+    box.setSelectionLength(1);
+    QTest::keyClick(box.editor(), Qt::Key_Delete);
+    f.voice().emitWord(18, 1);
+    QCOMPARE(box.spokenWordStart(), -1);
+    f.voice().emitWord(19, 2);
+    QCOMPARE(box.spokenWordText(), u"远方"_qs);
+    QCOMPARE(box.text(), u"ABCDEFGHIJ子曰：学而时习之，不亦说乎？\r\n有朋远方来"_qs);
+
+    f.window->stopButton->click();
+    QCOMPARE(box.spokenWordStart(), -1);
+    QCOMPARE(box.selectionStart(), 28);
+    QCOMPARE(box.selectionLength(), 0);
 }
 
 QTEST_MAIN(tst_ReadingState)

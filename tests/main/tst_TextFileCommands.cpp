@@ -15,6 +15,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 using namespace TextFileCommands;
 using testsupport::FakeDialogs;
 
@@ -59,6 +66,21 @@ struct Window
     }
 };
 
+// A Unix socket bound at path; the file stays after it is closed.
+bool makeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
 } // namespace
 
 class tst_TextFileCommands : public QObject
@@ -71,6 +93,7 @@ private Q_SLOTS:
     void importCancelledChangesNothing();
     void importGivesTheFocusToRead();
     void importDoesNotStopTheReading();
+    void largeImportKeepsTheWindowPainting();
     void importFailureKeepsTheText_data();
     void importFailureKeepsTheText();
 
@@ -81,6 +104,8 @@ private Q_SLOTS:
     void exportKeepsLinkAndPermissions();
     void exportFailureKeepsTheOldFile_data();
     void exportFailureKeepsTheOldFile();
+    void exportToWhatIsNoFile_data();
+    void exportToWhatIsNoFile();
 
     void corpusRoundTrips_data();
     void corpusRoundTrips();
@@ -172,6 +197,27 @@ void tst_TextFileCommands::importDoesNotStopTheReading()
     QCOMPARE(w.platform.log, spoken);
 }
 
+// A novel of some 20 MB takes a while to read and decode: meanwhile the
+// window's event loop goes on (it paints, its timers run).
+void tst_TextFileCommands::largeImportKeepsTheWindowPainting()
+{
+    const QByteArray book = testsupport::readCorpus(u"lunyu.gbk.txt"_qs);
+    const QString path = m_dir.filePath("novel.txt");
+    writeFile(path, book.repeated(20 * 1024 * 1024 / book.size()));
+    Window w;
+    int turns = 0;
+    QTimer loop;
+    connect(&loop, &QTimer::timeout, this, [&] { ++turns; });
+    loop.start(0);
+    w.import(path);
+    loop.stop();
+    QVERIFY2(turns > 0, "the window stood still while the file was read");
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(w.form.textArea->textLength(),
+             TextCodec::decode(book).text.size() * (20 * 1024 * 1024 / book.size()));
+    QVERIFY(QFile::remove(path));
+}
+
 void tst_TextFileCommands::importFailureKeepsTheText_data()
 {
     QTest::addColumn<QString>("name");
@@ -181,11 +227,22 @@ void tst_TextFileCommands::importFailureKeepsTheText_data()
     const QString cannotOpen = QStringLiteral("无法打开文件");
     QTest::newRow("missing") << "missing.txt" << QByteArray() << cannotOpen;
     QTest::newRow("unreadable") << "unreadable.txt" << QByteArray("abc") << cannotOpen;
-    QTest::newRow("folder") << "folder" << QByteArray() << cannotOpen;
+    // Refused before a byte is read: a pipe would wait for a writer, and a
+    // device would be read up to the size limit.
+    const QString notAFile = QStringLiteral("这不是普通文件");
+    QTest::newRow("folder") << "folder" << QByteArray() << notAFile + "：";
+    QTest::newRow("fifo") << "pipe.txt" << QByteArray() << "命名管道";
+    QTest::newRow("socket") << "socket.txt" << QByteArray() << "套接字";
+    QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << "字符设备";
+    QTest::newRow("/dev/urandom") << "/dev/urandom" << QByteArray() << "字符设备";
     QTest::newRow("read error") << "/proc/self/mem" << QByteArray() << "读取文件失败";
     QTest::newRow("nul bytes") << "binary.txt" << QByteArray("ab\0cd\r\n", 7) << "不是文本文件";
     QTest::newRow("undecodable") << "bad.txt" << QByteArray("\xb2\xe2\xff\r\n")
                                  << "无法识别文件的编码";
+    QTest::newRow("damaged utf-8")
+        << "damaged.txt"
+        << QStringLiteral("前文").toUtf8() + "\xed\xa0\x80" + QStringLiteral("后文").toUtf8()
+        << "第 7 个字节";
     QTest::newRow("too large") << "large.txt" << QByteArray() << "最多 64 MB";
 }
 
@@ -200,6 +257,10 @@ void tst_TextFileCommands::importFailureKeepsTheText()
         writeFile(path, bytes);
     if (tag == "folder")
         QVERIFY(QDir(m_dir.path()).mkpath(name));
+    if (tag == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (tag == "socket")
+        QVERIFY(makeSocket(path));
     if (tag == "unreadable")
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     if (tag == "too large") {
@@ -358,6 +419,52 @@ void tst_TextFileCommands::exportFailureKeepsTheOldFile()
     if (hasOldFile)
         QCOMPARE(readFile(path), kOldFile);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), before); // no temporary left
+}
+
+void tst_TextFileCommands::exportToWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("device") << "/dev/full"
+                            << "字符设备";
+    QTest::newRow("fifo") << "out-pipe.txt"
+                          << "命名管道";
+    QTest::newRow("socket") << "out-socket.txt"
+                            << "套接字";
+    QTest::newRow("folder") << "out-folder"
+                            << "文件夹";
+}
+
+// Said for what it is, not as a missing permission for a temporary file
+// beside it; and nothing is put in its place.
+void tst_TextFileCommands::exportToWhatIsNoFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, says);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString path = name.startsWith(u'/') ? name : m_dir.filePath(name);
+    if (tag == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (tag == "socket")
+        QVERIFY(makeSocket(path));
+    if (tag == "folder")
+        QVERIFY(QDir().mkpath(path));
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const QStringList entries = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    Window w;
+    w.exportTo(path);
+    const QString message = w.failure();
+    QVERIFY2(message.contains(QStringLiteral("无法保存文件")), qPrintable(message));
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY2(message.contains(path), qPrintable(message));
+    struct stat after = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+    QCOMPARE(w.form.textArea->text(), kOldText);
 }
 
 void tst_TextFileCommands::corpusRoundTrips_data()

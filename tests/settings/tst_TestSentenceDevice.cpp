@@ -9,7 +9,6 @@
 #include "VoicePage.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -44,7 +43,7 @@ void tst_TestSentenceDevice::testSentenceWhileMainReads()
     mainWindow.show();
     ReadingController mainVoice;
     QObject::connect(&mainVoice, &ReadingController::wordSpoken, text,
-                     &ui::TextArea::selectSpokenWord);
+                     &ui::TextArea::showSpokenWord);
     text->setText(QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)).left(2000));
 
     SettingsDialog dialog(mainVoice, *text, &mainWindow);
@@ -53,7 +52,7 @@ void tst_TestSentenceDevice::testSentenceWhileMainReads()
     dialog.voicePage->testSentence->setText(u"欢迎测试"_qs);
 
     int selections = 0;
-    connect(text->editor(), &QPlainTextEdit::selectionChanged, this, [&] { ++selections; });
+    connect(text, &ui::TextArea::spokenWordChanged, this, [&] { ++selections; });
     int ticksWhileDisabled = 0;
     QTimer ticker;
     ticker.setInterval(10);

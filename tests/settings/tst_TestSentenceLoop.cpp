@@ -1,5 +1,6 @@
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
+#include "PaintCounter.h"
 #include "ReadingController.h"
 #include "SettingsDialog.h"
 #include "TabHeader.h"
@@ -75,15 +76,6 @@ public:
     QList<QPointer<LoopingVoice>> voices;
 };
 
-class PaintCounter : public QWidget
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
-
 } // namespace
 
 // "测试" speaks synchronously while the main window may be reading: the
@@ -102,7 +94,7 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
     testsupport::FakeDialogs dialogs;
     QWidget mainWindow;
     auto *text = new ui::TextArea(&mainWindow);
-    auto *painted = new PaintCounter;
+    auto *painted = new testsupport::PaintCounter;
     painted->setMinimumSize(50, 50);
     auto *layout = new QVBoxLayout(&mainWindow);
     layout->addWidget(text);
@@ -113,7 +105,7 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
 
     ReadingController mainVoice;
     QObject::connect(&mainVoice, &ReadingController::wordSpoken, text,
-                     &ui::TextArea::selectSpokenWord);
+                     &ui::TextArea::showSpokenWord);
     text->setText(u"今天天气很好"_qs);
     LoopingVoice *reading = platform.voices.at(0);
     reading->setScript({{FakeVoice::Event::Word, 0, 2}, {FakeVoice::Event::Word, 4, 2}});
@@ -157,8 +149,8 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
     QCOMPARE(platform.log.filter(u"speak(0)"_qs),
              QStringList {u"speak(0):欢迎进行岚竹听书测试"_qs});
     // The reading went on to its last word meanwhile.
-    QCOMPARE(text->selectionStart(), 4);
-    QCOMPARE(text->selectionLength(), 2);
+    QCOMPARE(text->spokenWordStart(), 4);
+    QCOMPARE(text->spokenWordLength(), 2);
     // Afterwards the dialog takes input again where it was.
     QVERIFY(dialog.isEnabled());
     QVERIFY(dialog.isVisible());

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <vector>
 
 using namespace speech;
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void openFails_data();
     void openFails();
     void existingFileReplacedOnlyByClose();
+    void writesThroughALink_data();
+    void writesThroughALink();
     void existingFileSurvivesDiscard_data();
     void existingFileSurvivesDiscard();
     void switchesToRf64PastRiffLimit();
@@ -138,6 +142,7 @@ void tst_AudioFileStream::openFails_data()
     QTest::newRow("path is a folder") << u"%1/sub"_qs;
     QTest::newRow("empty name") << QString();
     QTest::newRow("folder takes no files") << u"/proc/tingshu-out.wav"_qs;
+    QTest::newRow("path is a device") << u"/dev/full"_qs;
 }
 
 void tst_AudioFileStream::openFails()
@@ -183,6 +188,62 @@ void tst_AudioFileStream::existingFileReplacedOnlyByClose()
     QCOMPARE(QFile::permissions(path) & 0x7077,
              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup) & 0x7077);
     QCOMPARE(folderEntries(dir.path()), QStringList {u"book.wav"_qs});
+}
+
+void tst_AudioFileStream::writesThroughALink_data()
+{
+    // Link and target names in a fresh folder; the target may lie in "elsewhere/".
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("linksTo"); // as written in the link
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("link to a file") << u"book.wav"_qs << u"real.wav"_qs << u"real.wav"_qs << true;
+    QTest::newRow("link to a file in another folder")
+        << u"book.wav"_qs << u"elsewhere/real.wav"_qs << u"elsewhere/real.wav"_qs << true;
+    QTest::newRow("link to a link") << u"book.wav"_qs << u"middle.wav"_qs << u"real.wav"_qs << true;
+    QTest::newRow("link to a file not made yet")
+        << u"book.wav"_qs << u"elsewhere/new.wav"_qs << u"elsewhere/new.wav"_qs << false;
+}
+
+// As the text export does, and as a user who keeps a link to the file expects.
+void tst_AudioFileStream::writesThroughALink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, linksTo);
+    QFETCH(QString, target);
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"elsewhere"_qs));
+    if (targetExists) {
+        writeFile(dir.filePath(target), "older rendering");
+        QVERIFY(QFile::setPermissions(dir.filePath(target), QFile::ReadOwner | QFile::WriteOwner));
+    }
+    if (linksTo == u"middle.wav")
+        QCOMPARE(::symlink("real.wav", QFile::encodeName(dir.filePath(linksTo)).constData()), 0);
+    QCOMPARE(::symlink(QFile::encodeName(linksTo).constData(),
+                       QFile::encodeName(dir.filePath(link)).constData()),
+             0);
+
+    AudioFileStream stream;
+    QVERIFY2(stream.open(dir.filePath(link)), qPrintable(stream.error().message));
+    const std::vector<qint16> samples = ramp(300);
+    QVERIFY(stream.writeSamples(samples.data(), qsizetype(samples.size())));
+    QVERIFY2(stream.finish(), qPrintable(stream.error().message));
+
+    QVERIFY(QFileInfo(dir.filePath(link)).isSymLink());
+    const WavContents wav = readWav(dir.filePath(target));
+    QVERIFY(wav.ok);
+    QVERIFY(wav.samples == samples);
+    if (targetExists)
+        QCOMPARE(QFile::permissions(dir.filePath(target)) & 0x7077,
+                 QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner) & 0x7077);
+    // No temporary file is left in either folder.
+    for (const QString &folder : {dir.path(), dir.filePath(u"elsewhere"_qs)}) {
+        const QStringList hidden =
+            QDir(folder).entryList({u".*"_qs}, QDir::Files | QDir::Hidden | QDir::System);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
+    }
 }
 
 void tst_AudioFileStream::existingFileSurvivesDiscard_data()

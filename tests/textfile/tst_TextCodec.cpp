@@ -1,5 +1,6 @@
 // Decoding, encoding and line splitting of text files, below the window.
 #include "LineSplitter.h"
+#include "TestSupport.h"
 #include "TextCodec.h"
 
 #include <QtTest>
@@ -58,6 +59,11 @@ private Q_SLOTS:
     void detectsAndDecodes();
     void rejects_data();
     void rejects();
+    void damagedUtf8SaysWhere_data();
+    void damagedUtf8SaysWhere();
+    void gbkPassagesStayGbk();
+    void largeGb18030_data();
+    void largeGb18030();
     void encodes_data();
     void encodes();
     void writesCodePage936BytesForEveryCharacterItHas();
@@ -157,6 +163,132 @@ void tst_TextCodec::rejects()
     QCOMPARE(decoded.error.reason, reason);
     QVERIFY(!decoded.error.message.isEmpty());
     QVERIFY(decoded.text.isEmpty());
+}
+
+// UTF-8 with a few bad bytes is not read as GB18030 garble: it is refused,
+// with the place of the first bad byte, counted from 1 in the file.
+void tst_TextCodec::damagedUtf8SaysWhere_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("at");
+
+    const QByteArray before = QStringLiteral("前文").toUtf8();
+    const QByteArray after = QStringLiteral("后文").toUtf8();
+    QTest::newRow("encoded surrogate") << before + "\xed\xa0\x80" + after << qsizetype(7);
+    QTest::newRow("after a byte-order mark")
+        << "\xef\xbb\xbf" + before + "\xc0\xaf" + after << qsizetype(10);
+
+    const QByteArray book = testsupport::readCorpus(u"lunyu.utf8.txt"_qs);
+    const qsizetype middle = book.indexOf(QStringLiteral("学而").toUtf8(), book.size() / 2);
+    QByteArray flipped = book;
+    flipped[middle + 1] = '\xff';
+    QTest::newRow("one byte replaced in a book") << flipped << middle + 1;
+    QByteArray cut = book;
+    cut.remove(middle + 1, 1);
+    QTest::newRow("one byte lost in a book") << cut << middle + 1;
+    // Each in place of a character's first byte.
+    QByteArray scattered = book;
+    qsizetype first = -1;
+    for (qsizetype i = book.size() / 3; i < book.size(); i += book.size() / 10) {
+        while ((quint8(book.at(i)) & 0xC0) == 0x80)
+            ++i;
+        scattered[i] = '\xfe';
+        first = first < 0 ? i : first;
+    }
+    QTest::newRow("bad bytes scattered") << scattered << first + 1;
+}
+
+void tst_TextCodec::damagedUtf8SaysWhere()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, at);
+    const TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    QCOMPARE(decoded.error.reason, TextFileErrorReason::Encoding);
+    QVERIFY(decoded.encoding == Encoding::Utf8 || decoded.encoding == Encoding::Utf8Bom);
+    QVERIFY(decoded.text.isEmpty());
+    QVERIFY2(decoded.error.message.contains(u"UTF-8"_qs), qPrintable(decoded.error.message));
+    QVERIFY2(decoded.error.message.contains(u"第 %1 个字节"_qs.arg(at)),
+             qPrintable(decoded.error.message));
+}
+
+// Real GBK text is still read as GBK: the whole book, each of its lines, and
+// every passage of two to twelve characters of it, but for those few whose
+// bytes happen to be valid UTF-8 as they are.
+void tst_TextCodec::gbkPassagesStayGbk()
+{
+    const QByteArray gbk = testsupport::readCorpus(u"lunyu.gbk.txt"_qs);
+    const QString book = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
+    const TextCodec::Decoded whole = TextCodec::decode(gbk);
+    QCOMPARE(whole.encoding, Encoding::Gb18030);
+    QCOMPARE(whole.text, book);
+
+    // Where each character starts: two bytes from a lead byte on, one for ASCII.
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < gbk.size(); i += quint8(gbk.at(i)) >= 0x81 ? 2 : 1)
+        starts << i;
+    starts << gbk.size();
+    const auto misread = [](QByteArrayView passage) {
+        if (TextCodec::detect(passage) == Encoding::Gb18030)
+            return false;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        utf8.decode(passage);
+        return utf8.hasError();
+    };
+    QStringList wrong;
+    for (qsizetype length = 2; length <= 12; ++length) {
+        for (qsizetype from = 0; from + length < starts.size(); ++from) {
+            const QByteArrayView passage = QByteArrayView(gbk).sliced(
+                starts.at(from), starts.at(from + length) - starts.at(from));
+            if (misread(passage) && wrong.size() < 5)
+                wrong << QString::fromLatin1(passage.toByteArray().toHex(' '));
+        }
+    }
+    for (const QByteArray &line : gbk.split('\n')) {
+        if (misread(line) && wrong.size() < 5)
+            wrong << QString::fromLatin1(line.left(40).toHex(' '));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+}
+
+// A novel-sized GB18030 text reads the same as its pieces would, with a
+// code page 936 euro sign and a bad pair near its end.
+void tst_TextCodec::largeGb18030_data()
+{
+    QTest::addColumn<QByteArray>("late"); // bytes put in near the end
+    QTest::addColumn<QString>("reads"); // empty: refused
+    QTest::newRow("plain") << QByteArray() << QString();
+    QTest::newRow("euro sign") << QByteArray("\x80") << QStringLiteral("€");
+    QTest::newRow("bad pair") << QByteArray("\x81\x7f") << QString();
+}
+
+void tst_TextCodec::largeGb18030()
+{
+    QFETCH(QByteArray, late);
+    QFETCH(QString, reads);
+    const QByteArray gbk = testsupport::readCorpus(u"lunyu.gbk.txt"_qs);
+    const QString book = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
+    constexpr int kCopies = 300; // some 13 MB
+    QByteArray bytes = gbk.repeated(kCopies);
+    QString expected = book.repeated(kCopies);
+    // After a line end in the middle of the last copy: the same line in both.
+    const qsizetype lineInGbk = gbk.indexOf('\n', gbk.size() / 2) + 1;
+    qsizetype lineInBook = 0;
+    for (qsizetype lines = gbk.left(lineInGbk).count('\n'); lines > 0; --lines)
+        lineInBook = book.indexOf(u'\n', lineInBook) + 1;
+    const qsizetype at = bytes.size() - gbk.size() + lineInGbk;
+    const qsizetype atChar = expected.size() - book.size() + lineInBook;
+    bytes.insert(at, late);
+    expected.insert(atChar, reads);
+
+    const TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    QCOMPARE(decoded.encoding, Encoding::Gb18030);
+    if (!late.isEmpty() && reads.isEmpty()) {
+        QCOMPARE(decoded.error.reason, TextFileErrorReason::Encoding);
+        QVERIFY(decoded.text.isEmpty());
+        return;
+    }
+    QVERIFY2(!decoded.error.isError(), qPrintable(decoded.error.message));
+    QVERIFY(decoded.text == expected);
 }
 
 void tst_TextCodec::encodes_data()
@@ -265,6 +397,13 @@ void tst_TextCodec::splitsLines()
         got << line.toString();
     QCOMPARE(got, lines);
     QCOMPARE(LineSplitter::crlfLines(text), crlf);
+    // Given away, a text already in CR LF lines is kept rather than copied.
+    QString given = text;
+    const QChar *const held = given.constData();
+    const QString kept = LineSplitter::crlfLines(std::move(given));
+    QCOMPARE(kept, crlf);
+    if (text == crlf && !text.isEmpty())
+        QCOMPARE(kept.constData(), held);
 }
 
 QTEST_APPLESS_MAIN(tst_TextCodec)

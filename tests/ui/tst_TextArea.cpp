@@ -17,10 +17,14 @@ private Q_SLOTS:
     void textRoundTrip();
     void selection_data();
     void selection();
-    void spokenWordIsSelected();
+    void spokenWordFollowsEdits_data();
+    void spokenWordFollowsEdits();
+    void spokenWordMovesWithLaterEdits();
+    void endOfReadingLeavesCaretAtLastWord();
     void wordsOfCorpusSelectExactly();
     void textChangedUnderSelectionClamps();
     void selectionScrollsIntoView();
+    void spokenWordScrollsIntoViewCaretStays();
     void typedLineBreaksAreCrLf();
     void fontOfWholeText();
     void selColorColoursSelection();
@@ -98,14 +102,121 @@ void tst_TextArea::selection()
     QCOMPARE(box.text().mid(box.selectionStart(), box.selectionLength()), box.selectedText());
 }
 
-void tst_TextArea::spokenWordIsSelected()
+namespace {
+
+// Replaces `removed` units of Text at `at` by `typed`, as the user would by
+// selecting and typing.
+void edit(TextArea &box, int at, int removed, const QString &typed)
+{
+    box.setSelectionStart(at);
+    box.setSelectionLength(removed);
+    QTextCursor cursor = box.editor()->textCursor();
+    cursor.insertText(typed);
+}
+
+} // namespace
+
+// The word spoken is named by offsets into the text given to the voice; the
+// user's edits since then move it, shorten it or remove it, and the user's own
+// caret and selection are never touched by it.
+void tst_TextArea::spokenWordFollowsEdits_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("start"); // in the text after the edit; -1: nothing shown
+    QTest::addColumn<QString>("word");
+
+    // The text is 春眠不觉晓\r\n处处闻啼鸟 and the word spoken is 闻啼 at 9.
+    QTest::newRow("no edit") << 0 << 0 << QString() << 9 << u"闻啼"_qs;
+    QTest::newRow("typed before it on its line") << 7 << 0 << u"ABC"_qs << 12 << u"闻啼"_qs;
+    QTest::newRow("typed on an earlier line") << 0 << 0 << u"XY"_qs << 11 << u"闻啼"_qs;
+    QTest::newRow("line break typed before it") << 2 << 0 << u"\n"_qs << 11 << u"闻啼"_qs;
+    QTest::newRow("earlier line deleted") << 0 << 7 << QString() << 2 << u"闻啼"_qs;
+    QTest::newRow("typed right after it") << 11 << 0 << u"Z"_qs << 9 << u"闻啼"_qs;
+    QTest::newRow("typed inside it") << 10 << 0 << u"X"_qs << 9 << u"闻X啼"_qs;
+    QTest::newRow("half of it deleted") << 8 << 2 << QString() << 8 << u"啼"_qs;
+    QTest::newRow("typed over it") << 9 << 2 << u"听"_qs << -1 << QString();
+    QTest::newRow("all deleted") << 0 << 14 << QString() << -1 << QString();
+}
+
+void tst_TextArea::spokenWordFollowsEdits()
+{
+    QFETCH(int, at);
+    QFETCH(int, removed);
+    QFETCH(QString, typed);
+    TextArea box;
+    box.setText(u"春眠不觉晓\r\n处处闻啼鸟"_qs);
+    box.anchorSpokenText();
+    edit(box, at, removed, typed);
+    const QString edited = box.text();
+    const int caret = qMin(1, box.textLength());
+    box.setSelectionStart(caret);
+    QSignalSpy changed(&box, &TextArea::spokenWordChanged);
+
+    box.showSpokenWord(9, 2);
+    QTEST(box.spokenWordStart(), "start");
+    QTEST(box.spokenWordText(), "word");
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(box.text(), edited);
+    QCOMPARE(box.selectionStart(), caret);
+    QCOMPARE(box.selectionLength(), 0);
+    const QList<QTextEdit::ExtraSelection> drawn = box.editor()->extraSelections();
+    QFETCH(QString, word);
+    if (word.isEmpty()) {
+        QVERIFY(drawn.isEmpty());
+        return;
+    }
+    QCOMPARE(drawn.size(), 1);
+    QCOMPARE(drawn.first().cursor.selectedText(), word);
+    // In the colours of a selection.
+    QCOMPARE(drawn.first().format.background(), box.editor()->palette().brush(QPalette::Highlight));
+    QCOMPARE(drawn.first().format.foreground(),
+             box.editor()->palette().brush(QPalette::HighlightedText));
+    QCOMPARE(box.text().mid(box.spokenWordStart(), box.spokenWordLength()), word);
+}
+
+// Once shown, the highlight stays on its word while the user types elsewhere,
+// and a change of the text's colour, over the word too, moves nothing.
+void tst_TextArea::spokenWordMovesWithLaterEdits()
+{
+    TextArea box;
+    box.setText(u"学而时习之\r\n不亦说乎"_qs);
+    box.showSpokenWord(7, 2);
+    QCOMPARE(box.spokenWordText(), u"不亦"_qs);
+    edit(box, 0, 0, u"1234567890"_qs);
+    QCOMPARE(box.spokenWordStart(), 17);
+    QCOMPARE(box.spokenWordText(), u"不亦"_qs);
+    box.setSelectionStart(0);
+    box.setSelectionLength(box.textLength());
+    box.setSelectionColor(0x000000ff);
+    box.showSpokenWord(9, 2);
+    QCOMPARE(box.spokenWordText(), u"说乎"_qs);
+    QCOMPARE(box.spokenWordStart(), 19);
+    edit(box, 19, 2, QString());
+    QCOMPARE(box.spokenWordStart(), -1);
+    QVERIFY(box.editor()->extraSelections().isEmpty()
+            || !box.editor()->extraSelections().first().cursor.hasSelection());
+}
+
+void tst_TextArea::endOfReadingLeavesCaretAtLastWord()
 {
     TextArea box;
     box.setText(u"春眠不觉晓\r\n处处闻啼鸟"_qs);
-    box.selectSpokenWord(9, 2);
-    QCOMPARE(box.selectionStart(), 9);
-    QCOMPARE(box.selectionLength(), 2);
-    QCOMPARE(box.selectedText(), u"闻啼"_qs);
+    box.setSelectionStart(2);
+    box.setSelectionLength(2);
+    box.endSpokenWord(); // nothing was spoken: the selection stays
+    QCOMPARE(box.selectedText(), u"不觉"_qs);
+
+    box.showSpokenWord(9, 2);
+    edit(box, 0, 0, u"AB"_qs);
+    QSignalSpy changed(&box, &TextArea::spokenWordChanged);
+    box.endSpokenWord();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(box.selectionStart(), 11);
+    QCOMPARE(box.selectionLength(), 0);
+    QCOMPARE(box.spokenWordStart(), -1);
+    QVERIFY(box.editor()->extraSelections().isEmpty());
 }
 
 // Every character of a real multi-line text, offset by offset: what is
@@ -142,17 +253,32 @@ void tst_TextArea::textChangedUnderSelectionClamps()
     QCOMPARE(box.selectedText(), u"本"_qs);
 }
 
+namespace {
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << u"第%1行：学而时习之，不亦说乎。"_qs.arg(i);
+    return lines.join(u"\r\n"_qs);
+}
+
+// Shows the text in a box far too small for it.
+bool showScrolling(TextArea &box, const QString &text)
+{
+    box.resize(400, 200);
+    box.setText(text);
+    box.show();
+    return QTest::qWaitForWindowExposed(&box);
+}
+
+} // namespace
+
 void tst_TextArea::selectionScrollsIntoView()
 {
     TextArea box;
-    box.resize(400, 200);
-    QStringList lines;
-    for (int i = 0; i < 3000; ++i)
-        lines << u"第%1行：学而时习之，不亦说乎。"_qs.arg(i);
-    const QString text = lines.join(u"\r\n"_qs);
-    box.setText(text);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QString text = numberedLines(3000);
+    QVERIFY(showScrolling(box, text));
     QPlainTextEdit *edit = box.editor();
     QCOMPARE(edit->verticalScrollBar()->value(), 0);
 
@@ -165,6 +291,36 @@ void tst_TextArea::selectionScrollsIntoView()
 
     box.setSelectionStart(0);
     QVERIFY(edit->viewport()->rect().contains(edit->cursorRect()));
+}
+
+// The spoken word is scrolled into view wherever it is, down or back up, and
+// the user's caret stays where it was.
+void tst_TextArea::spokenWordScrollsIntoViewCaretStays()
+{
+    TextArea box;
+    const QString text = numberedLines(3000);
+    QVERIFY(showScrolling(box, text));
+    QPlainTextEdit *edit = box.editor();
+    box.setSelectionStart(3);
+    const auto wordInView = [&] {
+        const QList<QTextEdit::ExtraSelection> drawn = edit->extraSelections();
+        return drawn.size() == 1
+            && edit->viewport()->rect().contains(edit->cursorRect(drawn.first().cursor));
+    };
+    for (const QString &line : {u"第2900行"_qs, u"第2910行"_qs, u"第120行"_qs}) {
+        const int at = int(text.indexOf(line));
+        box.showSpokenWord(at, int(line.size()));
+        QCOMPARE(box.spokenWordText(), line);
+        QVERIFY2(wordInView(), qPrintable(line));
+    }
+    QCOMPARE(box.selectionStart(), 3);
+
+    box.setFollowsSpokenWord(false);
+    const int value = edit->verticalScrollBar()->value();
+    box.showSpokenWord(int(text.indexOf(u"第2000行"_qs)), 6);
+    QCOMPARE(edit->verticalScrollBar()->value(), value);
+    box.scrollToSpokenWord();
+    QVERIFY(wordInView());
 }
 
 void tst_TextArea::typedLineBreaksAreCrLf()

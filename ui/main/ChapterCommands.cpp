@@ -2,7 +2,6 @@
 
 #include "ChapterListDialog.h"
 #include "MainWindow.h"
-#include "SpokenWordFollower.h"
 #include "TextArea.h"
 
 ChapterCommands::ChapterCommands(MainWindow &window)
@@ -13,7 +12,8 @@ ChapterCommands::ChapterCommands(MainWindow &window)
 
 int ChapterCommands::readingPosition()
 {
-    const int word = m_window.follower().wordOffset();
+    // Where the spoken word is now, moved with the user's edits.
+    const int word = m_window.textArea->spokenWordStart();
     if (m_window.reading().state() != ReadingState::Idle && word >= 0)
         return word;
     return m_window.textArea->selectionStart();

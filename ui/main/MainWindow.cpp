@@ -192,10 +192,13 @@ ReadingController &MainWindow::reading()
 }
 
 // Read stays available; Stop and Pause only while a text is being read, and
-// Pause turns into Resume while it is held.
+// Pause turns into Resume while it is held. A reading that ends or is stopped
+// leaves the caret where it stopped.
 void MainWindow::showReadingState(ReadingState state)
 {
     const bool reading = state != ReadingState::Idle;
+    if (!reading)
+        textArea->endSpokenWord();
     readButton->setEnabled(true);
     stopButton->setEnabled(reading);
     pauseButton->setEnabled(reading);
@@ -230,15 +233,19 @@ void MainWindow::startReading(const QString &text, int offset)
     reading().stop();
     textArea->focusEditor();
     m_follower->restart();
+    // The words to come are found in the text as it is now, wherever the
+    // user's edits during the reading move them.
+    textArea->anchorSpokenText();
     reading().read(text, offset);
 }
 
 void MainWindow::readFromHere()
 {
+    // The spoken word is a highlight of its own, so a selection is always the
+    // user's: it is read on its own. A reading that ended left the caret at its
+    // last word, so reading from the caret goes on from there.
     const int start = textArea->selectionStart();
-    // The spoken word left selected by the last reading marks where it got
-    // to; only a selection the user made is read on its own.
-    if (textArea->selectionLength() > 0 && !m_follower->selectionIsSpokenWord())
+    if (textArea->selectionLength() > 0)
         startReading(textArea->selectedText(), start);
     else
         readFrom(start);

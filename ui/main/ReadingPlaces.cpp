@@ -7,8 +7,6 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 
 ReadingPlaces::ReadingPlaces(MainWindow &window, store::SettingsStore &store)
     : QObject(&window)
@@ -18,8 +16,7 @@ ReadingPlaces::ReadingPlaces(MainWindow &window, store::SettingsStore &store)
     connect(&window, &MainWindow::textFileOpened, this, &ReadingPlaces::fileOpened);
     connect(&window.reading(), &ReadingController::wordSpoken, this,
             [this](int offset, int) { m_reached = offset; });
-    connect(window.textArea->editor()->document(), &QTextDocument::contentsChange, this,
-            &ReadingPlaces::textEdited);
+    connect(window.textArea, &ui::TextArea::textEdited, this, &ReadingPlaces::textEdited);
 }
 
 QByteArray ReadingPlaces::digest(const QString &text)
@@ -47,11 +44,11 @@ void ReadingPlaces::keep()
         m_store.setPlace(m_path, m_digest, m_reached);
 }
 
-// A change of formatting (a colour applied) leaves the offsets as they were;
-// text typed or deleted moves them, and the text is no longer the file's.
-void ReadingPlaces::textEdited(int, int removed, int added)
+// Text typed or deleted moves the offsets, and the text is no longer the
+// file's. (A change of formatting, a colour applied, is no edit.)
+void ReadingPlaces::textEdited()
 {
-    if (removed == added || m_path.isEmpty())
+    if (m_path.isEmpty())
         return;
     keep();
     m_path.clear();

@@ -34,7 +34,7 @@ public Q_SLOTS:
     void keep();
 
 private:
-    void textEdited(int position, int removed, int added);
+    void textEdited();
 
     MainWindow &m_window;
     store::SettingsStore &m_store;

@@ -17,13 +17,6 @@ SpokenWordFollower::SpokenWordFollower(ui::TextArea &text, QLabel &statusLine, Q
     for (QScrollBar *bar : {editor->verticalScrollBar(), editor->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, &SpokenWordFollower::viewMoved);
     m_statusLine.installEventFilter(this);
-    connect(&m_text, &ui::TextArea::textChanged, this, [this] { m_offset = -1; });
-}
-
-bool SpokenWordFollower::selectionIsSpokenWord() const
-{
-    return m_offset >= 0 && m_text.selectionStart() == m_offset
-        && m_text.selectionLength() == m_length;
 }
 
 void SpokenWordFollower::showWord(int offset, int length)
@@ -31,28 +24,19 @@ void SpokenWordFollower::showWord(int offset, int length)
     m_offset = offset;
     m_length = length;
     const QScopedValueRollback moving(m_moving, true);
-    if (m_following) {
-        m_text.selectSpokenWord(offset, length);
-        return;
-    }
-    // Selecting scrolls to the selection; the view goes back where the user left it.
-    QPlainTextEdit *editor = m_text.editor();
-    const int top = editor->verticalScrollBar()->value();
-    const int left = editor->horizontalScrollBar()->value();
-    m_text.selectSpokenWord(offset, length);
-    editor->verticalScrollBar()->setValue(top);
-    editor->horizontalScrollBar()->setValue(left);
-    if (m_text.isOffsetVisible(offset))
+    // The text area scrolls to the word only while it is followed; otherwise
+    // the view stays where the user put it, until the word comes into it.
+    m_text.setFollowsSpokenWord(m_following);
+    m_text.showSpokenWord(offset, length);
+    if (!m_following && spokenWordVisible())
         setFollowing(true);
 }
 
 void SpokenWordFollower::follow()
 {
     setFollowing(true);
-    if (m_offset >= 0) {
-        const QScopedValueRollback moving(m_moving, true);
-        m_text.selectSpokenWord(m_offset, m_length);
-    }
+    const QScopedValueRollback moving(m_moving, true);
+    m_text.scrollToSpokenWord();
 }
 
 void SpokenWordFollower::restart()
@@ -70,14 +54,22 @@ void SpokenWordFollower::setReading(bool reading)
 
 void SpokenWordFollower::viewMoved()
 {
-    if (m_moving || !m_reading || m_offset < 0 || !m_following)
+    if (m_moving || !m_reading || m_text.spokenWordStart() < 0 || !m_following)
         return;
-    if (!m_text.isOffsetVisible(m_offset))
+    if (!spokenWordVisible())
         setFollowing(false);
+}
+
+bool SpokenWordFollower::spokenWordVisible() const
+{
+    // Where the word is now: the user's edits may have moved it.
+    const int start = m_text.spokenWordStart();
+    return start >= 0 && m_text.isOffsetVisible(start);
 }
 
 void SpokenWordFollower::setFollowing(bool following)
 {
+    m_text.setFollowsSpokenWord(following);
     if (m_following == following)
         return;
     m_following = following;

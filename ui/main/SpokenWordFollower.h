@@ -8,7 +8,8 @@ namespace ui {
 class TextArea;
 }
 
-// Shows the word being spoken in the text area and keeps it in view, until
+// Shows the word being spoken in the text area (its own highlight, which
+// moves with the user's edits) and keeps it in view, until
 // the user scrolls the text elsewhere to look something up: then the view
 // stays where the user put it. It follows again when the spoken word comes
 // back into view, on follow() (a key, a click on the status line), and
@@ -24,11 +25,10 @@ public:
     SpokenWordFollower(ui::TextArea &text, QLabel &statusLine, QObject *parent = nullptr);
 
     bool isFollowing() const { return m_following; }
-    // The last word shown, as an offset into the text area's text; -1 before any.
+    // The last word heard, as an offset into the text that was read (the
+    // text area's text when the reading started); -1 before any.
     int wordOffset() const { return m_offset; }
     int wordLength() const { return m_length; }
-    // Whether the text area's selection is the spoken word, not one the user made.
-    bool selectionIsSpokenWord() const;
 
 public Q_SLOTS:
     // The word at offset, length units of the text area's text is heard now.
@@ -45,6 +45,7 @@ protected:
 
 private:
     void viewMoved();
+    bool spokenWordVisible() const;
     void setFollowing(bool following);
 
     ui::TextArea &m_text;

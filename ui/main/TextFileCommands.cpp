@@ -5,17 +5,27 @@
 #include "MainWindow.h"
 #include "StandardDialog.h"
 #include "TextArea.h"
-#include "TextFileReader.h"
 #include "TextFileWriter.h"
+#include "TextImport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace TextFileCommands {
 
+namespace {
+// The window takes input while a short import goes on (its progress shows
+// only after a while): a second one, or a file dropped meanwhile, is not
+// started on top of it.
+bool importing = false;
+} // namespace
+
 void importFile(MainWindow &window)
 {
+    if (importing)
+        return;
     if (!window.textOpenDialog->showOpen() || window.textOpenDialog->fileName.isEmpty())
         return;
     openFile(window, window.textOpenDialog->fileName);
@@ -23,14 +33,20 @@ void importFile(MainWindow &window)
 
 bool openFile(MainWindow &window, const QString &path)
 {
-    const TextFileReader::Result read = TextFileReader::read(path);
-    if (read.error.isError()) {
-        ui::showMessage(&window, read.error.message, kProgramTitle);
+    if (importing)
+        return false;
+    importing = true;
+    const auto done = qScopeGuard([] { importing = false; });
+    std::optional<TextImport::Imported> imported = TextImport::read(window, path);
+    if (!imported)
+        return false; // cancelled: the text stays as it was
+    if (imported->error.isError()) {
+        ui::showMessage(&window, imported->error.message, kProgramTitle);
         return false;
     }
-    window.textArea->setText(read.text);
+    window.textArea->setDocument(std::move(imported->document));
     window.readButton->setFocus();
-    Q_EMIT window.textFileOpened(path, read.text);
+    Q_EMIT window.textFileOpened(path, window.textArea->text());
     return true;
 }
 

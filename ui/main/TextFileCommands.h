@@ -16,8 +16,9 @@ inline const QString kOneFileOnly = QStringLiteral("一次只能打开一个文�
 inline const QString kFolderNotFile = QStringLiteral("这是一个文件夹，不是文本文件：\n%1");
 
 // Loads the chosen file into the text area, replacing its text, and gives the
-// focus to Read. A file that cannot be loaded leaves the text as it was and
-// the user is told why.
+// focus to Read. The file is read off the window's thread (see TextImport); a
+// file that cannot be loaded, or an import cancelled, leaves the text as it
+// was, and the user is told why it failed.
 void importFile(MainWindow &window);
 // Loads the file at path as importFile does, without asking which; true when
 // it was loaded. The window then announces textFileOpened.

@@ -1,0 +1,109 @@
+// The text import's wait: the file is read off the window's thread, the
+// window goes on painting, a long import shows its progress and can be
+// cancelled.
+#include "ImportProgress.h"
+#include "PaintCounter.h"
+#include "TextImport.h"
+
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A reader that holds until the test lets it go, as a slow disk would.
+struct HeldReader
+{
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+    std::shared_ptr<QAtomicInt> started = std::make_shared<QAtomicInt>(0);
+    std::shared_ptr<QAtomicInt> returned = std::make_shared<QAtomicInt>(0);
+
+    TextImport::Reader reader() const
+    {
+        return [gate = gate, started = started, returned = returned](const QString &path) {
+            started->storeRelease(1);
+            gate->acquire();
+            const auto done = qScopeGuard([returned] { returned->storeRelease(1); });
+            return TextFileReader::Result {QStringLiteral("读自 ") + path, {}};
+        };
+    }
+    void release() { gate->release(); }
+};
+
+} // namespace
+
+class tst_TextImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { TextImport::setProgressDelayMs(1000); }
+    void windowPaintsWhileTheFileIsRead();
+    void longImportShowsProgressAndCancels();
+};
+
+void tst_TextImport::windowPaintsWhileTheFileIsRead()
+{
+    testsupport::PaintCounter window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HeldReader held;
+    int paintsWhileHeld = 0;
+    bool progressShown = false;
+    QTimer painter;
+    QObject::connect(&painter, &QTimer::timeout, &window, [&] {
+        if (!held.started->loadAcquire())
+            return;
+        const int before = window.paints;
+        window.repaint();
+        paintsWhileHeld += window.paints - before;
+        progressShown = progressShown || window.findChild<ImportProgress *>()->isVisible();
+        if (paintsWhileHeld >= 3)
+            held.release();
+    });
+    painter.start(5);
+
+    const std::optional<TextImport::Imported> read =
+        TextImport::read(window, QStringLiteral("/书.txt"), held.reader());
+    QVERIFY(read.has_value());
+    QVERIFY(!read->error.isError());
+    QCOMPARE(read->document->thread(), QThread::currentThread());
+    QCOMPARE(read->document->toRawText(), QStringLiteral("读自 /书.txt"));
+    QVERIFY(paintsWhileHeld >= 3);
+    QVERIFY(!progressShown); // a short import shows no progress
+    QVERIFY(!window.findChild<ImportProgress *>());
+}
+
+void tst_TextImport::longImportShowsProgressAndCancels()
+{
+    TextImport::setProgressDelayMs(20);
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HeldReader held;
+    bool shownOverWindow = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, &window, [&] {
+        auto *progress = window.findChild<ImportProgress *>();
+        if (!progress || !progress->isVisible())
+            return;
+        shownOverWindow = progress->isModal() || progress->windowModality() == Qt::WindowModal;
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    });
+    user.start(5);
+
+    const std::optional<TextImport::Imported> read =
+        TextImport::read(window, QStringLiteral("/书.txt"), held.reader());
+    QVERIFY(!read.has_value());
+    QVERIFY(shownOverWindow);
+    held.release(); // the reading ends unseen
+    QTRY_VERIFY(held.returned->loadAcquire());
+}
+
+QTEST_MAIN(tst_TextImport)
+#include "tst_TextImport.moc"
