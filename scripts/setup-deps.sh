@@ -9,10 +9,14 @@ packages=(
   build-essential cmake pkg-config clang
   qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
   libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev
+  # Qt's own dialogs in Chinese
+  qt6-translations-l10n
   # fonts that stand in for the Song and Kai faces of the user interface
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   # sound and display for running and testing without hardware
   pulseaudio pulseaudio-utils xvfb xauth xdotool xclip
+  # the Wayland smoke test: a headless compositor and Qt's Wayland platform
+  weston qt6-wayland
   # screenshots of the real window (smoke test, README picture)
   imagemagick
   # desktop integration and packaging checks
