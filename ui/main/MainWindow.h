@@ -64,6 +64,7 @@ public Q_SLOTS:
 private:
     void showReadingState(ReadingState state);
     void layOutControls();
+    void fitToScreen(QSize designed);
     void setDesignTabOrder();
     void showSpeechError(const QString &message);
 
