@@ -7,6 +7,7 @@
 #include "ProgramStrings.h"
 #include "ReadingController.h"
 #include "StandardDialog.h"
+#include "StatusLine.h"
 #include "TextArea.h"
 
 namespace AudioExportCommand {
@@ -34,7 +35,9 @@ void run(MainWindow &window)
     QObject::connect(&progress, &AudioExportProgress::cancelRequested, &voice,
                      &ReadingController::cancelExport);
     progress.show();
+    window.statusLine->startExport();
     const bool saved = voice.exportToFile(fileName, text);
+    window.statusLine->finishExport();
     progress.hide();
 
     if (saved)

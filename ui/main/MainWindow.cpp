@@ -10,6 +10,7 @@
 #include "SettingsDialog.h"
 #include "Skin.h"
 #include "StandardDialog.h"
+#include "StatusLine.h"
 #include "TextArea.h"
 #include "TextFileCommands.h"
 
@@ -72,7 +73,7 @@ MainWindow::MainWindow(QWidget *parent)
     textFrame = new QGroupBox(QStringLiteral("文字内容："), textPanel);
     textFrame->setObjectName(QStringLiteral("textFrame"));
     textFrame->setFont(designFont(ui::kSongFace, 9));
-    statusLabel = new QLabel(QStringLiteral("<<<  欢迎使用岚竹听书2.0 ......"), textPanel);
+    statusLabel = new QLabel(StatusLine::welcomeText(), textPanel);
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     statusLabel->setFont(designFont(ui::kSongFace, 9));
     // A label's text starts at its top: the panel cuts off the label's last
@@ -95,6 +96,7 @@ MainWindow::MainWindow(QWidget *parent)
     resetButton = makeButton("resetButton", QStringLiteral("重置清空"), this);
     exitButton = makeButton("exitButton", QStringLiteral("退出"), this);
     layOutControls();
+    statusLine = new StatusLine(statusLabel, this);
 
     connect(readButton, &QPushButton::clicked, this, &MainWindow::read);
     connect(stopButton, &QPushButton::clicked, this, &MainWindow::stop);
@@ -225,6 +227,12 @@ ReadingController &MainWindow::reading()
                 &MainWindow::showReadingState);
         connect(m_reading.get(), &ReadingController::wordSpoken, textArea,
                 &ui::TextArea::selectSpokenWord);
+        connect(m_reading.get(), &ReadingController::stateChanged, statusLine,
+                &StatusLine::setReadingState);
+        connect(m_reading.get(), &ReadingController::wordSpoken, statusLine,
+                &StatusLine::wordSpoken);
+        connect(m_reading.get(), &ReadingController::exportProgress, statusLine,
+                &StatusLine::exportProgress);
         connect(m_reading.get(), &ReadingController::errorOccurred, this,
                 [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
     }
@@ -263,7 +271,9 @@ void MainWindow::read()
     reading().resume();
     reading().stop();
     textArea->focusEditor();
-    reading().read(textArea->text());
+    const QString text = textArea->text();
+    statusLine->startReading(text.size());
+    reading().read(text);
 }
 
 void MainWindow::stop()

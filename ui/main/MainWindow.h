@@ -10,6 +10,7 @@ class SettingsDialog;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class StatusLine;
 
 namespace ui {
 class StandardDialog;
@@ -40,6 +41,7 @@ public:
     ui::TextArea *textArea = nullptr;
     QGroupBox *textFrame = nullptr;
     QLabel *statusLabel = nullptr;
+    StatusLine *statusLine = nullptr; // what statusLabel says
     ui::StandardDialog *textSaveDialog = nullptr;
     ui::StandardDialog *textOpenDialog = nullptr;
     QPushButton *settingsButton = nullptr;
