@@ -1,5 +1,7 @@
 #include "FontDialog.h"
 
+#include "Skin.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -315,9 +317,7 @@ void FontDialog::updateSample()
     font.setUnderline(current.underline);
     font.setStrikeOut(current.strikeout);
     d->sample->setFont(font);
-    QPalette palette = d->sample->palette();
-    palette.setColor(QPalette::WindowText, current.color);
-    d->sample->setPalette(palette);
+    Skin::setTextColor(*d->sample, current.color);
     d->buttons->button(QDialogButtonBox::Ok)
         ->setEnabled(!current.name.isEmpty() && parseSize(d->sizeEdit->text()).has_value());
 }

@@ -61,4 +61,13 @@ void Skin::loadAndApply(Skin &skin, QWidget &window, const QString &path)
         std::fprintf(stderr, "tingshu: plain look: %s\n", qPrintable(skin.errorString()));
 }
 
+void Skin::setTextColor(QWidget &control, const QColor &color)
+{
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    control.setPalette(palette);
+    control.setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+}
+
 } // namespace ui

@@ -79,9 +79,7 @@ MainWindow::MainWindow(QWidget *parent)
     // A label's text starts at its top: the panel cuts off the label's last
     // few twips, and a centred line would lose its lower half.
     statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette grey = statusLabel->palette();
-    grey.setColor(QPalette::WindowText, ui::fromBgr(0x00808080));
-    statusLabel->setPalette(grey);
+    ui::Skin::setTextColor(*statusLabel, ui::fromBgr(0x00808080));
     textSaveDialog = new ui::StandardDialog(this);
     textSaveDialog->setObjectName(QStringLiteral("textSaveDialog"));
     textSaveDialog->filter = kTextFilter;
