@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cstdio>
@@ -30,6 +32,11 @@ bool Skin::load(const QString &path)
         m_error = QStringLiteral("the skin %1 is empty").arg(path);
         return false;
     }
+    // Qt reads a style sheet's url() against the working folder; the skin's
+    // pictures lie beside it, so relative names are made to start there.
+    static const QRegularExpression relativeUrl(QStringLiteral(R"(url\((?![:/])([^)]+)\))"));
+    const QString folder = QFileInfo(path).absolutePath();
+    styleSheet.replace(relativeUrl, QStringLiteral("url(%1/\\1)").arg(folder));
     m_styleSheet = std::move(styleSheet);
     m_error.clear();
     return true;

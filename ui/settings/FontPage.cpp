@@ -59,6 +59,10 @@ void FontPage::chooseFont()
     preview->setFont(font);
     const QColor color = ui::fromBgr(m_fontDialog.color);
     ui::Skin::setTextColor(*preview, color);
+    // A line edit scrolls to keep its cursor in view, and the cursor is at the
+    // end: a large font would push the first characters out. The preview
+    // shows the text from its start.
+    preview->setCursorPosition(0);
 }
 
 void FontPage::applyFont()
