@@ -8,7 +8,7 @@ packages=(
   # build
   build-essential cmake pkg-config clang
   qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
-  libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev
+  libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev libfontconfig-dev
   # Qt's own dialogs in Chinese
   qt6-translations-l10n
   # fonts that stand in for the Song and Kai faces of the user interface
