@@ -178,14 +178,9 @@ void MainWindow::fitToScreen(QSize designed)
         return;
     }
     const QRect available = screen->availableGeometry();
-    // The frame is known only once the window manager has framed the window;
-    // until then, make room for a title bar and a border.
-    const QMargins frame = isVisible()
-        ? QMargins(geometry().left() - frameGeometry().left(),
-                   geometry().top() - frameGeometry().top(),
-                   frameGeometry().right() - geometry().right(),
-                   frameGeometry().bottom() - geometry().bottom())
-        : QMargins(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
+    // The frame is known only once the window manager has framed the shown
+    // window; make room for a title bar and a border.
+    const QMargins frame(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
     const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
     const QSize size = designed.boundedTo(room);
     setMinimumSize((designed / 2).boundedTo(size));
