@@ -64,10 +64,10 @@ set(CPACK_STRIP_FILES ON)
 # The libraries the program links (Qt, Qt Multimedia, espeak-ng, libsndfile)
 # come from dpkg-shlibdeps; what it only loads at run time is listed by hand:
 # the Mandarin voice data, the sound server's client library under Qt
-# Multimedia, the SVG plugins for the icon, and the Song and Kai faces the
-# windows are designed with.
+# Multimedia, the SVG plugins for the icon, Qt's Chinese translations of its
+# own dialogs, and the Song and Kai faces the windows are designed with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6svg6 (>= 6.4), espeak-ng-data, libpulse0, fonts-noto-cjk, fonts-arphic-uming, fonts-arphic-ukai")
+    "libqt6svg6 (>= 6.4), espeak-ng-data, libpulse0, qt6-translations-l10n, fonts-noto-cjk, fonts-arphic-uming, fonts-arphic-ukai")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-wayland")
 include(CPack)

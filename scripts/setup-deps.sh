@@ -8,9 +8,11 @@ packages=(
   # build
   build-essential cmake pkg-config clang
   qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
-  libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev libpulse-dev
   # reading exported audio files back as other programs do (format tests)
   ffmpeg
+  libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev libpulse-dev libfontconfig-dev
+  # Qt's own dialogs in Chinese
+  qt6-translations-l10n
   # fonts that stand in for the Song and Kai faces of the user interface
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   # sound and display for running and testing without hardware
@@ -18,6 +20,8 @@ packages=(
   # the start-up benchmark: a window manager on Xvfb, and a small Qt 6 program
   # (pixeltool) to compare the start-up with, watched through XCB
   openbox qt6-tools-dev-tools libxcb1-dev
+  # the Wayland smoke test: a headless compositor and Qt's Wayland platform
+  weston qt6-wayland
   # screenshots of the real window (smoke test, README picture)
   imagemagick
   # desktop integration and packaging checks

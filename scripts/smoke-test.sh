@@ -12,6 +12,7 @@ set -euo pipefail
 program=$1 artifacts=$2 text=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/x-session.sh"
+source "$here/lib/heard.sh"
 
 missing() {
   echo "SKIP: $1" >&2
@@ -47,14 +48,10 @@ x_session_pids+=($!)
 sleep 0.5
 click_read
 
-# Loudest sample heard so far (s16le); silence on the null sink is 0.
-peak() {
-  od -An -v -td2 -w2 "$work/heard.raw" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
-}
 heard=0
 for _ in $(seq 120); do
   sleep 1
-  level=$(peak)
+  level=$(peak "$work/heard.raw")
   if ((level > 1000)); then
     heard=1
     break
@@ -65,7 +62,7 @@ screenshot_window "$artifacts/smoke.png" || echo "no screenshot: import failed" 
 cp "$work/heard.raw" "$artifacts/smoke-heard.s16le" 2>/dev/null || true
 
 if ((heard == 0)); then
-  echo "FAIL: no speech arrived on $monitor within 120 s (peak $(peak))" >&2
+  echo "FAIL: no speech arrived on $monitor within 120 s (peak $(peak "$work/heard.raw"))" >&2
   cat "$artifacts/smoke-tingshu.log" >&2
   exit 1
 fi

@@ -32,6 +32,14 @@ if ! pactl info >/dev/null 2>&1; then
 fi
 pactl set-default-sink test >/dev/null 2>&1 || true
 
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# The offscreen screen is 1280x900 like a common laptop's, not Qt's default
+# 800x600, which is smaller than the main window's design: windows open at
+# their designed size, as on the desktops they are made for.
+cat >"$dir/screen.json" <<'JSON'
+{ "screens": [ { "name": "test", "x": 0, "y": 0, "width": 1280, "height": 900,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
+JSON
+export TINGSHU_OFFSCREEN_CONFIG="$dir/screen.json"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen:configfile=$dir/screen.json}"
 export TINGSHU_TEST_SINK_MONITOR=test.monitor
 "$@"

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ProgramStrings.h"
+#include "QtTranslation.h"
 
 #include <QFont>
 #include <QIcon>
@@ -14,6 +15,8 @@ void setUpApplication(QApplication &app)
     app.setApplicationName(QStringLiteral("tingshu"));
     app.setDesktopFileName(QStringLiteral("tingshu"));
     app.setWindowIcon(QIcon(QStringLiteral(":/tingshu/tingshu.svg")));
+    // Before any window exists: Qt's dialogs read their texts when built.
+    QtTranslation::install(app);
 
     // The windows are designed in the Song and Kai faces of Windows; Debian's
     // look-alikes stand in for them, under their Chinese and English names.

@@ -5,7 +5,8 @@
 namespace ui {
 
 // What every window of the program expects of the application: its name and
-// icon, and the Song and Kai faces of its design mapped to fonts that Linux has.
+// icon, Qt's own dialogs in the user's language (Chinese by default), and the
+// Song and Kai faces of its design mapped to fonts that Linux has.
 void setUpApplication(QApplication &app);
 
 } // namespace ui

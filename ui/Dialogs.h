@@ -4,8 +4,11 @@
 #include <QFlags>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace ui {
@@ -61,5 +64,18 @@ public:
 
 // Shows an information message through the provider.
 void showMessage(QWidget *parent, const QString &text, const QString &title);
+
+// Widens Qt's own file dialog and its date column until the dates show
+// whole (Qt's width cuts off their time); a desktop's dialog is left alone.
+void fitFileDialogColumns(QFileDialog &dialog);
+
+// Gives a dialog the frame of a dialog: a title and a close box, no minimise
+// or maximise box (Qt leaves those to the window manager, which may add them).
+void useDialogFrame(QWidget &dialog);
+
+// The information message the real provider shows: information icon, one OK
+// button, a dialog's frame.
+std::unique_ptr<QMessageBox> makeInformation(QWidget *parent, const QString &title,
+                                             const QString &text);
 
 } // namespace ui

@@ -1,5 +1,8 @@
 #include "FontDialog.h"
 
+#include "FontFamilies.h"
+#include "Skin.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -118,7 +121,7 @@ FontDialog::FontDialog(QWidget *parent)
 
     d->familyEdit = new QLineEdit(this);
     d->familyList = new QListWidget(this);
-    d->familyList->addItems(QFontDatabase::families());
+    d->familyList->addItems(FontFamilies::names());
     d->styleList = new QListWidget(this);
     for (const char16_t *style : kStyles)
         d->styleList->addItem(QString::fromUtf16(style));
@@ -225,6 +228,20 @@ void FontDialog::setChoice(const FontChoice &choice)
     d->given = choice;
     d->familyEdit->setText(choice.name);
     familyTyped(choice.name);
+    if (!d->familyList->currentItem()) {
+        // A family the system lacks (the design's 宋体): the list shows the
+        // one drawn for it, and the name stays as given until another is picked.
+        QStringList listed;
+        for (int row = 0; row < d->familyList->count(); ++row)
+            listed << d->familyList->item(row)->text();
+        const QString standIn = FontFamilies::standIn(choice.name, listed);
+        const QList<QListWidgetItem *> found = d->familyList->findItems(standIn, Qt::MatchExactly);
+        if (!standIn.isEmpty() && !found.isEmpty()) {
+            const QSignalBlocker blocker(d->familyList);
+            d->familyList->setCurrentItem(found.first());
+            d->familyList->scrollToItem(found.first(), QAbstractItemView::PositionAtCenter);
+        }
+    }
     d->styleList->setCurrentRow(int(choice.bold) * 2 + int(choice.italic));
     d->sizeEdit->setText(sizeText(choice.size));
     sizeTyped(d->sizeEdit->text());
@@ -315,9 +332,7 @@ void FontDialog::updateSample()
     font.setUnderline(current.underline);
     font.setStrikeOut(current.strikeout);
     d->sample->setFont(font);
-    QPalette palette = d->sample->palette();
-    palette.setColor(QPalette::WindowText, current.color);
-    d->sample->setPalette(palette);
+    Skin::setTextColor(*d->sample, current.color);
     d->buttons->button(QDialogButtonBox::Ok)
         ->setEnabled(!current.name.isEmpty() && parseSize(d->sizeEdit->text()).has_value());
 }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cstdio>
@@ -30,6 +32,11 @@ bool Skin::load(const QString &path)
         m_error = QStringLiteral("the skin %1 is empty").arg(path);
         return false;
     }
+    // Qt reads a style sheet's url() against the working folder; the skin's
+    // pictures lie beside it, so relative names are made to start there.
+    static const QRegularExpression relativeUrl(QStringLiteral(R"(url\((?![:/])([^)]+)\))"));
+    const QString folder = QFileInfo(path).absolutePath();
+    styleSheet.replace(relativeUrl, QStringLiteral("url(%1/\\1)").arg(folder));
     m_styleSheet = std::move(styleSheet);
     m_error.clear();
     return true;
@@ -59,6 +66,15 @@ void Skin::loadAndApply(Skin &skin, QWidget &window, const QString &path)
 {
     if (!skin.load(path) || !skin.apply(window.winId()))
         std::fprintf(stderr, "tingshu: plain look: %s\n", qPrintable(skin.errorString()));
+}
+
+void Skin::setTextColor(QWidget &control, const QColor &color)
+{
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    control.setPalette(palette);
+    control.setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
 }
 
 } // namespace ui

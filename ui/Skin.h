@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -27,6 +28,11 @@ public:
     // Load and apply in one; on failure the window keeps the plain look and one
     // line on stderr says why.
     static void loadAndApply(Skin &skin, QWidget &window, const QString &path = defaultSkinPath());
+
+    // Gives one control a text colour of its own, with or without a skin: the
+    // skin sets the text colour of every control, and a control's own style
+    // sheet wins over its window's.
+    static void setTextColor(QWidget &control, const QColor &color);
 
 private:
     QString m_styleSheet;

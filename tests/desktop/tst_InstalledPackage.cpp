@@ -177,8 +177,9 @@ void tst_InstalledPackage::dependsOnWhatItLoads_data()
 {
     QTest::addColumn<QString>("package");
     // What the program only loads at run time, which dpkg-shlibdeps cannot see.
-    for (const char *package : {"libqt6svg6", "espeak-ng-data", "libpulse0", "fonts-noto-cjk",
-                                "fonts-arphic-uming", "fonts-arphic-ukai"})
+    for (const char *package :
+         {"libqt6svg6", "espeak-ng-data", "libpulse0", "qt6-translations-l10n", "fonts-noto-cjk",
+          "fonts-arphic-uming", "fonts-arphic-ukai"})
         QTest::newRow(package) << QString::fromLatin1(package);
 }
 

@@ -132,13 +132,15 @@ void tst_MainWindow::window()
     QVERIFY(f.show());
     MainWindow &w = *f.window;
     QCOMPARE(w.windowTitle(), u"<< 岚竹听书2.0>>"_qs);
+    // Opens at its designed size (the test screen has room for it), and can be
+    // made smaller or larger, up to maximised.
     const QSize client(ui::twipsToPixels(13230, &w), ui::twipsToPixels(8760, &w));
     QCOMPARE(w.size(), client);
-    QCOMPARE(w.minimumSize(), client);
-    QCOMPARE(w.maximumSize(), client);
+    QVERIFY(w.minimumWidth() < client.width() && w.minimumHeight() < client.height());
+    QCOMPARE(w.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     const Qt::WindowFlags flags = w.windowFlags();
-    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowMaximizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!w.windowIcon().isNull());
     const QRect screen = w.screen()->availableGeometry();

@@ -1,5 +1,7 @@
+#include "Application.h"
 #include "Dialogs.h"
 #include "FontDialog.h"
+#include "FontFamilies.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void okNeedsFamilyAndSize();
     void startsFromTheGivenChoice();
     void realProviderShowsIt();
+    void designFaceShowsItsStandIn();
 };
 
 static const FontChoice kInitial {u"宋体"_qs, 14, false, false, false, false, QColor(Qt::black)};
@@ -79,7 +82,8 @@ void tst_FontDialog::picksEverything_data()
     QTest::addColumn<QString>("color");
     QTest::addColumn<FontChoice>("expected");
 
-    const QStringList families = QFontDatabase::families();
+    // The dialog lists each family once, Chinese names first (FontFamilies).
+    const QStringList families = ui::FontFamilies::names();
     QVERIFY(!families.isEmpty());
     const QString first = families.first();
     const QString last = families.last();
@@ -266,6 +270,25 @@ void tst_FontDialog::realProviderShowsIt()
     });
     QCOMPARE(ui::DialogProvider::instance().chooseFont(nullptr, kInitial, kAllOptions),
              std::nullopt);
+}
+
+// Opened with the design's 宋体, which Linux lacks, the list shows the face
+// drawn for it, once, under one name; the choice stays 宋体 until another
+// family is picked.
+void tst_FontDialog::designFaceShowsItsStandIn()
+{
+    ui::setUpApplication(*qApp);
+    FontDialog dialog;
+    dialog.setOptions(kAllOptions);
+    dialog.setChoice(kInitial);
+    QListWidget *list = dialog.familyList();
+    QVERIFY(list->currentItem());
+    QCOMPARE(list->currentItem()->text(), u"Noto Serif CJK SC"_qs);
+    QCOMPARE(list->findItems(u"Noto Serif CJK SC"_qs, Qt::MatchFixedString).size(), 1);
+    QCOMPARE(dialog.familyEdit()->text(), u"宋体"_qs);
+    QCOMPARE(dialog.choice().name, u"宋体"_qs);
+    for (int row = 0; row < list->count(); ++row)
+        QVERIFY2(!list->item(row)->text().contains(u" ["_qs), qPrintable(list->item(row)->text()));
 }
 
 QTEST_MAIN(tst_FontDialog)

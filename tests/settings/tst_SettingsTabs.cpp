@@ -142,14 +142,20 @@ void tst_SettingsTabs::labelBoxes()
 {
     SettingsFixture f;
     SettingsDialog &d = f.open();
-    const QColor menu = QApplication::palette("QMenu").color(QPalette::Window);
+    d.showVoicePage();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QImage picture = d.grab().toImage();
     for (QLineEdit *box :
          {d.fontTabLabel, d.voiceTabLabel, d.voicePage->rateLabel, d.voicePage->volumeLabel,
           d.voicePage->rateText, d.voicePage->volumeText}) {
         QVERIFY2(!box->isEnabled() && box->isReadOnly() && !box->hasFrame(),
                  qPrintable(box->text()));
         QCOMPARE(box->alignment(), Qt::AlignCenter);
-        QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Base), menu);
+        // Labels on the page: its colour shows through, no grey box around them.
+        QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Base).alpha(), 0);
+        const QPoint corner = box->mapTo(&d, QPoint(1, 1));
+        const QPoint beside = box->mapTo(&d, QPoint(-2, 1));
+        QCOMPARE(QColor(picture.pixel(corner)), QColor(picture.pixel(beside)));
     }
     // The one editable box, and the fonts the design names.
     QVERIFY(d.voicePage->testSentence->isEnabled() && !d.voicePage->testSentence->isReadOnly());

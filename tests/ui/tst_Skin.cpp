@@ -69,6 +69,7 @@ private Q_SLOTS:
     void badSkins_data();
     void badSkins();
     void applyNeedsASkinAndAWindow();
+    void picturesLieBesideTheSkin();
 };
 
 void tst_Skin::shippedSkinGivesTheAquaLook()
@@ -150,6 +151,32 @@ void tst_Skin::applyNeedsASkinAndAWindow()
     QVERIFY(!skin.apply(WId(0x7fffffff)));
     QVERIFY(skin.errorString().contains(u"handle"_qs));
     QVERIFY(window.styleSheet().isEmpty());
+}
+
+// The skin names its pictures relative to itself, wherever the program was
+// started from; names in Qt's resources and absolute ones stay as they are.
+void tst_Skin::picturesLieBesideTheSkin()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"winaqua.skn"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("QScrollBar::left-arrow { image: url(images/arrow-left.svg); }\n"
+               "QCheckBox::indicator { image: url(:/tingshu/check.svg); }\n"
+               "QLabel { border-image: url(/usr/share/x.png); }\n");
+    file.close();
+    QWidget window;
+    Skin skin;
+    QVERIFY(skin.load(file.fileName()));
+    QVERIFY(skin.apply(window.winId()));
+    const QString sheet = window.styleSheet();
+    QVERIFY2(sheet.contains(u"url(%1/images/arrow-left.svg)"_qs.arg(dir.path())),
+             qPrintable(sheet));
+    QVERIFY(sheet.contains(u"url(:/tingshu/check.svg)"_qs));
+    QVERIFY(sheet.contains(u"url(/usr/share/x.png)"_qs));
+    // The shipped skin's own pictures are there.
+    QVERIFY(QFile::exists(QFileInfo(shippedSkin()).absolutePath() + u"/images/arrow-left.svg"_qs));
+    QVERIFY(
+        QFile::exists(QFileInfo(Skin::defaultSkinPath()).absolutePath() + u"/images/check.svg"_qs));
 }
 
 QTEST_MAIN(tst_Skin)

@@ -7,6 +7,7 @@
 #include "ProgramStrings.h"
 #include "ReadingController.h"
 #include "StandardDialog.h"
+#include "StatusLine.h"
 #include "TextArea.h"
 
 #include <QStringList>
@@ -56,8 +57,10 @@ void run(MainWindow &window)
     QObject::connect(&progress, &AudioExportProgress::cancelRequested, &voice,
                      &ReadingController::cancelExport);
     progress.show();
+    window.statusLine->startExport();
     const bool saved =
         voice.exportToFile(fileName, text, formatOfFilter(window.audioSaveDialog->filterIndex));
+    window.statusLine->finishExport();
     progress.hide();
 
     if (saved)

@@ -1,5 +1,6 @@
 #include "AudioExportProgress.h"
 
+#include "Dialogs.h"
 #include "ProgramStrings.h"
 
 #include <QLabel>
@@ -11,8 +12,8 @@ AudioExportProgress::AudioExportProgress(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(ui::kMessageTitle);
+    ui::useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     m_label = new QLabel(QStringLiteral("正在把文本转存为WAV文件，请稍候……"), this);
     m_bar = new QProgressBar(this);

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AnchoredLayout.h"
 #include "AudioExportCommand.h"
 #include "ChapterCommands.h"
 #include "Color.h"
@@ -15,9 +16,9 @@
 #include "SleepTimer.h"
 #include "SpokenWordFollower.h"
 #include "StandardDialog.h"
+#include "StatusLine.h"
 #include "TextArea.h"
 #include "TextFileCommands.h"
-#include "Twips.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -52,7 +54,7 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint)
+                  | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("<< 岚竹听书2.0>>"));
@@ -76,15 +78,13 @@ MainWindow::MainWindow(QWidget *parent)
     textFrame = new QGroupBox(QStringLiteral("文字内容："), textPanel);
     textFrame->setObjectName(QStringLiteral("textFrame"));
     textFrame->setFont(designFont(ui::kSongFace, 9));
-    statusLabel = new QLabel(QStringLiteral("<<<  欢迎使用岚竹听书2.0 ......"), textPanel);
+    statusLabel = new QLabel(StatusLine::welcomeText(), textPanel);
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     statusLabel->setFont(designFont(ui::kSongFace, 9));
     // A label's text starts at its top: the panel cuts off the label's last
     // few twips, and a centred line would lose its lower half.
     statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette grey = statusLabel->palette();
-    grey.setColor(QPalette::WindowText, ui::fromBgr(0x00808080));
-    statusLabel->setPalette(grey);
+    ui::Skin::setTextColor(*statusLabel, ui::fromBgr(0x00808080));
     textSaveDialog = new ui::StandardDialog(this);
     textSaveDialog->setObjectName(QStringLiteral("textSaveDialog"));
     textSaveDialog->filter = kTextFilter;
@@ -99,6 +99,7 @@ MainWindow::MainWindow(QWidget *parent)
     resetButton = makeButton("resetButton", QStringLiteral("重置清空"), this);
     exitButton = makeButton("exitButton", QStringLiteral("退出"), this);
     layOutControls();
+    statusLine = new StatusLine(statusLabel, this);
 
     connect(readButton, &QPushButton::clicked, this, &MainWindow::read);
     connect(stopButton, &QPushButton::clicked, this, &MainWindow::stop);
@@ -123,34 +124,79 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow() = default;
 
 // Positions and sizes in twips, stacking (topmost first), tab order, focus,
-// fixed size and place on the screen, as the window was designed.
+// size and place on the screen, as the window was designed. The window can be
+// resized and maximised: the text takes the room, the command buttons keep
+// their places at the left and right edges, the status line at the bottom.
 void MainWindow::layOutControls()
 {
-    setFixedSize(ui::twipsToPixels(13230, this), ui::twipsToPixels(8760, this));
-    // The text area must lie above its frame to get the mouse.
-    ui::layOutTwips({
-        {exportAudioButton, {11460, 360, 795, 495}},
-        {pauseButton, {10560, 360, 795, 495}},
-        {stopButton, {9660, 360, 795, 495}},
-        {readButton, {8760, 360, 795, 495}},
-        {textPanel, {60, 1080, 13140, 7635}},
-        {textArea, {180, 240, 12840, 6915}},
-        {textFrame, {105, 0, 13035, 7275}},
-        {statusLabel, {480, 7380, 5535, 375}},
-        {settingsButton, {300, 240, 1035, 615}},
-        {importButton, {1440, 240, 1095, 615}},
-        {exportButton, {2640, 240, 1095, 615}},
-        {resetButton, {3840, 240, 1095, 615}},
-        {exitButton, {5040, 240, 1155, 615}},
-    });
+    using ui::AnchoredLayout;
+    const Qt::Edges topLeft = Qt::TopEdge | Qt::LeftEdge;
+    const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
+    const Qt::Edges all = topLeft | Qt::BottomEdge | Qt::RightEdge;
+    const Qt::Edges bottomWide = Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge;
+    auto *windowLayout = new AnchoredLayout(this, QSize(13230, 8760));
+    auto *panelLayout = new AnchoredLayout(textPanel, QSize(13140, 7635));
+    const struct
+    {
+        QWidget *control;
+        QRect twips;
+        Qt::Edges anchors;
+    } design[] {
+        {exportAudioButton, {11460, 360, 795, 495}, topRight},
+        {pauseButton, {10560, 360, 795, 495}, topRight},
+        {stopButton, {9660, 360, 795, 495}, topRight},
+        {readButton, {8760, 360, 795, 495}, topRight},
+        {textPanel, {60, 1080, 13140, 7635}, all},
+        {textArea, {180, 240, 12840, 6915}, all},
+        {textFrame, {105, 0, 13035, 7275}, all},
+        {statusLabel, {480, 7380, 5535, 375}, bottomWide},
+        {settingsButton, {300, 240, 1035, 615}, topLeft},
+        {importButton, {1440, 240, 1095, 615}, topLeft},
+        {exportButton, {2640, 240, 1095, 615}, topLeft},
+        {resetButton, {3840, 240, 1095, 615}, topLeft},
+        {exitButton, {5040, 240, 1155, 615}, topLeft},
+    };
+    // Lowering each in design order leaves the first on top and the last at
+    // the bottom; the text area must lie above its frame to get the mouse.
+    for (const auto &[control, twips, anchors] : design) {
+        AnchoredLayout *layout = control->parentWidget() == textPanel ? panelLayout : windowLayout;
+        // The text's own font is the user's choice, never scaled.
+        layout->addControl(control, twips, anchors,
+                           control == textArea ? AnchoredLayout::NoOption
+                                               : AnchoredLayout::ScaleFont);
+        control->lower();
+    }
 
     // The panel, the frame and the label take no focus; the rest in tab order.
     textPanel->setFocusPolicy(Qt::NoFocus);
     setDesignTabOrder();
     exitButton->setFocus(Qt::OtherFocusReason);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    fitToScreen(windowLayout->designSize());
+    // Placed now, not at the first showing: the controls stand where the
+    // design puts them from the start. The window's layout sizes the panel first.
+    windowLayout->activate();
+    panelLayout->activate();
+}
+
+// Opens at the designed size, or smaller where the screen's free area is
+// smaller (a laptop at a large scale factor), centred on that area.
+void MainWindow::fitToScreen(QSize designed)
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(designed);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    // The frame is known only once the window manager has framed the shown
+    // window; make room for a title bar and a border.
+    const QMargins frame(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
+    const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    const QSize size = designed.boundedTo(room);
+    setMinimumSize((designed / 2).boundedTo(size));
+    resize(size);
+    move(available.center() - QRect(QPoint(), size).center());
 }
 
 // The text area hands the focus on to its editor (its focus proxy), but Tab
@@ -185,6 +231,12 @@ ReadingController &MainWindow::reading()
                 &MainWindow::showReadingState);
         connect(m_reading.get(), &ReadingController::wordSpoken, m_follower,
                 &SpokenWordFollower::showWord);
+        connect(m_reading.get(), &ReadingController::stateChanged, statusLine,
+                &StatusLine::setReadingState);
+        connect(m_reading.get(), &ReadingController::wordSpoken, statusLine,
+                &StatusLine::wordSpoken);
+        connect(m_reading.get(), &ReadingController::exportProgress, statusLine,
+                &StatusLine::exportProgress);
         connect(m_reading.get(), &ReadingController::errorOccurred, this,
                 [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
     }
@@ -236,6 +288,8 @@ void MainWindow::startReading(const QString &text, int offset)
     // The words to come are found in the text as it is now, wherever the
     // user's edits during the reading move them.
     textArea->anchorSpokenText();
+    // The words are counted from the start of the text area's text.
+    statusLine->startReading(textArea->textLength());
     reading().read(text, offset);
 }
 

@@ -16,6 +16,7 @@ class SpokenWordFollower;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class StatusLine;
 
 namespace ui {
 class StandardDialog;
@@ -52,6 +53,7 @@ public:
     ui::TextArea *textArea = nullptr;
     QGroupBox *textFrame = nullptr;
     QLabel *statusLabel = nullptr;
+    StatusLine *statusLine = nullptr; // what statusLabel says
     ui::StandardDialog *textSaveDialog = nullptr;
     ui::StandardDialog *textOpenDialog = nullptr;
     QPushButton *settingsButton = nullptr;
@@ -90,6 +92,7 @@ Q_SIGNALS:
 private:
     void showReadingState(ReadingState state);
     void layOutControls();
+    void fitToScreen(QSize designed);
     void setDesignTabOrder();
     void showSpeechError(const QString &message);
     void startReading(const QString &text, int offset);

@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "SettingsControls.h"
+#include "Skin.h"
 #include "StandardDialog.h"
 #include "TextArea.h"
 #include "Twips.h"
@@ -57,11 +58,11 @@ void FontPage::chooseFont()
     font.setUnderline(m_fontDialog.fontUnderline);
     preview->setFont(font);
     const QColor color = ui::fromBgr(m_fontDialog.color);
-    QPalette palette = preview->palette();
-    palette.setColor(QPalette::Text, color);
-    preview->setPalette(palette);
-    // The skin sets the text colour of line edits; the preview's own rule wins.
-    preview->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(color.name()));
+    ui::Skin::setTextColor(*preview, color);
+    // A line edit scrolls to keep its cursor in view, and the cursor is at the
+    // end: a large font would push the first characters out. The preview
+    // shows the text from its start.
+    preview->setCursorPosition(0);
 }
 
 void FontPage::applyFont()

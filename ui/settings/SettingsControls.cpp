@@ -3,7 +3,6 @@
 #include "ProgramStrings.h"
 #include "Twips.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -17,16 +16,15 @@ QLineEdit *makeLabelBox(const QString &text, QWidget *parent)
     box->setAlignment(Qt::AlignCenter);
     box->setEnabled(false);
     box->setFocusPolicy(Qt::NoFocus);
-    // The system's menu colour, in every state: the box is always disabled.
-    const QColor menu = QApplication::palette("QMenu").color(QPalette::Window);
+    // A label, not an input box: it lies on the page, whose colour shows
+    // through, with or without a skin (the skin styles line edits as white
+    // input boxes; this box's own rule outranks the skin's).
     QPalette palette = box->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, menu);
+        palette.setColor(group, QPalette::Base, Qt::transparent);
     box->setPalette(palette);
-    // A skin styles line edits as white input boxes; this one is a label, and
-    // its own rule outranks the skin's.
     box->setStyleSheet(
-        QStringLiteral("QLineEdit { background-color: %1; border: none; }").arg(menu.name()));
+        QStringLiteral("QLineEdit { background: transparent; border: none; color: black; }"));
     return box;
 }
 

@@ -1,0 +1,168 @@
+#include "MainWindowFixture.h"
+#include "TextArea.h"
+#include "Twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QtTest>
+
+#include <algorithm>
+
+using testsupport::MainWindowFixture;
+
+namespace {
+
+// A control's place in the window's own coordinates.
+QRect inWindow(const QWidget *control)
+{
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+} // namespace
+
+// The main window on any screen: it fits the screen's free area, opens at its
+// designed size where there is room, centred, and can be resized and
+// maximised with the text taking the room. Run at QT_SCALE_FACTOR 1 and 2 on a
+// 1280x900 screen (see tests/main/CMakeLists.txt).
+class tst_WindowSize : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensFittingTheScreen();
+    void controlsFitTheirCaptions();
+    void maximisedTextTakesTheRoom();
+
+private:
+    // Shown on the screen; without a window manager (Xvfb) it is never
+    // activated, which sizes need not wait for.
+    static bool shown(MainWindowFixture &f)
+    {
+        f.window->show();
+        return QTest::qWaitForWindowExposed(f.window.get());
+    }
+    static QList<QPushButton *> buttons(const MainWindow &w)
+    {
+        return {w.settingsButton, w.importButton, w.exportButton, w.resetButton,      w.exitButton,
+                w.readButton,     w.stopButton,   w.pauseButton,  w.exportAudioButton};
+    }
+};
+
+void tst_WindowSize::opensFittingTheScreen()
+{
+    MainWindowFixture f;
+    QVERIFY(shown(f));
+    const MainWindow &w = *f.window;
+    const QRect available = w.screen()->availableGeometry();
+    QVERIFY2(
+        available.contains(w.frameGeometry()),
+        qPrintable(u"window %1x%2+%3+%4 on a free area of %5x%6"_qs.arg(w.frameGeometry().width())
+                       .arg(w.frameGeometry().height())
+                       .arg(w.frameGeometry().x())
+                       .arg(w.frameGeometry().y())
+                       .arg(available.width())
+                       .arg(available.height())));
+    const QSize designed(ui::twipsToPixels(13230, &w), ui::twipsToPixels(8760, &w));
+    if (available.width() >= designed.width() + 8 && available.height() >= designed.height() + 40)
+        QCOMPARE(w.size(), designed);
+    else
+        QVERIFY(w.width() < designed.width() || w.height() < designed.height());
+    // Centred, give or take the frame.
+    QVERIFY(qAbs(w.frameGeometry().center().x() - available.center().x()) <= 4);
+    QVERIFY(qAbs(w.frameGeometry().center().y() - available.center().y()) <= 20);
+    // Every control inside the window, and no two buttons on each other.
+    const QRect window = w.rect();
+    const QList<QPushButton *> all = buttons(w);
+    QVERIFY(window.contains(inWindow(w.textArea)));
+    // The panel cuts off the status line's last few twips, by design, but not its text.
+    const QRect status = inWindow(w.statusLabel);
+    QVERIFY(window.contains(status.topLeft()));
+    QVERIFY(status.top() + w.statusLabel->fontMetrics().height() <= window.bottom());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QVERIFY2(window.contains(inWindow(all[i])), qPrintable(all[i]->objectName()));
+        for (qsizetype j = i + 1; j < all.size(); ++j)
+            QVERIFY2(!inWindow(all[i]).intersects(inWindow(all[j])),
+                     qPrintable(all[i]->objectName() + u" on "_qs + all[j]->objectName()));
+    }
+}
+
+// However small the window had to be made, each button's caption fits inside it.
+void tst_WindowSize::controlsFitTheirCaptions()
+{
+    MainWindowFixture f;
+    QVERIFY(shown(f));
+    for (const QPushButton *button : buttons(*f.window)) {
+        // Inside the border and the padding the skin gives a button.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int needed = button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(
+            needed < room.width(),
+            qPrintable(u"%1: %2 px in %3"_qs.arg(button->text()).arg(needed).arg(room.width())));
+        QVERIFY2(button->fontMetrics().height() <= room.height(), qPrintable(button->text()));
+    }
+}
+
+void tst_WindowSize::maximisedTextTakesTheRoom()
+{
+    MainWindowFixture f;
+    QVERIFY(shown(f));
+    MainWindow &w = *f.window;
+    const QSize before = w.size();
+    auto rightGap = [&w](const QWidget *c) {
+        return w.width() - inWindow(c).right();
+    };
+    auto bottomGap = [&w](const QWidget *c) {
+        return w.height() - inWindow(c).bottom();
+    };
+    const QRect settings = inWindow(w.settingsButton);
+    const QRect exit = inWindow(w.exitButton);
+    const int readGap = rightGap(w.readButton);
+    const int exportAudioGap = rightGap(w.exportAudioButton);
+    const int textRightGap = rightGap(w.textArea);
+    const int textBottomGap = bottomGap(w.textArea);
+    const int statusBottomGap = bottomGap(w.statusLabel);
+    const int textTop = inWindow(w.textArea).top();
+    const QRect textArea = inWindow(w.textArea);
+
+    w.showMaximized();
+    const QRect available = w.screen()->availableGeometry();
+    QTRY_VERIFY(w.width() > before.width() || w.height() > before.height());
+    QVERIFY(available.contains(w.frameGeometry()));
+    const QSize grown = w.size() - before;
+
+    QVERIFY(inWindow(w.textArea).width() > textArea.width());
+    if (before != QSize(ui::twipsToPixels(13230, &w), ui::twipsToPixels(8760, &w))) {
+        // A window smaller than its design shows the design scaled down, and
+        // maximised a little less so: the places scale, nothing to compare.
+        QVERIFY(w.rect().contains(inWindow(w.exportAudioButton)));
+        return;
+    }
+    // The left buttons stay at the left, the reading buttons at the right.
+    QCOMPARE(inWindow(w.settingsButton), settings);
+    QCOMPARE(inWindow(w.exitButton), exit);
+    QCOMPARE(rightGap(w.readButton), readGap);
+    QCOMPARE(rightGap(w.exportAudioButton), exportAudioGap);
+    // The text area takes all the room the window gained; the status line
+    // stays under it.
+    QCOMPARE(inWindow(w.textArea).top(), textTop);
+    QCOMPARE(rightGap(w.textArea), textRightGap);
+    QCOMPARE(bottomGap(w.textArea), textBottomGap);
+    QCOMPARE(bottomGap(w.statusLabel), statusBottomGap);
+    QCOMPARE(inWindow(w.textArea).size(), textArea.size() + grown);
+
+    // And back to the size it had.
+    w.showNormal();
+    QTRY_COMPARE(w.size(), before);
+    QCOMPARE(inWindow(w.textArea), textArea);
+}
+
+QTEST_MAIN(tst_WindowSize)
+#include "tst_WindowSize.moc"

@@ -1,0 +1,131 @@
+#include "AnchoredLayout.h"
+
+#include "Twips.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+AnchoredLayout::AnchoredLayout(QWidget *parent, QSize designTwips)
+    : QLayout(parent)
+    , m_designTwips(designTwips)
+{
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(0);
+    // The window decides its own minimum; the design only scales down.
+    setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+AnchoredLayout::~AnchoredLayout()
+{
+    for (const Control &control : std::as_const(m_controls))
+        delete control.item;
+}
+
+void AnchoredLayout::addControl(QWidget *control, const QRect &twips, Qt::Edges anchors,
+                                Options options)
+{
+    addChildWidget(control);
+    m_controls.append({new QWidgetItem(control), twips, anchors, options, control->font()});
+    invalidate();
+}
+
+QSize AnchoredLayout::designSize() const
+{
+    const QWidget *parent = parentWidget();
+    return {twipsToPixels(m_designTwips.width(), parent),
+            twipsToPixels(m_designTwips.height(), parent)};
+}
+
+double AnchoredLayout::scaleAt(const QSize &size) const
+{
+    const QSize design = designSize();
+    if (design.isEmpty())
+        return 1;
+    return std::min(
+        {1.0, double(size.width()) / design.width(), double(size.height()) / design.height()});
+}
+
+void AnchoredLayout::addItem(QLayoutItem *item)
+{
+    // Only addControl knows a design rectangle; anything else stays where it is put.
+    m_controls.append({item, {}, Qt::LeftEdge | Qt::TopEdge, NoOption, {}});
+}
+
+QLayoutItem *AnchoredLayout::itemAt(int index) const
+{
+    return index >= 0 && index < m_controls.size() ? m_controls.at(index).item : nullptr;
+}
+
+QLayoutItem *AnchoredLayout::takeAt(int index)
+{
+    if (index < 0 || index >= m_controls.size())
+        return nullptr;
+    return m_controls.takeAt(index).item;
+}
+
+int AnchoredLayout::count() const
+{
+    return int(m_controls.size());
+}
+
+QSize AnchoredLayout::sizeHint() const
+{
+    return designSize();
+}
+
+QSize AnchoredLayout::minimumSize() const
+{
+    return {0, 0};
+}
+
+void AnchoredLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    const QWidget *parent = parentWidget();
+    const double scale = scaleAt(rect.size());
+    const QSize design = designSize();
+    // The room beyond the (scaled) design, given to the controls that stretch
+    // or move with the right and bottom edges.
+    const int extraWidth = std::max(0, rect.width() - int(qRound64(design.width() * scale)));
+    const int extraHeight = std::max(0, rect.height() - int(qRound64(design.height() * scale)));
+    const bool fontsChange = !qFuzzyCompare(scale, m_fontScale);
+    m_fontScale = scale;
+
+    auto span = [scale](int start, int length, bool holdsStart, bool holdsEnd, int extra) {
+        int from = int(qRound64(start * scale));
+        int size = int(qRound64(length * scale));
+        if (holdsEnd && holdsStart)
+            size += extra;
+        else if (holdsEnd)
+            from += extra;
+        return std::pair {from, size};
+    };
+
+    for (const Control &control : std::as_const(m_controls)) {
+        if (control.twips.isNull())
+            continue;
+        const QRect pixels = twipsRect(control.twips.x(), control.twips.y(), control.twips.width(),
+                                       control.twips.height(), parent);
+        const auto [x, width] = span(pixels.x(), pixels.width(), control.anchors & Qt::LeftEdge,
+                                     control.anchors & Qt::RightEdge, extraWidth);
+        const auto [y, height] = span(pixels.y(), pixels.height(), control.anchors & Qt::TopEdge,
+                                      control.anchors & Qt::BottomEdge, extraHeight);
+        QWidget *widget = control.item->widget();
+        if (widget && fontsChange && (control.options & ScaleFont)) {
+            QFont font = control.designFont;
+            if (font.pointSizeF() > 0)
+                font.setPointSizeF(font.pointSizeF() * scale);
+            widget->setFont(font);
+        }
+        // Straight to the widget: a QWidgetItem would hold it to its size hint.
+        if (widget)
+            widget->setGeometry(rect.x() + x, rect.y() + y, width, height);
+        else
+            control.item->setGeometry(QRect(rect.x() + x, rect.y() + y, width, height));
+    }
+}
+
+} // namespace ui
