@@ -9,6 +9,9 @@ packages=(
   build-essential cmake pkg-config clang
   qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
   libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev
+  # the Mandarin front end: readings and word frequencies its index is
+  # compiled from, and traditional-to-simplified lookup (also at run time)
+  rime-data-terra-pinyin python3-jieba libopencc-dev libopencc-data
   # fonts that stand in for the Song and Kai faces of the user interface
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   # sound and display for running and testing without hardware

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "WordSequence.h"
+
+#include <QHash>
+#include <QLatin1StringView>
+
+namespace mandarin {
+
+// Readings that depend on the words around a word, where one reading a word
+// is not enough: surnames after 姓 and in names, 与 as a closing particle,
+// and the polyphones whose reading follows from their neighbours.
+class ReadingRules
+{
+public:
+    explicit ReadingRules(const PinyinIndex &index);
+
+    // `after` is the character right after the run of hanzi (0 at the end
+    // of the text).
+    void apply(WordSequence &words, char32_t after) const;
+
+private:
+    quint16 id(const char *syllable) const;
+    void applySurnames(WordSequence &words) const;
+    void applyParticles(WordSequence &words, char32_t after) const;
+    void applyContext(WordSequence &words) const;
+
+    const PinyinIndex &m_index;
+    mutable QHash<QLatin1StringView, quint16> m_ids;
+};
+
+} // namespace mandarin
