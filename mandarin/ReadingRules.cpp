@@ -1,5 +1,7 @@
 #include "ReadingRules.h"
 
+#include <string_view>
+
 namespace mandarin {
 
 namespace {
@@ -76,6 +78,48 @@ void ReadingRules::applyParticles(WordSequence &words, char32_t after) const
         last.syllables[0] = id("yu2");
 }
 
-void ReadingRules::applyContext(WordSequence &) const { }
+namespace {
+
+bool among(char32_t c, std::u32string_view set)
+{
+    return c && set.find(c) != std::u32string_view::npos;
+}
+
+bool isSingle(const SegmentedWord &w, char32_t c)
+{
+    return w.chars.size() == 1 && w.chars[0] == c;
+}
+
+} // namespace
+
+void ReadingRules::applyContext(WordSequence &words) const
+{
+    bool sawYi = false; // 以 standing alone earlier in the run: 以 X 为 Y
+    for (size_t i = 0; i < words.size(); ++i) {
+        SegmentedWord &w = words[i];
+        const SegmentedWord *prev = i > 0 ? &words[i - 1] : nullptr;
+        const SegmentedWord *next = i + 1 < words.size() ? &words[i + 1] : nullptr;
+        const char32_t before = prev ? prev->chars.back() : 0;
+        const char32_t after = next ? next->chars.front() : 0;
+        if (isSingle(w, U'为')) {
+            // 为 "to be, to become" after a verb that names or makes
+            // (贬为, 改为 written apart), after 以 (以德为本), and after a
+            // side or part (自西向东为大厅); else the preposition wèi.
+            const bool verbBefore = prev && prev->chars.size() == 1
+                && among(before,
+                         U"贬召改选封任立升降拜奉尊定列划并称视更变化转译名分合推擢授追谥号作成");
+            const bool sideBefore = among(before, U"东西南北面边侧部端");
+            if (verbBefore || sawYi || sideBefore)
+                w.syllables[0] = id("wei2");
+        } else if (isSingle(w, U'藏')) {
+            // 藏 alone is Tibet (驻藏, 藏军) unless something is hidden.
+            const bool hidden =
+                among(after, U"在着起于了到进入匿有身") || among(before, U"躲收隐珍埋储暗窝私偷");
+            w.syllables[0] = id(hidden ? "cang2" : "zang4");
+        }
+        if (isSingle(w, U'以'))
+            sawYi = true;
+    }
+}
 
 } // namespace mandarin

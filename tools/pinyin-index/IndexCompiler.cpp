@@ -159,7 +159,7 @@ bool IndexCompiler::loadJieba(const QString &path)
             return true;
         Word &word = m_words[fields[0]];
         word.frequency += fields[1].toDouble();
-        if (fields.size() > 2 && fields[2] == QLatin1String("nr"))
+        if (fields.size() > 2 && fields[2].startsWith(QLatin1String("nr")))
             word.flags |= index::IsPersonName;
         if (fields.size() > 2 && fields[2] == QLatin1String("ns"))
             word.flags |= index::IsPlaceName;
@@ -231,15 +231,16 @@ QString IndexCompiler::charDefault(char32_t c) const
     const auto word = m_words.constFind(QString::fromUcs4(&c, 1));
     if (word == m_words.cend() || word->dictionaryReadings.isEmpty())
         return {};
+    double top = 0;
+    for (double w : word->dictionaryReadings)
+        top = std::max(top, w);
+    // Among readings Terra weighs within one percent of each other the
+    // alphabetically first wins, so that a build is the same whatever the
+    // hash order: our table settles the ties that matter.
     QString best;
-    double bestWeight = -1;
     for (auto it = word->dictionaryReadings.cbegin(); it != word->dictionaryReadings.cend(); ++it) {
-        // Ties go to the alphabetically first reading, so that a build is
-        // the same on every machine whatever the hash order.
-        if (it.value() > bestWeight || (it.value() == bestWeight && it.key() < best)) {
+        if (it.value() >= top * 0.99 && (best.isEmpty() || it.key() < best))
             best = it.key();
-            bestWeight = it.value();
-        }
     }
     return best;
 }
@@ -290,6 +291,21 @@ QString IndexCompiler::settledReading(const QString &key, const Word &word) cons
     for (qsizetype i = 0; i < cps.size(); ++i) {
         if (m_onlyReading.contains(cps[i]))
             syllables[i] = m_charReadings.value(cps[i]);
+    }
+    // Our words keep their reading inside the dictionary's longer words
+    // (廊坊市, 温带气旋): the dictionary got the short word wrong there too.
+    for (qsizetype i = 0; i + 1 < cps.size(); ++i) {
+        for (qsizetype len = std::min<qsizetype>(cps.size() - i, 5); len >= 2; --len) {
+            if (len == cps.size())
+                continue;
+            const auto it = m_words.constFind(QString::fromUcs4(cps.constData() + i, len));
+            if (it == m_words.cend() || it->tableReading.isEmpty())
+                continue;
+            const QStringList ours = it->tableReading.split(u' ');
+            for (qsizetype k = 0; k < len; ++k)
+                syllables[i + k] = ours[k];
+            break;
+        }
     }
     return syllables.join(u' ');
 }
