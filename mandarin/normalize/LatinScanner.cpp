@@ -128,7 +128,8 @@ LatinScanner::Result LatinScanner::scan(QStringView text, qsizetype start)
 
     r.end = wordEnd(text, start + 1);
     const char16_t next = CharClass::foldedAt(text, r.end);
-    if ((next == u'@' || next == u'.') && isAlnum(CharClass::foldedAt(text, r.end + 1))) {
+    if ((next == u'@' || next == u'.' || next == u'_' || next == u'+')
+        && isAlnum(CharClass::foldedAt(text, r.end + 1))) {
         const qsizetype end = trimSentencePunctuation(text, start, addressEnd(text, start));
         const QStringView address = text.mid(start, end - start);
         if (end > r.end && (isEmail(address) || isDomain(address))) {
