@@ -116,6 +116,22 @@ void ReadingRules::applyContext(WordSequence &words) const
             const bool hidden =
                 among(after, U"在着起于了到进入匿有身") || among(before, U"躲收隐珍埋储暗窝私偷");
             w.syllables[0] = id(hidden ? "cang2" : "zang4");
+        } else if (w.chars.back() == U'得' && w.chars.size() <= 3 && next) {
+            // 得 "must" (我得走了, 还得去, written as one word or apart)
+            // after a person or an adverb of time and need, unless
+            // something is obtained (我得了第一, 我得到了).
+            static const QList<QStringView> subjects = {
+                u"我",   u"你",   u"他",   u"她",   u"我们", u"你们", u"他们",
+                u"她们", u"咱们", u"大家", u"还",   u"就",   u"也",   u"都",
+                u"总",   u"可",   u"只",   u"必须", u"非",   u"又",   u"还是"};
+            const bool alone = w.chars.size() == 1;
+            const QString head = alone && prev
+                ? QString::fromUcs4(prev->chars.constData(), prev->chars.size())
+                : QString::fromUcs4(w.chars.constData(), w.chars.size() - 1);
+            if (!(w.entry.flags() & index::IsClassical) && subjects.contains(QStringView(head))
+                && !among(after, U"了到过奖分病知益失逞意")) {
+                w.syllables.back() = id("dei3");
+            }
         }
         if (isSingle(w, U'以'))
             sawYi = true;
