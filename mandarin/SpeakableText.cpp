@@ -16,6 +16,16 @@ qsizetype codePointCount(QStringView s)
     return n;
 }
 
+bool endsInLetterOrNumber(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    const qsizetype n = s.size();
+    if (n >= 2 && s[n - 1].isLowSurrogate() && s[n - 2].isHighSurrogate())
+        return QChar::isLetterOrNumber(QChar::surrogateToUcs4(s[n - 2], s[n - 1]));
+    return s.back().isLetterOrNumber();
+}
+
 } // namespace
 
 SpeakableText::SpeakableText(QStringView source, const ReadingSpans &spans)
@@ -32,8 +42,9 @@ SpeakableText::SpeakableText(QStringView source, const ReadingSpans &spans)
     for (const ReadingSpan &span : spans) {
         const qsizetype start = std::clamp(span.start, cursor, source.size());
         append(source.sliced(cursor, start - cursor));
-        // Words are kept apart by a space, or the voice would run them together.
-        if (!m_text.isEmpty() && !m_text.back().isSpace())
+        // Words are kept apart by a space, or the voice would run them
+        // together; after punctuation none is needed.
+        if (endsInLetterOrNumber(m_text))
             append(u" ");
         const qsizetype first = position;
         append(span.pinyin);
