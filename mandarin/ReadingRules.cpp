@@ -22,16 +22,12 @@ bool isTitle(const SegmentedWord &w)
 
 ReadingRules::ReadingRules(const PinyinIndex &index)
     : m_index(index)
+    , m_yu2(index.syllableId(QLatin1StringView("yu2")))
+    , m_wei2(index.syllableId(QLatin1StringView("wei2")))
+    , m_dei3(index.syllableId(QLatin1StringView("dei3")))
+    , m_cang2(index.syllableId(QLatin1StringView("cang2")))
+    , m_zang4(index.syllableId(QLatin1StringView("zang4")))
 { }
-
-quint16 ReadingRules::id(const char *syllable) const
-{
-    const QLatin1StringView key(syllable);
-    auto it = m_ids.constFind(key);
-    if (it == m_ids.cend())
-        it = m_ids.insert(key, m_index.syllableId(key));
-    return *it;
-}
 
 void ReadingRules::apply(WordSequence &words, char32_t after) const
 {
@@ -75,7 +71,7 @@ void ReadingRules::applyParticles(WordSequence &words, char32_t after) const
     const bool closes = after == U'？' || after == U'！' || after == U'。' || after == U'，'
         || after == u'?' || after == u'!' || after == U'；';
     if (closes && last.chars.size() == 1 && last.chars[0] == U'与')
-        last.syllables[0] = id("yu2");
+        last.syllables[0] = m_yu2;
 }
 
 namespace {
@@ -110,12 +106,12 @@ void ReadingRules::applyContext(WordSequence &words) const
                          U"贬召改选封任立升降拜奉尊定列划并称视更变化转译名分合推擢授追谥号作成");
             const bool sideBefore = among(before, U"东西南北面边侧部端");
             if (verbBefore || sawYi || sideBefore)
-                w.syllables[0] = id("wei2");
+                w.syllables[0] = m_wei2;
         } else if (isSingle(w, U'藏')) {
             // 藏 alone is Tibet (驻藏, 藏军) unless something is hidden.
             const bool hidden =
                 among(after, U"在着起于了到进入匿有身") || among(before, U"躲收隐珍埋储暗窝私偷");
-            w.syllables[0] = id(hidden ? "cang2" : "zang4");
+            w.syllables[0] = hidden ? m_cang2 : m_zang4;
         } else if (w.chars.back() == U'得' && w.chars.size() <= 3 && next) {
             // 得 "must" (我得走了, 还得去, written as one word or apart)
             // after a person or an adverb of time and need, unless
@@ -130,7 +126,7 @@ void ReadingRules::applyContext(WordSequence &words) const
                 : QString::fromUcs4(w.chars.constData(), w.chars.size() - 1);
             if (!(w.entry.flags() & index::IsClassical) && subjects.contains(QStringView(head))
                 && !among(after, U"了到过奖分病知益失逞意")) {
-                w.syllables.back() = id("dei3");
+                w.syllables.back() = m_dei3;
             }
         }
         if (isSingle(w, U'以'))

@@ -2,9 +2,6 @@
 
 #include "WordSequence.h"
 
-#include <QHash>
-#include <QLatin1StringView>
-
 namespace mandarin {
 
 // Readings that depend on the words around a word, where one reading a word
@@ -20,13 +17,13 @@ public:
     void apply(WordSequence &words, char32_t after) const;
 
 private:
-    quint16 id(const char *syllable) const;
     void applySurnames(WordSequence &words) const;
     void applyParticles(WordSequence &words, char32_t after) const;
     void applyContext(WordSequence &words) const;
 
     const PinyinIndex &m_index;
-    mutable QHash<QLatin1StringView, quint16> m_ids;
+    // The syllables the rules give, looked up once: the rules only read.
+    quint16 m_yu2, m_wei2, m_dei3, m_cang2, m_zang4;
 };
 
 } // namespace mandarin

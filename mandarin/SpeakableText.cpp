@@ -6,16 +6,6 @@ namespace mandarin {
 
 namespace {
 
-qsizetype codePointCount(QStringView s)
-{
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (!(s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()))
-            ++n;
-    }
-    return n;
-}
-
 bool endsInLetterOrNumber(const QString &s)
 {
     if (s.isEmpty())
@@ -33,25 +23,39 @@ SpeakableText::SpeakableText(QStringView source, const ReadingSpans &spans)
 {
     m_text.reserve(source.size() * 4);
     m_pieces.reserve(size_t(spans.size()));
+    m_sources.reserve(size_t(source.size()) * 4);
     qsizetype cursor = 0; // in the source
-    qsizetype position = 1; // the next code point of m_text, 1-based
-    auto append = [&](QStringView s) {
+    // Appends `s`, each of its code points standing for `range`, or, when
+    // `range` is null, for itself at `from` in the source.
+    auto append = [&](QStringView s, const SourceRange *range, qsizetype from) {
         m_text += s;
-        position += codePointCount(s);
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const bool pairEnd = s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate();
+            if (pairEnd) {
+                if (!range)
+                    m_sources.back().end = from + i + 1;
+                continue;
+            }
+            m_sources.push_back(range ? *range : SourceRange {from + i, from + i + 1});
+        }
     };
     for (const ReadingSpan &span : spans) {
         const qsizetype start = std::clamp(span.start, cursor, source.size());
-        append(source.sliced(cursor, start - cursor));
+        const qsizetype end = std::clamp(span.end, start, source.size());
+        append(source.sliced(cursor, start - cursor), nullptr, cursor);
         // Words are kept apart by a space, or the voice would run them
         // together; after punctuation none is needed.
-        if (endsInLetterOrNumber(m_text))
-            append(u" ");
-        const qsizetype first = position;
-        append(span.pinyin);
-        m_pieces.push_back({first, position});
-        cursor = std::clamp(span.end, start, source.size());
+        if (endsInLetterOrNumber(m_text)) {
+            const SourceRange between {start, start};
+            append(u" ", &between, start);
+        }
+        const qsizetype first = qsizetype(m_sources.size()) + 1;
+        const SourceRange word {start, end};
+        append(span.pinyin, &word, start);
+        m_pieces.push_back({first, qsizetype(m_sources.size()) + 1});
+        cursor = end;
     }
-    append(source.sliced(cursor));
+    append(source.sliced(cursor), nullptr, cursor);
 }
 
 qsizetype SpeakableText::spanAt(qsizetype position) const

@@ -32,6 +32,17 @@ public:
     qsizetype positionOf(qsizetype index) const;
     qsizetype endPositionOf(qsizetype index) const;
 
+    // What each code point of text() stands for in the source, in order:
+    // a reading's code points its whole word, punctuation and spaces
+    // themselves, and a space put between two words nothing (an empty range
+    // where the next word starts).
+    struct SourceRange
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    const std::vector<SourceRange> &sourceRanges() const { return m_sources; }
+
 private:
     struct Piece
     {
@@ -42,6 +53,7 @@ private:
     QString m_text;
     ReadingSpans m_spans;
     std::vector<Piece> m_pieces; // one per span, in order
+    std::vector<SourceRange> m_sources; // one per code point of m_text
 };
 
 } // namespace mandarin

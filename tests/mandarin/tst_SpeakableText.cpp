@@ -66,6 +66,22 @@ void TestSpeakableText::everyPositionOfAWordMapsBackToIt()
         if (i + 1 < spans.size())
             QVERIFY(text.positionOf(i + 1) > last);
     }
+    // Every code point stands for a stretch of the source, in order, and
+    // the readings' for exactly their word.
+    const auto &ranges = text.sourceRanges();
+    QCOMPARE(qsizetype(ranges.size()), codePoints.size());
+    qsizetype reached = 0;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        QVERIFY(ranges[k].start >= 0 && ranges[k].end <= source.size());
+        QVERIFY(ranges[k].start <= ranges[k].end);
+        QVERIFY(ranges[k].start >= reached || ranges[k].start == ranges[k - 1].start);
+        reached = std::max(reached, ranges[k].start);
+        const qsizetype span = text.spanAt(qsizetype(k) + 1);
+        if (span >= 0) {
+            QCOMPARE(ranges[k].start, spans[span].start);
+            QCOMPARE(ranges[k].end, spans[span].end);
+        }
+    }
 }
 
 void TestSpeakableText::positionsOutsideWordsMapToNone()
