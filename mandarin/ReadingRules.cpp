@@ -27,6 +27,7 @@ ReadingRules::ReadingRules(const PinyinIndex &index)
     , m_dei3(index.syllableId(QLatin1StringView("dei3")))
     , m_cang2(index.syllableId(QLatin1StringView("cang2")))
     , m_zang4(index.syllableId(QLatin1StringView("zang4")))
+    , m_de5(index.syllableId(QLatin1StringView("de5")))
 { }
 
 void ReadingRules::apply(WordSequence &words, char32_t after) const
@@ -51,7 +52,10 @@ void ReadingRules::applySurnames(WordSequence &words) const
         if (!surname)
             continue;
         const bool afterXing = i > 0 && words[i - 1].chars.back() == U'姓';
-        const bool isName = w.entry.flags() & index::IsPersonName;
+        // A full name the dictionary knows (朴正熙); a surname alone is not
+        // taken for one: jieba tags many single characters as names.
+        const bool isName =
+            w.chars.size() >= 2 && w.chars.size() <= 4 && (w.entry.flags() & index::IsPersonName);
         // A surname standing alone before a title or a given name of one or
         // two characters that form no word with it.
         const bool beforeTitle =
@@ -128,6 +132,28 @@ void ReadingRules::applyContext(WordSequence &words) const
                 && !among(after, U"了到过奖分病知益失逞意")) {
                 w.syllables.back() = m_dei3;
             }
+        }
+        if (w.chars.front() == U'地' && w.chars.size() <= 2 && prev && (next || w.chars.size() == 2)
+            && prev->chars.size() >= 2) {
+            // 地 after a word that says how (慢慢, 高兴, 认真) and before
+            // what is done is the particle de: 他高兴地说 (地说 is a word of
+            // the dictionary too).
+            static const QList<QStringView> manners = {
+                u"高兴",   u"认真",     u"努力",     u"不断", u"逐渐", u"渐渐",   u"悄悄",
+                u"轻轻",   u"默默",     u"静静",     u"大声", u"小声", u"热情",   u"仔细",
+                u"深深",   u"紧紧",     u"明显",     u"积极", u"主动", u"有效",   u"迅速",
+                u"彻底",   u"完全",     u"真正",     u"充分", u"广泛", u"顺利",   u"成功",
+                u"简单",   u"具体",     u"直接",     u"坚决", u"不停", u"耐心",   u"勇敢",
+                u"愉快",   u"满意",     u"激动",     u"兴奋", u"紧张", u"安静",   u"清楚",
+                u"清醒",   u"冷静",     u"亲切",     u"温柔", u"狠狠", u"偷偷",   u"飞快",
+                u"拼命",   u"用力",     u"好好",     u"慢慢", u"快快", u"一步步", u"一点点",
+                u"一天天", u"不知不觉", u"不由自主", u"自觉", u"独立"};
+            const QString previous = QString::fromUcs4(prev->chars.constData(), prev->chars.size());
+            const qsizetype n = prev->chars.size();
+            const bool doubled = (n == 2 && prev->chars[0] == prev->chars[1])
+                || (n == 4 && prev->chars[0] == prev->chars[1] && prev->chars[2] == prev->chars[3]);
+            if (doubled || manners.contains(QStringView(previous)) || prev->chars.back() == U'然')
+                w.syllables.front() = m_de5;
         }
         if (isSingle(w, U'以'))
             sawYi = true;

@@ -23,7 +23,7 @@ private:
 
     const PinyinIndex &m_index;
     // The syllables the rules give, looked up once: the rules only read.
-    quint16 m_yu2, m_wei2, m_dei3, m_cang2, m_zang4;
+    quint16 m_yu2, m_wei2, m_dei3, m_cang2, m_zang4, m_de5;
 };
 
 } // namespace mandarin
