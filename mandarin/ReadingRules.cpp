@@ -28,6 +28,7 @@ ReadingRules::ReadingRules(const PinyinIndex &index)
     , m_cang2(index.syllableId(QLatin1StringView("cang2")))
     , m_zang4(index.syllableId(QLatin1StringView("zang4")))
     , m_de5(index.syllableId(QLatin1StringView("de5")))
+    , m_bao2(index.syllableId(QLatin1StringView("bao2")))
 { }
 
 void ReadingRules::apply(WordSequence &words, char32_t after) const
@@ -111,6 +112,17 @@ void ReadingRules::applyContext(WordSequence &words) const
             const bool sideBefore = among(before, U"东西南北面边侧部端");
             if (verbBefore || sawYi || sideBefore)
                 w.syllables[0] = m_wei2;
+        } else if (w.chars.back() == U'薄' && w.chars.size() <= 3 && (prev || w.chars.size() > 1)) {
+            // 薄 said of a thing (很薄, 太薄, written as one word or apart)
+            // is báo; written, in names and in the literary sense it is bó.
+            static const QList<QStringView> degrees = {u"很",   u"太",   u"更",   u"最",
+                                                       u"挺",   u"这么", u"那么", u"比较",
+                                                       u"非常", u"变",   u"越"};
+            const QString head = w.chars.size() == 1
+                ? QString::fromUcs4(prev->chars.constData(), prev->chars.size())
+                : QString::fromUcs4(w.chars.constData(), w.chars.size() - 1);
+            if (degrees.contains(QStringView(head)))
+                w.syllables.back() = m_bao2;
         } else if (isSingle(w, U'藏')) {
             // 藏 alone is Tibet (驻藏, 藏军) unless something is hidden.
             const bool hidden =

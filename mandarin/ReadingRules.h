@@ -6,7 +6,8 @@ namespace mandarin {
 
 // Readings that depend on the words around a word, where one reading a word
 // is not enough: surnames after 姓 and in names, 与 as a closing particle,
-// and the polyphones whose reading follows from their neighbours.
+// and the polyphones whose reading follows from their neighbours (为, 藏,
+// 得, 地, 薄).
 class ReadingRules
 {
 public:
@@ -23,7 +24,7 @@ private:
 
     const PinyinIndex &m_index;
     // The syllables the rules give, looked up once: the rules only read.
-    quint16 m_yu2, m_wei2, m_dei3, m_cang2, m_zang4, m_de5;
+    quint16 m_yu2, m_wei2, m_dei3, m_cang2, m_zang4, m_de5, m_bao2;
 };
 
 } // namespace mandarin
