@@ -1,13 +1,14 @@
 #pragma once
 
+#include "PolyphoneRules.h"
 #include "WordSequence.h"
 
 namespace mandarin {
 
 // Readings that depend on the words around a word, where one reading a word
 // is not enough: surnames after 姓 and in names, 与 as a closing particle,
-// and the polyphones whose reading follows from their neighbours (为, 藏,
-// 得, 地, 薄).
+// and the polyphones whose reading follows from their neighbours (see
+// PolyphoneRules).
 class ReadingRules
 {
 public:
@@ -23,8 +24,9 @@ private:
     void applyContext(WordSequence &words) const;
 
     const PinyinIndex &m_index;
-    // The syllables the rules give, looked up once: the rules only read.
-    quint16 m_yu2, m_wei2, m_dei3, m_cang2, m_zang4, m_de5, m_bao2;
+    PolyphoneRules m_polyphones;
+    // The syllable the rules give, looked up once: the rules only read.
+    quint16 m_yu2;
 };
 
 } // namespace mandarin

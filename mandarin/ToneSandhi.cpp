@@ -76,8 +76,11 @@ void ToneSandhi::apply(WordSequence &words) const
             const PinyinIndex::Entry alone = m_index.find(QStringView(QString::fromUcs4(&c, 1)));
             tone = alone.isWord() ? toneOf(m_index.readingOf(alone)[0]) : 0;
         }
-        if (before != 0 && before == next.c()) {
-            // 看一看, 是不是: between the same word twice, light.
+        const char32_t twoBefore = p > 1 ? places[p - 2].c() : 0;
+        const bool repeated = before != 0
+            && (before == next.c() || (isYi && before == U'了' && twoBefore == next.c()));
+        if (repeated) {
+            // 看一看, 想了一想, 是不是: between the same word twice, light.
             here.syllable() = isYi ? m_yi5 : m_bu5;
             continue;
         }

@@ -8,8 +8,8 @@ namespace mandarin {
 // does make the third-tone change, so that one is left to it):
 // 不 before a fourth tone is bù → bú; 一 before a fourth tone is yí and
 // before the other tones yì, except where it counts or orders (第一, 十一,
-// 一九八四, 一月), ends a word (统一, 唯一) or stands last; in 看一看 and
-// 是不是 both are light.
+// 一九八四, 一月), ends a word (统一, 唯一) or stands last; in 看一看,
+// 想了一想 and 是不是 both are light.
 class ToneSandhi
 {
 public:
