@@ -23,12 +23,20 @@ install(TARGETS tingshu tingshu-render-worker RUNTIME DESTINATION ${TINGSHU_INST
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Skin/ DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR}/Skin
         PATTERN CMakeLists.txt EXCLUDE)
 
-# The link is made in the build tree and installed as a link.
-file(RELATIVE_PATH _tingshu_link_target /prefix/${CMAKE_INSTALL_BINDIR}
-     /prefix/${TINGSHU_INSTALL_PROGRAMDIR}/tingshu)
+# The Mandarin front end's reading index, compiled by the build from the
+# dictionaries, lies beside the program that maps it, and so does
+# tingshu-pinyin, which prints the readings the program would speak.
+install(TARGETS tingshu-pinyin RUNTIME DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
+install(FILES ${TINGSHU_PINYIN_INDEX_FILE} DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
+
+# The links are made in the build tree and installed as links.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-link)
-file(CREATE_LINK ${_tingshu_link_target} ${CMAKE_BINARY_DIR}/install-link/tingshu SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/install-link/tingshu DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(_program tingshu tingshu-pinyin)
+    file(RELATIVE_PATH _tingshu_link_target /prefix/${CMAKE_INSTALL_BINDIR}
+         /prefix/${TINGSHU_INSTALL_PROGRAMDIR}/${_program})
+    file(CREATE_LINK ${_tingshu_link_target} ${CMAKE_BINARY_DIR}/install-link/${_program} SYMBOLIC)
+    install(FILES ${CMAKE_BINARY_DIR}/install-link/${_program} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endforeach()
 
 configure_file(${PROJECT_SOURCE_DIR}/data/tingshu.desktop.in
                ${CMAKE_BINARY_DIR}/data/${TINGSHU_DESKTOP_ID}.desktop @ONLY)
@@ -63,11 +71,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)
 # The libraries the program links (Qt, Qt Multimedia, espeak-ng, libsndfile)
 # come from dpkg-shlibdeps; what it only loads at run time is listed by hand:
-# the Mandarin voice data, the sound server's client library under Qt
-# Multimedia, the SVG plugins for the icon, Qt's Chinese translations of its
-# own dialogs, and the Song and Kai faces the windows are designed with.
+# the Mandarin voice data, OpenCC's conversion tables for texts in
+# traditional characters, the SVG plugins for the icon, Qt's Chinese
+# translations of its own dialogs, and the Song and Kai faces the windows are
+# designed with. (The sound server's client library is linked, but is named
+# too: it is what the program plays through.)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6svg6 (>= 6.4), espeak-ng-data, libpulse0, qt6-translations-l10n, fonts-noto-cjk, fonts-arphic-uming, fonts-arphic-ukai")
+    "libqt6svg6 (>= 6.4), espeak-ng-data, libopencc-data, libpulse0, qt6-translations-l10n, fonts-noto-cjk, fonts-arphic-uming, fonts-arphic-ukai")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-wayland")
 include(CPack)

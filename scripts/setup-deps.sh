@@ -13,6 +13,9 @@ packages=(
   libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev libpulse-dev libfontconfig-dev
   # Qt's own dialogs in Chinese
   qt6-translations-l10n
+  # the Mandarin front end: readings and word frequencies its index is
+  # compiled from, and traditional-to-simplified lookup (also at run time)
+  rime-data-terra-pinyin python3-jieba libopencc-dev libopencc-data
   # fonts that stand in for the Song and Kai faces of the user interface
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   # sound and display for running and testing without hardware

@@ -1,5 +1,6 @@
 #include "SpeechChannel.h"
 
+#include "PinyinSegment.h"
 #include "SampleSink.h"
 
 #include <QScopeGuard>
@@ -158,10 +159,15 @@ std::optional<SynthJob> SpeechChannel::takeJob()
 {
     std::lock_guard lock(m_mutex);
     while (wantsJobLocked()) {
-        m_segment = TextSegmenter::segmentAt(m_utterance.text, m_next);
+        const bool pinyin = readsPinyin(m_utterance.voice);
+        m_segment = TextSegmenter::segmentAt(m_utterance.text, m_next,
+                                             pinyin ? kPinyinMaxCodePoints
+                                                    : TextSegmenter::kDefaultMaxCodePoints);
         m_next = std::max(m_segment.end, m_next + 1);
         if (m_segment.isEmpty())
             continue;
+        if (pinyin)
+            m_segment = pinyinSegment(m_utterance.text, m_segment);
         m_inFlight = true;
         m_jobBase = m_produced;
         return SynthJob {m_segment.text, m_utterance.voice, m_utterance.wordsPerMinute,

@@ -64,7 +64,16 @@ std::optional<WordRange> TextSegment::wordRange(int position, int length) const
         return std::nullopt;
     const int first = position - 1;
     const int last = std::min(count, first + length);
-    return WordRange {offsets[first], offsets[last] - offsets[first]};
+    int wordEnd = offsets[last];
+    if (!ends.empty()) {
+        // Pinyin: the whole words the reported code points stand for.
+        wordEnd = offsets[first];
+        for (int i = first; i < last; ++i)
+            wordEnd = std::max(wordEnd, ends[size_t(i)]);
+        if (wordEnd <= offsets[first])
+            return std::nullopt;
+    }
+    return WordRange {offsets[first], wordEnd - offsets[first]};
 }
 
 TextSegment TextSegmenter::segmentAt(const QString &text, int from, int maxCodePoints)

@@ -26,10 +26,13 @@ struct TextSegment
     int end = 0; // one past the last unit
     std::wstring text; // code points, NUL-free
     std::vector<int> offsets; // offsets[i]: whole-text UTF-16 offset of code point i; [size] = end
+    // ends[i]: where the word that code point i stands for ends, when the text handed to the
+    // engine is not the source itself (pinyin for hanzi); empty when each code point is its own.
+    std::vector<int> ends;
 
     bool isEmpty() const { return text.empty(); }
     // The word the engine reported (1-based code-point position, length in code points),
-    // or nothing when it points outside the segment or covers no character.
+    // or nothing when it points outside the segment or covers no character of the source.
     std::optional<WordRange> wordRange(int position, int length) const;
 };
 

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void holdsItsFiles_data();
     void holdsItsFiles();
     void binIsALinkToTheProgram();
+    void pinyinToolReadsWithTheIndexBesideIt();
     void dependsOnWhatItLoads_data();
     void dependsOnWhatItLoads();
     void dependsOnEveryLinkedLibrary();
@@ -126,6 +127,10 @@ void tst_InstalledPackage::holdsItsFiles_data()
         << u"usr/lib/tingshu/tingshu-render-worker"_qs << QString() << true;
     QTest::newRow("skin beside the program")
         << u"usr/lib/tingshu/Skin/winaqua.skn"_qs << u"Skin/winaqua.skn"_qs << false;
+    QTest::newRow("reading index beside the program")
+        << u"usr/lib/tingshu/tingshu-pinyin.idx"_qs << QString() << false;
+    QTest::newRow("pinyin tool beside the program")
+        << u"usr/lib/tingshu/tingshu-pinyin"_qs << QString() << true;
     QTest::newRow("desktop entry")
         << u"usr/share/applications/" TINGSHU_DESKTOP_ID ".desktop"_qs << QString() << false;
     QTest::newRow("metainfo") << u"usr/share/metainfo/" TINGSHU_APP_ID ".metainfo.xml"_qs
@@ -154,6 +159,24 @@ void tst_InstalledPackage::holdsItsFiles()
     }
 }
 
+// Started through its link in bin, as a user would, the tool finds the
+// installed index in its own folder and prints the readings.
+void tst_InstalledPackage::pinyinToolReadsWithTheIndexBesideIt()
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"TINGSHU_PINYIN_INDEX"_qs);
+    tool.setProcessEnvironment(env);
+    tool.start(installed(u"usr/bin/tingshu-pinyin"_qs), {});
+    QVERIFY2(tool.waitForStarted(), qPrintable(tool.errorString()));
+    tool.write("我去银行。\n");
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(),
+             u"[[0,2,\"wo3 qu4\"],[2,4,\"yin2 hang2\"]]"_qs);
+}
+
 void tst_InstalledPackage::binIsALinkToTheProgram()
 {
     const QFileInfo link(installed(u"usr/bin/tingshu"_qs));
@@ -178,8 +201,8 @@ void tst_InstalledPackage::dependsOnWhatItLoads_data()
     QTest::addColumn<QString>("package");
     // What the program only loads at run time, which dpkg-shlibdeps cannot see.
     for (const char *package :
-         {"libqt6svg6", "espeak-ng-data", "libpulse0", "qt6-translations-l10n", "fonts-noto-cjk",
-          "fonts-arphic-uming", "fonts-arphic-ukai"})
+         {"libqt6svg6", "espeak-ng-data", "libopencc-data", "libpulse0", "qt6-translations-l10n",
+          "fonts-noto-cjk", "fonts-arphic-uming", "fonts-arphic-ukai"})
         QTest::newRow(package) << QString::fromLatin1(package);
 }
 

@@ -4,6 +4,7 @@
 #include "ReadingController.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "Transcriber.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void selectionsFollowTheVoice();
     void readAgainWhileReading_data();
     void readAgainWhileReading();
+    void eachSelectionIsTheWordBeingSaid();
 };
 
 void tst_HighlightEspeak::init()
@@ -118,7 +120,17 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     QTRY_VERIFY_WITH_TIMEOUT(ended && !window.stopButton->isEnabled(), 240000);
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(u"; "_qs)));
-    QVERIFY2(heard.size() >= 20, qPrintable(u"only %1 words"_qs.arg(heard.size())));
+    // Every hanzi of the text is in a word heard: none was skipped.
+    const auto hanzi = [](const QString &s) {
+        int n = 0;
+        for (char32_t c : s.toUcs4())
+            n += QChar::script(c) == QChar::Script_Han;
+        return n;
+    };
+    int heardHanzi = 0;
+    for (const Heard &h : heard)
+        heardHanzi += hanzi(text.mid(h.pos, h.length));
+    QCOMPARE(heardHanzi, hanzi(text));
     // Through the whole text: the last word lies in its last line.
     QVERIFY(heard.last().pos > text.lastIndexOf(u"\r\n"_qs));
     QCOMPARE(window.pauseButton->text(), u"暂停"_qs);
@@ -166,6 +178,44 @@ void tst_HighlightEspeak::readAgainWhileReading()
     QCOMPARE(window.pauseButton->text(), u"暂停"_qs);
     window.stopButton->click();
     QVERIFY(!window.stopButton->isEnabled());
+}
+
+// Polyphones, numbers and an English word: the highlights are, one after the
+// other, exactly the words of the Mandarin front end whose readings the voice
+// says, each once and none left out.
+void tst_HighlightEspeak::eachSelectionIsTheWordBeingSaid()
+{
+    ObservedPlatform platform;
+    testsupport::FakeDialogs dialogs;
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString text = u"我去银行取了2024元，还说Hello。重庆的长城很长，睡觉了。"_qs;
+    window.textArea->setText(text);
+    QStringList selected;
+    bool ended = false;
+    QObject context;
+    // Connected after the window's handler: each word sees the highlight it made.
+    connect(platform.first, &Voice::wordReached, &context, [&](int, qint64, int pos, int length) {
+        selected << (window.textArea->spokenWordStart() == pos
+                             && window.textArea->spokenWordLength() == length
+                         ? window.textArea->spokenWordText()
+                         : u"<%1,%2>"_qs.arg(pos).arg(length));
+    });
+    connect(platform.first, &Voice::streamEnded, &context, [&] { ended = true; });
+    window.readButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ended && !window.stopButton->isEnabled(), 60000);
+
+    const mandarin::Transcriber frontEnd;
+    QVERIFY(frontEnd.index().isLoaded());
+    QStringList words;
+    for (const mandarin::ReadingSpan &span : frontEnd.transcribe(text))
+        words << text.mid(span.start, span.end - span.start);
+    QCOMPARE(selected, words);
+    QVERIFY(words.contains(u"银行"_qs));
+    QVERIFY(words.contains(u"2024"_qs));
+    QVERIFY(words.contains(u"Hello"_qs));
+    QVERIFY(dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(tst_HighlightEspeak)

@@ -33,8 +33,9 @@ void tst_ReadingControllerEspeak::readingReportsStateAndWords()
     QTRY_COMPARE(voice.state(), ReadingState::Reading);
     QTRY_VERIFY(!words.isEmpty());
     QCOMPARE(words.at(0), (QVariantList {0, 1}));
-    // The last word: 好, after a character outside the BMP and a CR LF.
-    QTRY_COMPARE_WITH_TIMEOUT(words.last().at(0).toInt(), int(spoken.size()) - 1, 10000);
+    // The last word: 很好 (a word of the Mandarin front end), after a character outside the
+    // BMP and a CR LF.
+    QTRY_COMPARE_WITH_TIMEOUT(words.last(), (QVariantList {int(spoken.size()) - 2, 2}), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(voice.state(), ReadingState::Idle, 10000);
     QVERIFY(!voice.lastError().isError());
 

@@ -125,7 +125,8 @@ void tst_EspeakFileOutput::wordsAreRaisedAsWritten()
     QCOMPARE(file.recorder.events.first(), u"start"_qs);
     QCOMPARE(file.recorder.events.last(), u"end"_qs);
     QCOMPARE(file.recorder.count(u"end"_qs), 1);
-    QVERIFY(file.recorder.words.size() > 300);
+    // Words of the front end: mostly one or two characters in this classical text.
+    QVERIFY(file.recorder.words.size() > 200);
     int previous = -1;
     for (qsizetype i = 0; i < file.recorder.words.size(); ++i) {
         QVERIFY(file.recorder.words[i].position > previous);

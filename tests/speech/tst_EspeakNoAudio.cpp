@@ -59,7 +59,10 @@ void tst_EspeakNoAudio::fileStreamNeedsNoDevice()
     FileRendering file;
     const std::vector<qint16> samples = file.render(u"今天天气很好"_qs);
     QVERIFY2(samples.size() > 22050, qPrintable(file.voice.errorString()));
-    QCOMPARE(file.recorder.words.size(), 6);
+    // The front end's two words, 今天天气 and 很好, each raised once.
+    QCOMPARE(file.recorder.words.size(), 2);
+    QCOMPARE(file.recorder.words[0].position, 0);
+    QCOMPARE(file.recorder.words[1].position, 4);
     QCOMPARE(file.recorder.count(u"end"_qs), 1);
 }
 

@@ -33,6 +33,14 @@ bool isHan(char32_t c)
     return QChar::script(c) == QChar::Script_Han;
 }
 
+int hanCount(const QString &text)
+{
+    int han = 0;
+    for (char32_t c : text.toUcs4())
+        han += isHan(c);
+    return han;
+}
+
 } // namespace
 
 // The espeak-ng voice against the real engine and the test audio server.
@@ -69,17 +77,16 @@ void tst_EspeakVoice::wordOffsets_data()
     // Words that must be among those reported, in this order.
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("Chinese") << u"今天天气很好。"_qs << QStringList {u"今"_qs, u"天"_qs, u"天"_qs,
-                                                                     u"气"_qs, u"很"_qs, u"好"_qs};
+    // Hanzi come as the front end's words, each selected whole.
+    QTest::newRow("Chinese") << u"今天天气很好。"_qs << QStringList {u"今天天气"_qs, u"很好"_qs};
     QTest::newRow("English") << u"Hello world, this is a test."_qs
                              << QStringList {u"Hello"_qs, u"world"_qs, u"this"_qs,
                                              u"is"_qs,    u"a"_qs,     u"test"_qs};
     QTest::newRow("mixed") << u"我们去公园散步吧。Hello world"_qs
-                           << QStringList {u"我"_qs, u"们"_qs,    u"散"_qs,
-                                           u"吧"_qs, u"Hello"_qs, u"world"_qs};
+                           << QStringList {u"我们"_qs, u"散步"_qs, u"吧"_qs, u"Hello"_qs,
+                                           u"world"_qs};
     QTest::newRow("CR LF") << u"第一行\r\n第二行\r\n\r\n第三行"_qs
-                           << QStringList {u"第"_qs, u"一"_qs, u"行"_qs, u"第"_qs, u"二"_qs,
-                                           u"行"_qs, u"第"_qs, u"三"_qs, u"行"_qs};
+                           << QStringList {u"第一行"_qs, u"第二行"_qs, u"第三行"_qs};
     QTest::newRow("outside the BMP")
         << u"今𠴲天𡋯好"_qs << QStringList {u"今"_qs, u"𠴲"_qs, u"天"_qs, u"𡋯"_qs, u"好"_qs};
     QTest::newRow("non-BMP between Latin words")
@@ -117,14 +124,8 @@ void tst_EspeakVoice::wordOffsets()
         QVERIFY2(at >= 0, qPrintable(word + QStringLiteral(" in ") + spoken.join(u'|')));
         from = at + 1;
     }
-    // Every Chinese character is a word of its own: none is skipped or shifted.
-    int han = 0;
-    for (char32_t c : text.toUcs4())
-        han += isHan(c);
-    int hanWords = 0;
-    for (const QString &word : spoken)
-        hanWords += word.toUcs4().size() == 1 && isHan(word.toUcs4().front());
-    QCOMPARE(hanWords, han);
+    // Every Chinese character is in one word heard: none is skipped or shifted.
+    QCOMPARE(hanCount(spoken.join(QString())), hanCount(text));
 }
 
 void tst_EspeakVoice::purgeEndsTheStream_data()
@@ -187,7 +188,8 @@ void tst_EspeakVoice::pauseHoldsThePlayedPosition()
     QCOMPARE(recorder.events.first(), u"start"_qs);
     QCOMPARE(recorder.events.last(), u"end"_qs);
     QCOMPARE(recorder.count(u"end"_qs), 1);
-    QCOMPARE(recorder.words.size(), 16 * 3); // every character once, none twice
+    // Every character in one word heard, none twice.
+    QCOMPARE(hanCount(recorder.spoken(text).join(QString())), 16 * 3);
 }
 
 void tst_EspeakVoice::synchronousSpeakReturnsWhenPlayed()
@@ -222,9 +224,10 @@ void tst_EspeakVoice::queuedTextsAreStreamsOfTheirOwn()
     EspeakVoice voice;
     voice.setRate(10);
     SpeechRecorder recorder(voice);
-    QVERIFY(voice.speak(u"一二三"_qs, SpeakFlag::Async));
+    // Three words, none, two words.
+    QVERIFY(voice.speak(u"今天，明天，后天"_qs, SpeakFlag::Async));
     QVERIFY(voice.speak(QString(), SpeakFlag::Async));
-    QVERIFY(voice.speak(u"四五"_qs, SpeakFlag::Async));
+    QVERIFY(voice.speak(u"春天，秋天"_qs, SpeakFlag::Async));
     QVERIFY(voice.waitUntilDone(-1));
     const QStringList expected {u"start"_qs, u"word"_qs,  u"word"_qs, u"word"_qs,
                                 u"end"_qs,   u"start"_qs, u"end"_qs,  u"start"_qs,
@@ -250,7 +253,7 @@ void tst_EspeakVoice::twoVoicesAtOnce()
     for (const SpeechRecorder *r : {&fastEvents, &slowEvents}) {
         QCOMPARE(r->count(u"start"_qs), 1);
         QCOMPARE(r->count(u"end"_qs), 1);
-        QCOMPARE(r->words.size(), 8);
+        QCOMPARE(hanCount(r->spoken(text).join(QString())), 8);
     }
     QCOMPARE(fast.rate(), 10);
     QCOMPARE(slow.rate(), -5);
@@ -269,19 +272,20 @@ void tst_EspeakVoice::rateChangeIsHeardSoon()
     QTRY_VERIFY_WITH_TIMEOUT(recorder.words.last().atMs > changedAt + 2000, 10000);
     voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
 
-    // Words per second in the stream before the change and from half a second after it.
-    auto wordsPerSecond = [&](qint64 fromMs, qint64 toMs) {
-        QList<qint64> samples;
+    // Characters per second in the stream before the change and from half a second after
+    // it (the words the front end makes of the text differ in length: count characters).
+    auto charactersPerSecond = [&](qint64 fromMs, qint64 toMs) {
+        QList<const SpeechRecorder::Word *> heard;
         for (const SpeechRecorder::Word &w : recorder.words) {
             if (w.atMs >= fromMs && w.atMs < toMs)
-                samples.append(w.streamPosition / 2);
+                heard.append(&w);
         }
-        return samples.size() < 2
-            ? 0.0
-            : (samples.size() - 1) * 22050.0 / (samples.last() - samples.first());
+        return heard.size() < 2 ? 0.0
+                                : (heard.last()->position - heard.first()->position) * 22050.0
+                / (heard.last()->streamPosition / 2 - heard.first()->streamPosition / 2);
     };
-    const double before = wordsPerSecond(0, changedAt);
-    const double after = wordsPerSecond(changedAt + 500, changedAt + 2000);
+    const double before = charactersPerSecond(0, changedAt);
+    const double after = charactersPerSecond(changedAt + 500, changedAt + 2000);
     QVERIFY2(after > 2 * before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
 }
 

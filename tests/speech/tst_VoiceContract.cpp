@@ -199,8 +199,16 @@ void tst_VoiceContract::purge()
 void tst_VoiceContract::pauseHoldsWordsAndWaiting()
 {
     const auto voice = createVoice();
-    SpeechRecorder recorder(*voice);
     voice->setRate(0);
+    // The words of the text read through without a pause: the paused reading must raise the same.
+    QStringList unpaused;
+    {
+        SpeechRecorder reference(*voice);
+        QVERIFY(voice->speak(kShortText, SpeakFlag::Synchronous));
+        unpaused = reference.spoken(kShortText);
+        QVERIFY(!unpaused.isEmpty());
+    }
+    SpeechRecorder recorder(*voice);
     // Paused as the first word is heard, however fast the voice speaks.
     QMetaObject::Connection pauseOnce;
     pauseOnce = connect(voice.get(), &Voice::wordReached, this, [&] {
@@ -228,7 +236,8 @@ void tst_VoiceContract::pauseHoldsWordsAndWaiting()
     QTimer::singleShot(100, voice.get(), [&] { voice->resume(); });
     QVERIFY(voice->waitUntilDone(-1));
     QCOMPARE(recorder.count(u"end"_qs), 1);
-    QCOMPARE(recorder.words.size(), 8); // every hanzi once: none lost or repeated by the pause
+    // Every word once: none lost or repeated by the pause.
+    QCOMPARE(recorder.spoken(kShortText), unpaused);
 }
 
 void tst_VoiceContract::wordsMoveForward()

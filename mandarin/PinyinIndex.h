@@ -1,0 +1,82 @@
+#pragma once
+
+#include "IndexFormat.h"
+
+#include <QFile>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+namespace mandarin {
+
+// The compiled reading index, mapped read-only from its file: words with
+// their costs for segmentation and their readings, the characters t2s
+// changes, and the surnames' readings. Looking up costs no allocation.
+class PinyinIndex
+{
+public:
+    enum class Error { NoError, NotFound, Unreadable, Corrupt, WrongVersion };
+
+    // One dictionary entry as the segmenter sees it.
+    struct Entry
+    {
+        const index::Slot *slot = nullptr;
+        bool isWord() const { return slot && (slot->flags & index::IsWord); }
+        bool isPrefix() const { return slot && (slot->flags & index::IsPrefix); }
+        quint16 flags() const { return slot ? slot->flags : 0; }
+        float cost() const { return slot->cost; }
+    };
+
+    PinyinIndex() = default;
+    ~PinyinIndex();
+    PinyinIndex(const PinyinIndex &) = delete;
+    PinyinIndex &operator=(const PinyinIndex &) = delete;
+
+    // Maps the index at `path`. On failure the index stays empty and error()
+    // and errorString() say why.
+    bool load(const QString &path);
+    bool isLoaded() const { return m_header != nullptr; }
+    Error error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
+
+    // Where the program looks for its index: the TINGSHU_PINYIN_INDEX
+    // variable if set, else beside the executable.
+    static QString defaultPath();
+    // The process's index, loaded from defaultPath() on first use.
+    static const PinyinIndex &shared();
+
+    // The entry for `key`, whose FNV hash over its UTF-16 units is `hash`.
+    Entry find(QStringView key, std::uint32_t hash) const;
+    Entry find(QStringView key) const;
+
+    // The syllables of a word entry, one per code point of its key.
+    const quint16 *readingOf(const Entry &e) const { return m_readings + e.slot->readingOffset; }
+    QLatin1StringView syllable(quint16 id) const;
+    // The id of a syllable such as "hang2", 0 when no word has it.
+    quint16 syllableId(QLatin1StringView syllable) const;
+
+    bool isTraditional(char32_t c) const;
+    // The surname reading of `c`, 0 when it reads as it does in words.
+    quint16 surnameReading(char32_t c) const;
+    float unknownCost() const { return m_header ? m_header->unknownCost : 0; }
+
+private:
+    bool fail(Error error, const QString &message);
+
+    QFile m_file;
+    const uchar *m_data = nullptr;
+    const index::Header *m_header = nullptr;
+    const index::Slot *m_slots = nullptr;
+    const char16_t *m_keys = nullptr;
+    const quint16 *m_readings = nullptr;
+    const quint32 *m_syllableOffsets = nullptr;
+    const char *m_syllableText = nullptr;
+    const uchar *m_traditional = nullptr;
+    const index::SurnameEntry *m_surnames = nullptr;
+    Error m_error = Error::NoError;
+    QString m_errorString;
+};
+
+} // namespace mandarin

@@ -1,0 +1,155 @@
+#include "Transcriber.h"
+
+#include "Hanzi.h"
+#include "TextRuns.h"
+#include "TraditionalConverter.h"
+
+#include <algorithm>
+
+namespace mandarin {
+
+Transcriber::Transcriber(const PinyinIndex &index)
+    : m_index(index)
+    , m_segmenter(index)
+    , m_rules(index)
+    , m_sandhi(index)
+{ }
+
+ReadingSpans Transcriber::transcribe(QStringView text) const
+{
+    ReadingSpans out;
+    const QList<Run> runs = splitRuns(text);
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const Run &run = runs[r];
+        if (run.start < 0 || run.end > text.size() || run.start >= run.end)
+            continue;
+        switch (run.kind) {
+        case RunKind::Han: {
+            int units = 1;
+            const char32_t after = run.end < text.size() ? codePointAt(text, run.end, &units) : 0;
+            transcribeHan(text, run.start, run.end, after, out);
+            break;
+        }
+        case RunKind::Reading:
+            if (!run.reading.isEmpty())
+                out.append({run.start, run.end, ReadingSpan::Kind::Reading, run.reading});
+            break;
+        case RunKind::Latin:
+            if (!run.reading.isEmpty())
+                out.append({run.start, run.end, ReadingSpan::Kind::Latin, run.reading});
+            break;
+        case RunKind::Punctuation:
+        case RunKind::Space:
+            break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// How far around a traditional character OpenCC is given the run: its
+// phrases (乾隆 against 乾燥) are shorter than this, and converting only
+// these stretches keeps a simplified text with a rare 於 or 著 as fast as
+// one without.
+constexpr qsizetype kConversionContext = 8;
+
+// The run in simplified characters, each of its UTF-16 positions mapped to
+// the source; false when it has no traditional character at all.
+bool simplifiedRun(const PinyinIndex &index, QStringView text, qsizetype start, qsizetype end,
+                   QString *simplified, std::vector<qsizetype> *offsets)
+{
+    thread_local std::vector<qsizetype> starts; // of each code point, relative to the run
+    thread_local std::vector<qsizetype> traditional; // indexes into starts
+    starts.clear();
+    traditional.clear();
+    const QStringView run = text.sliced(start, end - start);
+    for (qsizetype i = 0; i < run.size();) {
+        int units = 1;
+        if (index.isTraditional(codePointAt(run, i, &units)))
+            traditional.push_back(qsizetype(starts.size()));
+        starts.push_back(i);
+        i += units;
+    }
+    if (traditional.empty())
+        return false;
+    const qsizetype count = qsizetype(starts.size());
+    starts.push_back(run.size());
+    simplified->reserve(run.size());
+    offsets->reserve(size_t(run.size()) + 1);
+    auto copy = [&](qsizetype from, qsizetype to) { // code points, as they are
+        for (qsizetype k = from; k < to; ++k) {
+            for (qsizetype u = starts[size_t(k)]; u < starts[size_t(k + 1)]; ++u) {
+                simplified->append(run[u]);
+                offsets->push_back(start + starts[size_t(k)]);
+            }
+        }
+    };
+    qsizetype cursor = 0;
+    for (size_t t = 0; t < traditional.size();) {
+        const qsizetype from = std::max(cursor, traditional[t] - kConversionContext);
+        qsizetype to = std::min(count, traditional[t] + kConversionContext + 1);
+        while (++t < traditional.size() && traditional[t] - kConversionContext <= to)
+            to = std::min(count, traditional[t] + kConversionContext + 1);
+        copy(cursor, from);
+        const QStringView stretch =
+            run.sliced(starts[size_t(from)], starts[size_t(to)] - starts[size_t(from)]);
+        const std::optional<QString> converted =
+            TraditionalConverter::shared().toSimplified(stretch);
+        if (!converted) {
+            copy(from, to);
+        } else {
+            // Same number of code points: the k-th comes from the k-th.
+            qsizetype k = from;
+            for (qsizetype i = 0; i < converted->size(); ++k) {
+                int units = 1;
+                codePointAt(*converted, i, &units);
+                for (int u = 0; u < units; ++u) {
+                    simplified->append((*converted)[i + u]);
+                    offsets->push_back(start + starts[size_t(k)]);
+                }
+                i += units;
+            }
+        }
+        cursor = to;
+    }
+    copy(cursor, count);
+    offsets->push_back(end);
+    return true;
+}
+
+} // namespace
+
+void Transcriber::transcribeHan(QStringView text, qsizetype start, qsizetype end, char32_t after,
+                                ReadingSpans &out) const
+{
+    const QStringView run = text.sliced(start, end - start);
+    // A run with traditional characters is looked up in its simplified form;
+    // each of its positions maps back to the character it came from.
+    QString simplified;
+    std::vector<qsizetype> offsets;
+    const bool converted = simplifiedRun(m_index, text, start, end, &simplified, &offsets);
+
+    thread_local WordSequence words;
+    words.clear();
+    m_segmenter.segment(converted ? QStringView(simplified) : run, start, offsets, words);
+    m_rules.apply(words, after);
+    m_sandhi.apply(words);
+
+    for (const SegmentedWord &w : words) {
+        QString pinyin;
+        pinyin.reserve(w.chars.size() * 6);
+        for (qsizetype k = 0; k < w.chars.size(); ++k) {
+            if (k)
+                pinyin += u' ';
+            const QLatin1StringView s = m_index.syllable(w.syllables[k]);
+            if (s.isEmpty())
+                pinyin += QString::fromUcs4(&w.chars[k], 1);
+            else
+                pinyin += s;
+        }
+        out.append({w.start, w.end, ReadingSpan::Kind::Han, pinyin});
+    }
+}
+
+} // namespace mandarin

@@ -1,0 +1,59 @@
+#include "PinyinSegment.h"
+
+#include "SpeakableText.h"
+#include "Transcriber.h"
+
+#include <QDebug>
+
+namespace speech {
+
+namespace {
+
+const mandarin::Transcriber &transcriber()
+{
+    static const mandarin::Transcriber shared = [] {
+        const mandarin::PinyinIndex &index = mandarin::PinyinIndex::shared();
+        // Without its index the front end hands the hanzi on as they are and the voice reads
+        // them its own way: the text is still read, if less well.
+        if (!index.isLoaded())
+            qWarning("tingshu: %s", qPrintable(index.errorString()));
+        return mandarin::Transcriber(index);
+    }();
+    return shared;
+}
+
+} // namespace
+
+bool readsPinyin(const std::string &voice)
+{
+    return QString::fromStdString(voice).contains(u"cmn-latn-pinyin", Qt::CaseInsensitive);
+}
+
+TextSegment pinyinSegment(const QString &text, const TextSegment &source)
+{
+    const QStringView words = QStringView(text).sliced(source.start, source.end - source.start);
+    const mandarin::SpeakableText spoken(words, transcriber().transcribe(words));
+    TextSegment segment;
+    segment.start = source.start;
+    segment.end = source.end;
+    const QList<uint> codePoints = spoken.text().toUcs4();
+    const auto &ranges = spoken.sourceRanges();
+    segment.text.reserve(size_t(codePoints.size()));
+    segment.offsets.reserve(size_t(codePoints.size()) + 1);
+    segment.ends.reserve(size_t(codePoints.size()));
+    for (qsizetype i = 0; i < codePoints.size() && size_t(i) < ranges.size(); ++i) {
+        char32_t c = codePoints[i];
+        // As the plain segment does: NUL would end the engine's text, a lone surrogate is none.
+        if (c == 0)
+            c = U' ';
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = U'\uFFFD';
+        segment.text.push_back(wchar_t(c));
+        segment.offsets.push_back(source.start + int(ranges[size_t(i)].start));
+        segment.ends.push_back(source.start + int(ranges[size_t(i)].end));
+    }
+    segment.offsets.push_back(source.end);
+    return segment;
+}
+
+} // namespace speech

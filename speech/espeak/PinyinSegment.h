@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TextSegmenter.h"
+
+#include <QString>
+
+namespace speech {
+
+// The voices that read tone-numbered pinyin as Mandarin (and Latin words as English): for
+// them the Mandarin front end decides how each hanzi word is said.
+bool readsPinyin(const std::string &voice);
+
+// The longest segment of source text read as pinyin. espeak-ng 1.51 drops the last words of a
+// clause of more than about 114 words (a run of hanzi without punctuation, one word a
+// syllable): a segment this long stays well below that whatever its readings.
+inline constexpr int kPinyinMaxCodePoints = 60;
+
+// The segment as the Mandarin front end says it: each word's reading in place of its hanzi,
+// digits and symbols as the words that are said, punctuation kept so that the pauses stay.
+// Every code point handed to the engine maps back to the whole source word it stands for, so
+// that a word the engine reports selects exactly that word.
+TextSegment pinyinSegment(const QString &text, const TextSegment &source);
+
+} // namespace speech

@@ -1,0 +1,254 @@
+// The front end's readings of sentences of each kind our users read, as the
+// 现代汉语词典 gives them, and its spans on input that is anything but a
+// sentence.
+#include "FrontEndFixture.h"
+#include "Transcriber.h"
+
+#include <QtTest>
+
+using mandarin::ReadingSpan;
+
+class TestTranscriber : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { frontend::requireIndex(); }
+
+    void readings_data();
+    void readings();
+    void latinAndReadingRunsKeepTheirReading_data();
+    void latinAndReadingRunsKeepTheirReading();
+    void badInputGivesOrderedSpansInRange_data();
+    void badInputGivesOrderedSpansInRange();
+    void withoutIndexHanziStayAsTheyAre();
+};
+
+// Each row: a sentence, the word in it that matters, and the syllables said
+// for that word (after the tone changes of 一 and 不).
+void TestTranscriber::readings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("expected");
+    const struct
+    {
+        const char *kind, *text, *word, *expected;
+    } rows[] = {
+        {"polyphone", "我去银行取钱。", "银行", "yin2 hang2"},
+        {"polyphone", "他在路上行走。", "行走", "xing2 zou3"},
+        {"polyphone", "我喜欢听音乐。", "音乐", "yin1 yue4"},
+        {"polyphone", "祝你生日快乐。", "快乐", "kuai4 le4"},
+        {"polyphone", "我想睡觉了。", "睡觉", "shui4 jiao4"},
+        {"polyphone", "我觉得很好。", "觉得", "jue2 de5"},
+        {"polyphone", "明天还钱给你。", "还钱", "huan2 qian2"},
+        {"polyphone", "你还是去吧。", "还是", "hai2 shi4"},
+        {"polyphone", "孩子长大了。", "长大", "zhang3 da4"},
+        {"polyphone", "我们去爬长城。", "长城", "chang2 cheng2"},
+        {"polyphone", "这件衣服很便宜。", "便宜", "pian2 yi5"},
+        {"polyphone", "这里交通很方便。", "方便", "fang1 bian4"},
+        {"polyphone", "她的头发很长。", "头发", "tou2 fa5"},
+        {"polyphone", "我很了解他。", "了解", "liao3 jie3"},
+        {"polyphone", "好了，我们走吧。", "了", "le5"},
+        {"polyphone", "我们重新开始吧。", "重新", "chong2 xin1"},
+        {"polyphone", "这件事很重要。", "重要", "zhong4 yao4"},
+        {"polyphone", "他在写一本传记。", "传记", "zhuan4 ji4"},
+        {"polyphone", "这是一个古老的传说。", "传说", "chuan2 shuo1"},
+        {"polyphone", "警察正在调查。", "调查", "diao4 cha2"},
+        {"polyphone", "我们需要调整计划。", "调整", "tiao2 zheng3"},
+        {"polyphone", "他演的角色很有名。", "角色", "jue2 se4"},
+        {"polyphone", "他看着我笑。", "着", "zhe5"},
+        {"polyphone", "你别着急。", "着急", "zhao2 ji2"},
+        {"polyphone", "为了明天，我们努力。", "为了", "wei4 le5"},
+        {"polyphone", "他成为了一名医生。", "成为", "cheng2 wei2"},
+        {"polyphone", "东西藏在床下。", "藏", "cang2"},
+        {"polyphone", "我想去西藏旅游。", "西藏", "xi1 zang4"},
+        {"polyphone", "他的成绩很差。", "差", "cha4"},
+        {"polyphone", "我得走了。", "得", "dei3"},
+        {"polyphone", "他得了第一。", "得", "de2"},
+        {"polyphone", "他跑得很快。", "得", "de5"},
+        {"polyphone", "我的目的很简单。", "目的", "mu4 di4"},
+        {"polyphone", "首都北京。", "都", "du1"},
+        {"polyphone", "他们都是学生。", "都", "dou1"},
+        {"polyphone", "这个行业很好。", "行业", "hang2 ye4"},
+        {"polyphone", "会计师。", "会计", "kuai4 ji4"},
+        {"polyphone", "他高兴地说。", "地", "de5"},
+        {"polyphone", "他认真地看书。", "地", "de5"},
+        {"polyphone", "她在地上坐着。", "地", "di4"},
+        {"polyphone", "这本书很薄。", "薄", "bao2"},
+        {"polyphone", "她唱得很好听。", "得", "de5"},
+        {"polyphone", "他说得对。", "得", "de5"},
+        {"polyphone", "获得成功。", "获得", "huo4 de2"},
+        {"polyphone", "他中了大奖。", "中", "zhong4"},
+        {"polyphone", "中国的首都是北京。", "中国", "zhong1 guo2"},
+        {"polyphone", "请你给我倒一杯水。", "倒", "dao4"},
+        {"polyphone", "他倒在地上。", "倒", "dao3"},
+        {"polyphone", "他种了很多树。", "种", "zhong4"},
+        {"polyphone", "这种方法很好。", "种", "zhong3"},
+        {"polyphone", "我教你唱歌。", "教", "jiao1"},
+        {"polyphone", "他们在教室里。", "教室", "jiao4 shi4"},
+        {"polyphone", "他一心一意地工作。", "地", "de5"},
+        {"polyphone", "她穿着一件红衣服。", "穿着", "chuan1 zhe5"},
+        {"polyphone", "她写了一本传记。", "记", "ji4"},
+        {"sandhi", "我一个人去。", "一个", "yi2 ge4"},
+        {"sandhi", "我们一样高。", "一样", "yi2 yang4"},
+        {"sandhi", "一天过去了。", "一天", "yi4 tian1"},
+        {"sandhi", "一年又一年。", "一年", "yi4 nian2"},
+        {"sandhi", "我们一起走。", "一起", "yi4 qi3"},
+        {"sandhi", "他得了第一。", "第一", "di4 yi1"},
+        {"sandhi", "国家统一了。", "统一", "tong3 yi1"},
+        {"sandhi", "今天是十一月。", "十一月", "shi2 yi1 yue4"},
+        {"sandhi", "一九八四年出版。", "一九八四", "yi1 jiu3 ba1 si4"},
+        {"sandhi", "你看一看。", "看一看", "kan4 yi5 kan4"},
+        {"sandhi", "我想了一想。", "想了一想", "xiang3 le5 yi5 xiang3"},
+        {"sandhi", "这不是我的。", "不是", "bu2 shi4"},
+        {"sandhi", "这不好。", "不好", "bu4 hao3"},
+        {"sandhi", "我不去。", "不去", "bu2 qu4"},
+        {"sandhi", "不对。", "不对", "bu2 dui4"},
+        {"sandhi", "你说好不好？", "好不好", "hao3 bu5 hao3"},
+        {"sandhi", "这一次不行。", "一次", "yi2 ci4"},
+        {"name", "他姓单。", "单", "shan4"},
+        {"name", "单先生来了。", "单", "shan4"},
+        {"name", "他的单位很远。", "单位", "dan1 wei4"},
+        {"name", "曾老师好。", "曾", "zeng1"},
+        {"name", "我曾经去过。", "曾经", "ceng2 jing1"},
+        {"name", "解先生走了。", "解", "xie4"},
+        {"name", "查先生是作家。", "查", "zha1"},
+        {"name", "姓仇的人不多。", "仇", "qiu2"},
+        {"name", "朴先生是韩国人。", "朴", "piao2"},
+        {"name", "他姓区。", "区", "ou1"},
+        {"name", "我去过厦门。", "厦门", "xia4 men2"},
+        {"name", "蚌埠在安徽。", "蚌埠", "beng4 bu4"},
+        {"name", "六安是个好地方。", "六安", "lu4 an1"},
+        {"name", "番禺在广州。", "番禺", "pan1 yu2"},
+        {"name", "丽水很美。", "丽水", "li2 shui3"},
+        {"name", "长沙很热。", "长沙", "chang2 sha1"},
+        {"name", "重庆是一座山城。", "重庆", "chong2 qing4"},
+        {"classical", "学而时习之，不亦说乎？", "说", "yue4"},
+        {"classical", "他说话很快。", "说", "shuo1"},
+        {"classical", "诲女知之乎？", "女", "ru3"},
+        {"classical", "知者乐水，仁者乐山。", "乐", "yao4"},
+        {"classical", "吾日三省吾身。", "省", "xing3"},
+        {"classical", "巧言令色，鲜矣仁！", "鲜", "xian3"},
+        {"classical", "其为仁之本与！", "与", "yu2"},
+        {"classical", "我与你。", "与", "yu3"},
+        {"classical", "图穷匕见。", "见", "xian4"},
+        {"traditional", "我去銀行取錢。", "銀行", "yin2 hang2"},
+        {"traditional", "重慶是一座山城。", "重慶", "chong2 qing4"},
+        {"traditional", "孩子長大了。", "長大", "zhang3 da4"},
+        {"traditional", "我想睡覺了。", "睡覺", "shui4 jiao4"},
+        {"traditional", "她的頭髮很長。", "頭髮", "tou2 fa5"},
+        {"traditional", "乾隆皇帝。", "乾隆", "qian2 long2"},
+        {"traditional", "天氣很乾燥。", "乾燥", "gan1 zao4"},
+        {"number", "2024年出版。", "2024", "er4 ling2 er4 si4"},
+        {"number", "花了26.8元。", "26.8", "er4 shi2 liu4 dian3 ba1"},
+        {"number", "涨了3.6%。", "3.6%", "bai3 fen1 zhi1 san1 dian3 liu4"},
+        {"number", "我有2个苹果。", "2", "liang3"},
+        {"number", "第12章", "12", "shi2 er4"},
+        {"number", "3/4的人", "3/4", "si4 fen1 zhi1 san1"},
+        {"latin", "请按yin2hang2读。", "yin2hang2", "yin2 hang2"},
+    };
+    for (const auto &r : rows) {
+        QTest::addRow("%s: %s", r.kind, r.text)
+            << QString::fromUtf8(r.text) << QString::fromUtf8(r.word)
+            << QString::fromUtf8(r.expected);
+    }
+}
+
+void TestTranscriber::readings()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(QString, expected);
+    const qsizetype at = text.indexOf(word);
+    QVERIFY2(at >= 0, "the word is not in the sentence");
+    const mandarin::Transcriber transcriber(frontend::index());
+    QCOMPARE(frontend::readingOf(transcriber.transcribe(text), text, at, at + word.size()),
+             expected);
+}
+
+void TestTranscriber::latinAndReadingRunsKeepTheirReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("latin");
+    QTest::newRow("English word") << QStringLiteral("他说Hello就走了") << QStringLiteral("Hello");
+    QTest::newRow("abbreviation") << QStringLiteral("这台电脑的CPU很快") << QStringLiteral("CPU");
+    QTest::newRow("URL") << QStringLiteral("请访问https://example.com。")
+                         << QStringLiteral("https://example.com");
+}
+
+// Latin text is the normaliser's to read; the front end passes its span on
+// whole, for the voice to read as English, and the hanzi around it keep
+// their own spans.
+void TestTranscriber::latinAndReadingRunsKeepTheirReading()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, latin);
+    const mandarin::Transcriber transcriber(frontend::index());
+    const mandarin::ReadingSpans spans = transcriber.transcribe(text);
+    const qsizetype at = text.indexOf(latin);
+    const auto it = std::find_if(spans.begin(), spans.end(),
+                                 [&](const ReadingSpan &s) { return s.start == at; });
+    QVERIFY(it != spans.end());
+    QCOMPARE(it->kind, ReadingSpan::Kind::Latin);
+    QCOMPARE(it->end, at + latin.size());
+    QVERIFY(!it->pinyin.isEmpty());
+    QVERIFY(std::any_of(spans.begin(), spans.end(),
+                        [](const ReadingSpan &s) { return s.kind == ReadingSpan::Kind::Han; }));
+}
+
+void TestTranscriber::badInputGivesOrderedSpansInRange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("digits") << QString(100000, u'7');
+    QTest::newRow("Latin letters") << QString(100000, u'x');
+    QTest::newRow("hanzi outside the BMP") << QStringLiteral("𠀀").repeated(20000);
+    QTest::newRow("one hanzi many times") << QString(50000, u'的');
+    QTest::newRow("unmatched symbols")
+        << QStringLiteral("（（【《“‘「『<<{[(银行)))》】”’」』>>}]");
+    QTest::newRow("outside the BMP") << QStringLiteral("𠀀𪚥𫠠银𰀀行😀𝄞");
+    QTest::newRow("lone surrogates") << (QStringLiteral("银") + QChar(0xD800) + QStringLiteral("行")
+                                         + QChar(0xDC00) + QStringLiteral("一") + QChar(0xD800));
+    QTest::newRow("controls and NUL") << QStringLiteral("银\0行\x01\x7f一\t不\r\n");
+    QTest::newRow("mixed") << QStringLiteral("一不一不1.2.3.4%%%//--++一一一不不不ABCabc銀行𠀀");
+}
+
+// Whatever the input, the spans lie inside it, in order, without overlap,
+// and a hanzi word has one syllable for each of its characters.
+void TestTranscriber::badInputGivesOrderedSpansInRange()
+{
+    QFETCH(QString, text);
+    const mandarin::Transcriber transcriber(frontend::index());
+    const mandarin::ReadingSpans spans = transcriber.transcribe(text);
+    qsizetype previousEnd = 0;
+    for (const ReadingSpan &span : spans) {
+        QVERIFY(span.start >= previousEnd);
+        QVERIFY(span.end > span.start);
+        QVERIFY(span.end <= text.size());
+        QVERIFY(!span.pinyin.isEmpty());
+        if (span.kind == ReadingSpan::Kind::Han) {
+            const qsizetype characters =
+                QStringView(text).sliced(span.start, span.end - span.start).toUcs4().size();
+            QCOMPARE(span.pinyin.split(u' ').size(), characters);
+        }
+        previousEnd = span.end;
+    }
+}
+
+// With no index (a broken installation) every hanzi is its own span and is
+// handed to the voice as it is: the text is still read, not lost.
+void TestTranscriber::withoutIndexHanziStayAsTheyAre()
+{
+    const mandarin::PinyinIndex none;
+    const mandarin::Transcriber transcriber(none);
+    const QString text = QStringLiteral("银行，2个");
+    const mandarin::ReadingSpans spans = transcriber.transcribe(text);
+    QCOMPARE(spans.size(), 4);
+    QCOMPARE(spans[0].pinyin, QStringLiteral("银"));
+    QCOMPARE(spans[1].pinyin, QStringLiteral("行"));
+    QCOMPARE(spans[2].kind, ReadingSpan::Kind::Reading);
+}
+
+QTEST_GUILESS_MAIN(TestTranscriber)
+#include "tst_Transcriber.moc"

@@ -1,0 +1,156 @@
+// What the Mandarin voice says for a sentence carries the front end's reading:
+// the string the backend hands espeak-ng is spoken by espeak-ng itself (its
+// phoneme output, `-x`), and the phonemes of the word that matters are those
+// of the expected reading said alone — syllable by syllable, each with its
+// tone (espeak-ng's contours 55, 35, 21/214, 51 for the four tones, lower
+// flat ones for the light tone).
+#include "PinyinSegment.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+struct Syllable
+{
+    QString sounds; // the phonemes without stress marks and tone
+    int tone = 0;
+    friend bool operator==(const Syllable &, const Syllable &) = default;
+};
+
+int toneOf(const QString &contour)
+{
+    if (contour == u"55")
+        return 1;
+    if (contour == u"35")
+        return 2;
+    if (contour == u"21" || contour == u"214" || contour == u"213")
+        return 3;
+    if (contour == u"51")
+        return 4;
+    return 5;
+}
+
+// espeak-ng's phonemes for `text` as syllables; English words are left out.
+QList<Syllable> spoken(const QString &text)
+{
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"),
+                 {QStringLiteral("-v"), QStringLiteral("cmn-latn-pinyin"), QStringLiteral("-q"),
+                  QStringLiteral("-x")});
+    if (!espeak.waitForStarted())
+        return {};
+    espeak.write(text.toUtf8());
+    espeak.closeWriteChannel();
+    espeak.waitForFinished(30000);
+    const QString phonemes = QString::fromUtf8(espeak.readAllStandardOutput());
+    QList<Syllable> out;
+    static const QRegularExpression separator(QStringLiteral("_\\|?|\\s+"));
+    static const QRegularExpression syllable(QStringLiteral("^(\\D*?)(\\d+)(\\D*)$"));
+    for (QString token : phonemes.split(separator, Qt::SkipEmptyParts)) {
+        if (token.contains(u"(en)"))
+            continue;
+        token.remove(u'\'').remove(u',');
+        const QRegularExpressionMatch m = syllable.match(token);
+        if (m.hasMatch())
+            out.append({m.captured(1) + m.captured(3), toneOf(m.captured(2))});
+    }
+    return out;
+}
+
+// The text the backend hands the engine for the whole of `text`.
+QString voiceString(const QString &text)
+{
+    QString out;
+    for (int from = 0; from < text.size();) {
+        const speech::TextSegment plain =
+            speech::TextSegmenter::segmentAt(text, from, speech::kPinyinMaxCodePoints);
+        const speech::TextSegment said = speech::pinyinSegment(text, plain);
+        out += QString::fromUcs4(reinterpret_cast<const char32_t *>(said.text.data()),
+                                 qsizetype(said.text.size()));
+        from = std::max(plain.end, from + 1);
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_PinyinSpeech : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void saidAsTheFrontEndReadsIt_data();
+    void saidAsTheFrontEndReadsIt();
+    void englishStaysEnglish();
+};
+
+void tst_PinyinSpeech::initTestCase()
+{
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty(),
+             "espeak-ng is missing; scripts/setup-deps.sh installs it");
+    QVERIFY(speech::readsPinyin("sit/cmn-Latn-pinyin"));
+    QVERIFY(!speech::readsPinyin("gmw/en"));
+}
+
+void tst_PinyinSpeech::saidAsTheFrontEndReadsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reading"); // of the word that matters
+    const struct
+    {
+        const char *kind, *text, *reading;
+    } rows[] = {
+        {"polyphone", "我去银行取钱。", "yin2 hang2"},
+        {"polyphone", "孩子长大了。", "zhang3 da4"},
+        {"polyphone", "我想睡觉了。", "shui4 jiao4"},
+        {"polyphone", "明天还钱给你。", "huan2 qian2"},
+        {"sandhi", "我一个人去。", "yi2 ge4"},
+        {"sandhi", "这不是我的。", "bu2 shi4"},
+        {"sandhi", "一天过去了。", "yi4 tian1"},
+        {"name", "我去过厦门。", "xia4 men2"},
+        {"name", "单先生来了。", "shan4 xian1 sheng1"},
+        {"number", "2024年出版。", "er4 ling2 er4 si4 nian2"},
+        {"number", "涨了3.6%。", "bai3 fen1 zhi1 san1 dian3 liu4"},
+        {"number", "我有2个苹果。", "liang3 ge4"},
+        {"classical", "学而时习之，不亦说乎？", "bu2 yi4 yue4 hu1"},
+        {"classical", "知者乐水，仁者乐山。", "yao4 shui3"},
+        {"traditional", "我去銀行取錢。", "yin2 hang2"},
+        {"traditional", "重慶是一座山城。", "chong2 qing4"},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s: %s", r.kind, r.text)
+            << QString::fromUtf8(r.text) << QString::fromUtf8(r.reading);
+}
+
+void tst_PinyinSpeech::saidAsTheFrontEndReadsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reading);
+    const QList<Syllable> sentence = spoken(voiceString(text));
+    const QList<Syllable> word = spoken(reading);
+    QVERIFY(!word.isEmpty());
+    bool found = false;
+    for (qsizetype at = 0; !found && at + word.size() <= sentence.size(); ++at)
+        found = sentence.mid(at, word.size()) == word;
+    QVERIFY2(found, qPrintable(voiceString(text)));
+}
+
+// An English word inside a Chinese sentence is handed on as English, and
+// the voice switches to its English voice for it.
+void tst_PinyinSpeech::englishStaysEnglish()
+{
+    const QString said = voiceString(QStringLiteral("他说Hello就走了。"));
+    QVERIFY2(said.contains(u"Hello"), qPrintable(said));
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"),
+                 {QStringLiteral("-v"), QStringLiteral("cmn-latn-pinyin"), QStringLiteral("-q"),
+                  QStringLiteral("-x"), said});
+    QVERIFY(espeak.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(espeak.readAllStandardOutput()).contains(u"(en)"));
+}
+
+QTEST_GUILESS_MAIN(tst_PinyinSpeech)
+#include "tst_PinyinSpeech.moc"
