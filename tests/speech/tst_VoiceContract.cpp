@@ -170,8 +170,15 @@ void tst_VoiceContract::purge()
     SpeechRecorder recorder(*voice);
     if (when != u"idle")
         QVERIFY(voice->speak(kLongText, SpeakFlag::Async));
-    if (when == u"speaking" || when == u"paused")
-        QTRY_VERIFY(!recorder.words.isEmpty());
+    if (when == u"speaking" || when == u"paused") {
+        // Up to the first word heard and no further: the fake speaks as fast as the event loop
+        // turns, and would be done with the whole text within one wait of QTRY_VERIFY.
+        QEventLoop firstWord;
+        connect(voice.get(), &Voice::wordReached, &firstWord, &QEventLoop::quit);
+        QTimer::singleShot(10000, &firstWord, &QEventLoop::quit);
+        firstWord.exec();
+        QVERIFY(!recorder.words.isEmpty());
+    }
     if (when == u"paused")
         voice->pause();
 
