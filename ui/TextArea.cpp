@@ -211,8 +211,11 @@ QString TextArea::text() const
 void TextArea::setText(const QString &text)
 {
     // The document takes CR LF, a lone CR or LF and U+2029 each as one line break.
-    const QScopedValueRollback replacing(d->replacingText, true);
-    d->edit->setPlainText(withoutLineSeparators(text));
+    {
+        const QScopedValueRollback replacing(d->replacingText, true);
+        d->edit->setPlainText(withoutLineSeparators(text));
+    }
+    Q_EMIT textReplaced();
 }
 
 std::unique_ptr<QTextDocument> TextArea::makeDocument(const QString &text)
@@ -242,6 +245,7 @@ void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
     delete given;
     d->followEdits(this);
     Q_EMIT textChanged();
+    Q_EMIT textReplaced();
 }
 
 int TextArea::textLength() const

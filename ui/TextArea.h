@@ -104,6 +104,9 @@ Q_SIGNALS:
     // Text was typed, pasted or deleted: not a change of format, nor a new
     // document (setText, setDocument).
     void textEdited();
+    // A whole new text was put in (setText, setDocument): what was said of
+    // the text before, a place in it, no longer holds.
+    void textReplaced();
     // A new word is highlighted, or the highlight went.
     void spokenWordChanged();
 

@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "ReadingPlaces.h"
 #include "SettingsStore.h"
+#include "StatusShown.h"
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "TextFileCommands.h"
@@ -23,11 +24,13 @@ using speech::fake::FakeVoiceFactory;
 using testsupport::FakeDialogs;
 
 using testsupport::readFile;
+using testsupport::statusShown;
 using testsupport::writeFile;
 
 namespace {
 
 const QString kWelcome = u"<<<  欢迎使用岚竹听书2.0 ......"_qs;
+const QString kBackAtPlaceLine = u"<<<  "_qs + ReadingPlaces::kBackAtPlace;
 
 // One run of the program.
 struct Run
@@ -62,6 +65,15 @@ QString chapterText()
     return text;
 }
 
+// One run that opens the file and reads it up to the offset, which it keeps.
+void readFileUpTo(const QString &path, int offset)
+{
+    Run run;
+    run.window.openFiles({path});
+    run.readUpTo(offset);
+    run.quit();
+}
+
 } // namespace
 
 class tst_KeptSettings : public QObject
@@ -75,6 +87,8 @@ private Q_SLOTS:
     void firstRunUsesTheDesign();
     void placeKeptPerFile_data();
     void placeKeptPerFile();
+    void placeNoticeLasts_data();
+    void placeNoticeLasts();
     void nothingKeptForTextNotFromAFile_data();
     void nothingKeptForTextNotFromAFile();
     void damagedConfiguration_data();
@@ -168,12 +182,7 @@ void tst_KeptSettings::placeKeptPerFile()
     const QString text = chapterText();
     writeFile(path, text.toUtf8());
     const int reached = int(text.indexOf(u"第150行"));
-    {
-        Run first;
-        first.window.openFiles({path});
-        first.readUpTo(reached);
-        first.quit();
-    }
+    readFileUpTo(path, reached);
     QString reopened = path;
     if (change == u"edit") {
         writeFile(path, (u"前言\r\n"_qs + text).toUtf8());
@@ -186,7 +195,7 @@ void tst_KeptSettings::placeKeptPerFile()
     QVERIFY(second.shown);
     second.window.openFiles({reopened});
     QCOMPARE(second.window.textArea->selectionStart(), kept ? reached : 0);
-    QCOMPARE(second.window.statusLabel->text(), kept ? ReadingPlaces::kBackAtPlace : kWelcome);
+    QCOMPARE(statusShown(*second.window.statusLabel), kept ? kBackAtPlaceLine : kWelcome);
     if (!kept)
         return;
     QVERIFY(second.window.textArea->isOffsetVisible(reached));
@@ -194,6 +203,64 @@ void tst_KeptSettings::placeKeptPerFile()
     second.window.textArea->focusEditor();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     QCOMPARE(second.voice().lastText(), text.mid(reached));
+}
+
+void tst_KeptSettings::placeNoticeLasts_data()
+{
+    QTest::addColumn<QString>("then"); // what the user does after the place is restored
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("reads from here") << u"F4"_qs << false;
+    QTest::newRow("reads the whole text") << u"read"_qs << false;
+    QTest::newRow("types") << u"type"_qs << false;
+    QTest::newRow("resets the text") << u"reset"_qs << false;
+    QTest::newRow("opens a file read nowhere yet") << u"open"_qs << false;
+    QTest::newRow("colours the selection") << u"colour"_qs << true;
+    QTest::newRow("moves the caret") << u"caret"_qs << true;
+}
+
+// "Back at the place, F4 reads on" is said until it is no longer true.
+void tst_KeptSettings::placeNoticeLasts()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, stays);
+    const QString path = m_files->filePath(u"小说.txt"_qs);
+    const QString other = m_files->filePath(u"别的.txt"_qs);
+    writeFile(path, chapterText().toUtf8());
+    writeFile(other, u"另一本书\r\n"_qs.toUtf8());
+    readFileUpTo(path, int(chapterText().indexOf(u"第150行")));
+
+    Run run;
+    QVERIFY(run.shown);
+    MainWindow &w = run.window;
+    w.openFiles({path});
+    QCOMPARE(statusShown(*w.statusLabel), kBackAtPlaceLine);
+    w.textArea->focusEditor();
+    if (then == u"F4") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    } else if (then == u"read") {
+        QTest::mouseClick(w.readButton, Qt::LeftButton);
+    } else if (then == u"type") {
+        QTest::keyClick(w.textArea->editor(), Qt::Key_X);
+    } else if (then == u"reset") {
+        QTest::mouseClick(w.resetButton, Qt::LeftButton);
+    } else if (then == u"open") {
+        w.openFiles({other});
+        QCOMPARE(w.textArea->text(), u"另一本书\r\n"_qs);
+    } else if (then == u"colour") {
+        w.textArea->setSelectionLength(4);
+        w.textArea->setSelectionColor(0x000000ff);
+    } else {
+        QTest::keyClick(w.textArea->editor(), Qt::Key_Down);
+    }
+    // A reading started shows its own part; the notice is not in the line.
+    QCOMPARE(statusShown(*w.statusLabel).contains(ReadingPlaces::kBackAtPlace), stays);
+    if (then == u"F4" || then == u"read") {
+        run.voice().emitStart();
+        run.voice().emitWord(0, 1);
+        QVERIFY(!statusShown(*w.statusLabel).contains(ReadingPlaces::kBackAtPlace));
+        w.stop();
+        QTRY_COMPARE(statusShown(*w.statusLabel), kWelcome);
+    }
 }
 
 void tst_KeptSettings::nothingKeptForTextNotFromAFile_data()

@@ -5,6 +5,8 @@
 #include "MainWindowFixture.h"
 #include "SleepTimer.h"
 #include "SpokenWordFollower.h"
+#include "StatusLine.h"
+#include "StatusShown.h"
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "TextFileCommands.h"
@@ -22,6 +24,7 @@
 #include <QtTest>
 
 using testsupport::MainWindowFixture;
+using testsupport::statusShown;
 
 using testsupport::writeFile;
 
@@ -86,6 +89,16 @@ int readNearTheEnd(MainWindowFixture &f)
     return late;
 }
 
+// The sleep timer's menu entry with this caption; null when there is none.
+QAction *sleepChoice(SleepTimer &timer, const QString &caption)
+{
+    for (QAction *action : timer.menu()->actions()) {
+        if (action->text() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class tst_NovelReading : public QObject
@@ -119,6 +132,9 @@ private Q_SLOTS:
     void sleepTimer_data();
     void sleepTimer();
     void sleepTimerTurnedOff();
+
+    void noticeSurvivesTheReading_data();
+    void noticeSurvivesTheReading();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -347,7 +363,10 @@ void tst_NovelReading::scrollingAwayStopsFollowing()
     bar->setValue(0); // the user scrolls to the top
     QVERIFY(!area.isOffsetVisible(late));
     QVERIFY(!f.window->follower().isFollowing());
-    QCOMPARE(f.window->statusLabel->text(), SpokenWordFollower::kNotFollowing);
+    const QString shown = statusShown(*f.window->statusLabel);
+    QVERIFY2(shown.startsWith(u"<<<  正在朗读：已读 "_qs)
+                 && shown.endsWith(u"  "_qs + SpokenWordFollower::kNotFollowing),
+             qPrintable(shown));
     f.voice().emitWord(late + 2, 1);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(area.spokenWordStart(), late + 2); // the word is still marked
@@ -355,7 +374,7 @@ void tst_NovelReading::scrollingAwayStopsFollowing()
     // Scrolling while nothing is read says nothing.
     f.window->stopButton->click();
     QVERIFY(f.window->follower().isFollowing());
-    QCOMPARE(f.window->statusLabel->text(), u"<<<  欢迎使用岚竹听书2.0 ......"_qs);
+    QCOMPARE(statusShown(*f.window->statusLabel), u"<<<  欢迎使用岚竹听书2.0 ......"_qs);
     bar->setValue(bar->maximum() / 2);
     QVERIFY(f.window->follower().isFollowing());
 }
@@ -396,7 +415,7 @@ void tst_NovelReading::followsAgain()
     }
     QVERIFY(f.window->follower().isFollowing());
     QVERIFY(area.isOffsetVisible(f.window->follower().wordOffset()));
-    QVERIFY(f.window->statusLabel->text() != SpokenWordFollower::kNotFollowing);
+    QVERIFY(!statusShown(*f.window->statusLabel).contains(SpokenWordFollower::kNotFollowing));
     // And it follows on: a word far away is brought into view.
     f.voice().emitWord(10, 1);
     QVERIFY(area.isOffsetVisible(10));
@@ -512,15 +531,13 @@ void tst_NovelReading::sleepTimer()
     QMenu *sleepMenu = timer.menu();
     QVERIFY(menu->actions().contains(sleepMenu->menuAction()));
     menu->close();
-    QAction *chosen = nullptr;
-    for (QAction *action : sleepMenu->actions()) {
-        if (action->text() == choice)
-            chosen = action;
-    }
+    QAction *chosen = sleepChoice(timer, choice);
     QVERIFY(chosen);
     chosen->trigger();
     QVERIFY(chosen->isChecked());
-    QTEST(f.window->statusLabel->text(), "status");
+    QFETCH(QString, status);
+    QVERIFY2(statusShown(*f.window->statusLabel).endsWith(u"  "_qs + status),
+             qPrintable(statusShown(*f.window->statusLabel)));
 
     if (timer.mode() == SleepTimer::Mode::EndOfChapter) {
         f.voice().emitWord(20, 1);
@@ -531,8 +548,12 @@ void tst_NovelReading::sleepTimer()
     }
     QTRY_VERIFY(!f.window->stopButton->isEnabled());
     QCOMPARE(f.platform.log.last(), u"speak(2):"_qs);
-    QCOMPARE(f.window->statusLabel->text(), SleepTimer::kStopped);
+    QCOMPARE(statusShown(*f.window->statusLabel), u"<<<  "_qs + SleepTimer::kStopped);
     QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
+    // It is told until the next reading starts.
+    f.window->readButton->click();
+    f.voice().emitStart();
+    QCOMPARE(statusShown(*f.window->statusLabel), u"<<<  正在朗读：已读 0%"_qs);
 }
 
 void tst_NovelReading::sleepTimerTurnedOff()
@@ -543,13 +564,82 @@ void tst_NovelReading::sleepTimerTurnedOff()
     f.window->textArea->setText(novel(1));
     f.window->readButton->click();
     f.voice().emitStart();
-    const QString before = f.window->statusLabel->text();
+    const QString before = statusShown(*f.window->statusLabel);
     timer.set(SleepTimer::Mode::Minutes15);
-    QVERIFY(f.window->statusLabel->text() != before);
+    QCOMPARE(statusShown(*f.window->statusLabel), before + u"  定时停止：15 分钟后"_qs);
     timer.set(SleepTimer::Mode::Off);
-    QCOMPARE(f.window->statusLabel->text(), before);
+    QCOMPARE(statusShown(*f.window->statusLabel), before);
     QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
     QVERIFY(f.window->stopButton->isEnabled());
+}
+
+void tst_NovelReading::noticeSurvivesTheReading_data()
+{
+    QTest::addColumn<QString>("notice"); // what gives it: "away", or a sleep timer's menu entry
+    QTest::addColumn<QString>("then"); // what the reading does next
+    QTest::addColumn<QString>("head"); // how the line starts afterwards
+    QTest::addColumn<QString>("tail"); // and the notice it ends with; "" for none
+
+    const QString reading = u"<<<  正在朗读：已读 "_qs;
+    const QString paused = u"<<<  已暂停：已读 "_qs;
+    const QString away = SpokenWordFollower::kNotFollowing;
+    const QString minutes = u"定时停止：15 分钟后"_qs;
+    const QString chapter = u"定时停止：本章读完后"_qs;
+    QTest::newRow("away, next word") << u"away"_qs << u"word"_qs << reading << away;
+    QTest::newRow("away, paused") << u"away"_qs << u"pause"_qs << paused << away;
+    QTest::newRow("away, resumed") << u"away"_qs << u"resume"_qs << reading << away;
+    // Following again once the reading ends, it has nothing more to say.
+    QTest::newRow("away, stopped")
+        << u"away"_qs << u"stop"_qs << StatusLine::welcomeText() << QString();
+    QTest::newRow("minutes, next word") << u"15 分钟后停止"_qs << u"word"_qs << reading << minutes;
+    QTest::newRow("minutes, paused") << u"15 分钟后停止"_qs << u"pause"_qs << paused << minutes;
+    QTest::newRow("minutes, resumed") << u"15 分钟后停止"_qs << u"resume"_qs << reading << minutes;
+    QTest::newRow("minutes, stopped")
+        << u"15 分钟后停止"_qs << u"stop"_qs << u"<<<  "_qs << minutes;
+    QTest::newRow("chapter, next word") << u"本章读完后停止"_qs << u"word"_qs << reading << chapter;
+    QTest::newRow("chapter, paused") << u"本章读完后停止"_qs << u"pause"_qs << paused << chapter;
+}
+
+// What a part of the window tells stays on the line while the reading goes
+// on under it: the next word heard, a pause, a resume rewrite the reading's
+// share and time, not the notice.
+void tst_NovelReading::noticeSurvivesTheReading()
+{
+    QFETCH(QString, notice);
+    QFETCH(QString, then);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    MainWindow &w = *f.window;
+    const int late = readNearTheEnd(f);
+    if (notice == u"away") {
+        w.textArea->editor()->verticalScrollBar()->setValue(0);
+        QVERIFY(!w.follower().isFollowing());
+    } else {
+        QAction *chosen = sleepChoice(w.sleepTimer(), notice);
+        QVERIFY(chosen);
+        chosen->trigger();
+    }
+    if (then == u"word") {
+        f.voice().emitWord(late + 2, 1);
+    } else if (then == u"stop") {
+        QTest::mouseClick(w.stopButton, Qt::LeftButton);
+        QTRY_COMPARE(w.reading().state(), ReadingState::Idle);
+    } else {
+        QTest::mouseClick(w.pauseButton, Qt::LeftButton);
+        QTRY_COMPARE(w.reading().state(), ReadingState::Paused);
+        if (then == u"resume") {
+            QTest::mouseClick(w.pauseButton, Qt::LeftButton);
+            QTRY_COMPARE(w.reading().state(), ReadingState::Reading);
+        }
+    }
+    const QString shown = statusShown(*w.statusLabel);
+    QFETCH(QString, head);
+    QFETCH(QString, tail);
+    QVERIFY2(shown.startsWith(head), qPrintable(shown));
+    if (tail.isEmpty())
+        QCOMPARE(shown, StatusLine::welcomeText());
+    else
+        QVERIFY2(shown.endsWith(u"  "_qs + tail), qPrintable(shown));
 }
 
 QTEST_MAIN(tst_NovelReading)

@@ -7,6 +7,7 @@
 #include "ReadingController.h"
 #include "SleepTimer.h"
 #include "SpokenWordFollower.h"
+#include "StatusShown.h"
 #include "TestSupport.h"
 #include "TextArea.h"
 
@@ -159,6 +160,8 @@ void tst_NovelReadingEspeak::viewStaysWhereTheUserScrolled()
     const int words = int(r.heard.size());
     QTRY_VERIFY_WITH_TIMEOUT(r.heard.size() >= words + 4, kSpeechTimeoutMs);
     QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(testsupport::statusShown(*r.window.statusLabel)
+                .endsWith(SpokenWordFollower::kNotFollowing));
     QTest::mouseClick(r.window.statusLabel, Qt::LeftButton);
     QVERIFY(r.window.follower().isFollowing());
     QVERIFY(r.window.textArea->isOffsetVisible(r.heard.last()));
@@ -173,7 +176,7 @@ void tst_NovelReadingEspeak::sleepAtTheEndOfTheChapter()
     r.window.sleepTimer().set(SleepTimer::Mode::EndOfChapter);
     r.window.read();
     QTRY_VERIFY_WITH_TIMEOUT(!r.heard.isEmpty() && r.idle(), kSpeechTimeoutMs);
-    QCOMPARE(r.window.statusLabel->text(), SleepTimer::kStopped);
+    QCOMPARE(testsupport::statusShown(*r.window.statusLabel), u"<<<  "_qs + SleepTimer::kStopped);
     QVERIFY2(r.heard.last() >= second && r.heard.last() < second + 4,
              qPrintable(u"stopped at %1, chapter 2 at %2"_qs.arg(r.heard.last()).arg(second)));
 }

@@ -4,9 +4,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using testsupport::MainWindowFixture;
+using Notice = StatusLine::Notice;
+using Lifetime = StatusLine::Lifetime;
 
 namespace {
 
@@ -27,7 +30,7 @@ struct Line
 } // namespace
 
 // The line under the text says what is going on: reading (how far, how long
-// left), exporting, or the welcome text.
+// left), exporting, the notices of the window's parts, or the welcome text.
 class tst_StatusLine : public QObject
 {
     Q_OBJECT
@@ -39,8 +42,13 @@ private Q_SLOTS:
     void timeLeftFollowsANewSpeed();
     void pauseIsNoPartOfTheSpeed();
     void exportShowsItsProgress();
-    void extraFollowsEveryState();
+    void noticesFollowEveryState();
+    void noticesStandInTheirKindsOrder_data();
+    void noticesStandInTheirKindsOrder();
+    void noticeLifetime_data();
+    void noticeLifetime();
     void elidedToTheLabel();
+    void tellsOfAClick();
     void mainWindowFollowsTheReading();
 };
 
@@ -142,20 +150,116 @@ void tst_StatusLine::exportShowsItsProgress()
     QCOMPARE(line.label.text(), StatusLine::welcomeText());
 }
 
-void tst_StatusLine::extraFollowsEveryState()
+// A notice stands after the reading's or the export's part, and takes the
+// welcome text's place when nothing goes on.
+void tst_StatusLine::noticesFollowEveryState()
 {
     Line line;
-    line.status.setExtra(u"第三章"_qs);
-    QCOMPARE(line.label.text(), StatusLine::welcomeText() + u"  第三章"_qs);
+    line.status.setNotice(Notice::SleepTimer, u"定时停止：15 分钟后"_qs);
+    QCOMPARE(line.label.text(), u"<<<  定时停止：15 分钟后"_qs);
     line.status.startReading(100);
     line.status.setReadingState(ReadingState::Reading);
-    QCOMPARE(line.label.text(), u"<<<  正在朗读：已读 0%  第三章"_qs);
+    QCOMPARE(line.label.text(), u"<<<  正在朗读：已读 0%  定时停止：15 分钟后"_qs);
+    line.status.wordSpoken(9, 1);
+    QCOMPARE(line.label.text(), u"<<<  正在朗读：已读 10%  定时停止：15 分钟后"_qs);
+    line.status.setReadingState(ReadingState::Paused);
+    QCOMPARE(line.label.text(), u"<<<  已暂停：已读 10%  定时停止：15 分钟后"_qs);
     line.status.startExport();
-    QCOMPARE(line.label.text(), u"<<<  正在转存WAV：已转换 0%  第三章"_qs);
+    QCOMPARE(line.label.text(), u"<<<  正在转存WAV：已转换 0%  定时停止：15 分钟后"_qs);
     line.status.finishExport();
     line.status.setReadingState(ReadingState::Idle);
-    line.status.setExtra(QString());
+    QCOMPARE(line.label.text(), u"<<<  定时停止：15 分钟后"_qs);
+    // A notice of the same kind replaces it; an empty one clears it.
+    line.status.setNotice(Notice::SleepTimer, u"定时停止：14 分钟后"_qs);
+    QCOMPARE(line.label.text(), u"<<<  定时停止：14 分钟后"_qs);
+    QCOMPARE(line.status.notice(Notice::SleepTimer), u"定时停止：14 分钟后"_qs);
+    line.status.setNotice(Notice::SleepTimer, QString());
     QCOMPARE(line.label.text(), StatusLine::welcomeText());
+    QCOMPARE(line.status.notice(Notice::SleepTimer), QString());
+}
+
+void tst_StatusLine::noticesStandInTheirKindsOrder_data()
+{
+    QTest::addColumn<QList<Notice>>("given"); // set in this order
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("firstCleared"); // then the first given is cleared
+    const QString all = u"<<<  离开  回到  定时"_qs;
+    QTest::newRow("in order") << QList {Notice::NotFollowing, Notice::Place, Notice::SleepTimer}
+                              << all << u"<<<  回到  定时"_qs;
+    QTest::newRow("reversed") << QList {Notice::SleepTimer, Notice::Place, Notice::NotFollowing}
+                              << all << u"<<<  离开  回到"_qs;
+    QTest::newRow("the middle one cleared")
+        << QList {Notice::Place, Notice::NotFollowing, Notice::SleepTimer} << all
+        << u"<<<  离开  定时"_qs;
+    QTest::newRow("two") << QList {Notice::SleepTimer, Notice::NotFollowing}
+                         << u"<<<  离开  定时"_qs << u"<<<  离开"_qs;
+}
+
+void tst_StatusLine::noticesStandInTheirKindsOrder()
+{
+    QFETCH(QList<Notice>, given);
+    const QMap<Notice, QString> texts {{Notice::NotFollowing, u"离开"_qs},
+                                       {Notice::Place, u"回到"_qs},
+                                       {Notice::SleepTimer, u"定时"_qs}};
+    Line line;
+    for (Notice kind : given)
+        line.status.setNotice(kind, texts.value(kind));
+    QTEST(line.label.text(), "shown");
+    line.status.clearNotice(given.constFirst());
+    QTEST(line.label.text(), "firstCleared");
+}
+
+void tst_StatusLine::noticeLifetime_data()
+{
+    QTest::addColumn<Lifetime>("lifetime");
+    QTest::addColumn<QString>("then"); // what happens after the notice is set
+    QTest::addColumn<bool>("stays");
+    const struct
+    {
+        const char *then;
+        bool staysUntilCleared;
+        bool staysUntilNextReading;
+    } cases[] = {
+        {"word", true, true},   {"pause", true, true},         {"stop", true, true},
+        {"export", true, true}, {"next reading", true, false},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("until cleared, %s", c.then)
+            << Lifetime::UntilCleared << QString::fromLatin1(c.then) << c.staysUntilCleared;
+        QTest::addRow("until the next reading, %s", c.then)
+            << Lifetime::UntilNextReading << QString::fromLatin1(c.then) << c.staysUntilNextReading;
+    }
+}
+
+// A notice is the part's to clear; one that lasts until the next reading also
+// goes when a reading starts, and with nothing else.
+void tst_StatusLine::noticeLifetime()
+{
+    QFETCH(Lifetime, lifetime);
+    QFETCH(QString, then);
+    QFETCH(bool, stays);
+    Line line;
+    line.status.startReading(100);
+    line.status.setReadingState(ReadingState::Reading);
+    line.status.setNotice(Notice::Place, u"回到"_qs, lifetime);
+    if (then == u"word") {
+        line.now = 5000;
+        line.status.wordSpoken(49, 1);
+    } else if (then == u"pause") {
+        line.status.setReadingState(ReadingState::Paused);
+        line.status.setReadingState(ReadingState::Reading);
+    } else if (then == u"stop") {
+        line.status.setReadingState(ReadingState::Idle);
+    } else if (then == u"export") {
+        line.status.startExport();
+        line.status.exportProgress(1, 2);
+        line.status.finishExport();
+    } else {
+        line.status.setReadingState(ReadingState::Idle);
+        line.status.startReading(100);
+    }
+    QCOMPARE(line.status.notice(Notice::Place), stays ? u"回到"_qs : QString());
+    QCOMPARE(line.label.text().endsWith(u"  回到"_qs), stays);
 }
 
 void tst_StatusLine::elidedToTheLabel()
@@ -163,14 +267,28 @@ void tst_StatusLine::elidedToTheLabel()
     Line line;
     line.label.show(); // resized as on the screen
     line.label.resize(120, 20);
-    line.status.setExtra(u"第一百二十三章 风雪山神庙"_qs);
-    const QString whole = StatusLine::welcomeText() + u"  第一百二十三章 风雪山神庙"_qs;
+    line.status.startReading(100);
+    line.status.setReadingState(ReadingState::Reading);
+    line.status.setNotice(Notice::SleepTimer, u"定时停止：本章读完后"_qs);
+    const QString whole = u"<<<  正在朗读：已读 0%  定时停止：本章读完后"_qs;
     QCOMPARE(line.status.text(), whole);
     QVERIFY(line.label.text().endsWith(u'…'));
     QVERIFY(line.label.fontMetrics().horizontalAdvance(line.label.text()) <= 120);
     QCOMPARE(line.label.toolTip(), whole);
     line.label.resize(2000, 20);
     QCOMPARE(line.label.text(), whole);
+    QCOMPARE(line.label.toolTip(), QString());
+}
+
+void tst_StatusLine::tellsOfAClick()
+{
+    Line line;
+    line.label.show();
+    QSignalSpy clicked(&line.status, &StatusLine::clicked);
+    QTest::mouseClick(&line.label, Qt::LeftButton);
+    QCOMPARE(clicked.size(), 1);
+    // The click is no change of what the line says.
+    QCOMPARE(line.label.text(), StatusLine::welcomeText());
 }
 
 // The window's own line follows its reading from the first word to the end.

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void typedLineBreaksAreCrLf();
     void fontOfWholeText();
     void selColorColoursSelection();
+    void editsAndReplacementsAreTold_data();
+    void editsAndReplacementsAreTold();
 };
 
 void tst_TextArea::textRoundTrip_data()
@@ -373,6 +375,53 @@ void tst_TextArea::selColorColoursSelection()
     QCOMPARE(colourAt(0), QColor(255, 0, 0));
     QVERIFY(colourAt(1) != QColor(255, 0, 0));
     QCOMPARE(box.text(), u"红字\r\n黑字"_qs);
+}
+
+void tst_TextArea::editsAndReplacementsAreTold_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("typed") << u"type"_qs << true << false;
+    QTest::newRow("deleted") << u"delete"_qs << true << false;
+    QTest::newRow("selection coloured") << u"colour"_qs << false << false;
+    QTest::newRow("font made bold") << u"bold"_qs << false << false;
+    QTest::newRow("caret moved") << u"caret"_qs << false << false;
+    QTest::newRow("text set") << u"setText"_qs << false << true;
+    QTest::newRow("text set empty") << u"clear"_qs << false << true;
+    QTest::newRow("document given") << u"setDocument"_qs << false << true;
+}
+
+// What was said of the text (a place in it) holds through a change of format
+// or of the caret; an edit or a new text undoes it, and the two are told apart.
+void tst_TextArea::editsAndReplacementsAreTold()
+{
+    QFETCH(QString, change);
+    TextArea box;
+    box.setText(u"第一行\r\n第二行"_qs);
+    QSignalSpy edited(&box, &TextArea::textEdited);
+    QSignalSpy replaced(&box, &TextArea::textReplaced);
+    if (change == u"type") {
+        edit(box, 1, 0, u"字"_qs);
+    } else if (change == u"delete") {
+        edit(box, 1, 2, QString());
+    } else if (change == u"colour") {
+        box.setSelectionStart(0);
+        box.setSelectionLength(3);
+        box.setSelectionColor(0x000000ff);
+    } else if (change == u"bold") {
+        box.setFontBold(true);
+    } else if (change == u"caret") {
+        box.setSelectionStart(5);
+    } else if (change == u"setText") {
+        box.setText(u"另一段"_qs);
+    } else if (change == u"clear") {
+        box.setText(QString());
+    } else {
+        box.setDocument(TextArea::makeDocument(u"另一段"_qs));
+    }
+    QTEST(!edited.isEmpty(), "edited");
+    QTEST(!replaced.isEmpty(), "replaced");
 }
 
 QTEST_MAIN(tst_TextArea)

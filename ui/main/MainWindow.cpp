@@ -111,7 +111,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(importButton, &QPushButton::clicked, this, &MainWindow::importText);
     connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportText);
 
-    m_follower = new SpokenWordFollower(*textArea, *statusLabel, this);
+    m_follower = new SpokenWordFollower(*textArea, *statusLine, this);
     m_chapterCommands = new ChapterCommands(*this);
     setUp();
     KeyboardShortcuts::install(*this);

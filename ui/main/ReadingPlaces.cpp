@@ -2,11 +2,11 @@
 
 #include "MainWindow.h"
 #include "SettingsStore.h"
+#include "StatusLine.h"
 #include "TextArea.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QLabel>
 
 ReadingPlaces::ReadingPlaces(MainWindow &window, store::SettingsStore &store)
     : QObject(&window)
@@ -17,6 +17,10 @@ ReadingPlaces::ReadingPlaces(MainWindow &window, store::SettingsStore &store)
     connect(&window.reading(), &ReadingController::wordSpoken, this,
             [this](int offset, int) { m_reached = offset; });
     connect(window.textArea, &ui::TextArea::textEdited, this, &ReadingPlaces::textEdited);
+    // A text put in whole (reset, another file) is no edit, but the place
+    // restored is no longer in it; a file opened says its own after this.
+    connect(window.textArea, &ui::TextArea::textReplaced, this,
+            [this] { m_window.statusLine->clearNotice(StatusLine::Notice::Place); });
 }
 
 QByteArray ReadingPlaces::digest(const QString &text)
@@ -35,7 +39,9 @@ void ReadingPlaces::fileOpened(const QString &path, const QString &text)
     if (!place || *place <= 0 || *place >= m_window.textArea->textLength())
         return;
     m_window.textArea->setSelectionStart(*place);
-    m_window.statusLabel->setText(kBackAtPlace);
+    // Until the user reads (from the place or elsewhere), or edits the text.
+    m_window.statusLine->setNotice(StatusLine::Notice::Place, kBackAtPlace,
+                                   StatusLine::Lifetime::UntilNextReading);
 }
 
 void ReadingPlaces::keep()
@@ -48,6 +54,7 @@ void ReadingPlaces::keep()
 // file's. (A change of formatting, a colour applied, is no edit.)
 void ReadingPlaces::textEdited()
 {
+    m_window.statusLine->clearNotice(StatusLine::Notice::Place);
     if (m_path.isEmpty())
         return;
     keep();

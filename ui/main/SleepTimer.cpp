@@ -2,10 +2,10 @@
 
 #include "ChapterNavigator.h"
 #include "MainWindow.h"
+#include "StatusLine.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QLabel>
 #include <QMenu>
 
 #include <cmath>
@@ -71,7 +71,6 @@ SleepTimer::~SleepTimer() = default;
 
 void SleepTimer::set(Mode mode)
 {
-    const bool wasSet = m_mode != Mode::Off;
     m_mode = mode;
     m_deadline.stop();
     m_tick.stop();
@@ -82,15 +81,10 @@ void SleepTimer::set(Mode mode)
         m_deadline.start(m_minute * minutes);
         m_tick.start(m_minute / 2);
     }
-    QLabel &status = *m_window.statusLabel;
-    if (mode == Mode::Off) {
-        if (wasSet && status.text().startsWith(QStringLiteral("定时停止")))
-            status.setText(m_statusBefore);
-        return;
-    }
-    if (!wasSet)
-        m_statusBefore = status.text();
-    showStatus();
+    if (mode == Mode::Off)
+        m_window.statusLine->clearNotice(StatusLine::Notice::SleepTimer);
+    else
+        showStatus();
 }
 
 QString SleepTimer::statusText() const
@@ -105,7 +99,7 @@ QString SleepTimer::statusText() const
 void SleepTimer::showStatus()
 {
     if (m_mode != Mode::Off)
-        m_window.statusLabel->setText(statusText());
+        m_window.statusLine->setNotice(StatusLine::Notice::SleepTimer, statusText());
 }
 
 void SleepTimer::wordHeard(int offset)
@@ -126,5 +120,7 @@ void SleepTimer::expire()
     if (m_window.reading().state() == ReadingState::Idle)
         return;
     m_window.stop();
-    m_window.statusLabel->setText(kStopped);
+    // Told until the next reading, for whoever wakes to find it stopped.
+    m_window.statusLine->setNotice(StatusLine::Notice::SleepTimer, kStopped,
+                                   StatusLine::Lifetime::UntilNextReading);
 }

@@ -12,7 +12,8 @@ class QMenu;
 
 // Stops the reading later, for listening in bed: at the end of the chapter
 // being read, or after 15, 30 or 60 minutes. The status line shows it while
-// it is set. Chosen from the text area's context menu.
+// it is set, and that it stopped the reading until the next one starts.
+// Chosen from the text area's context menu.
 class SleepTimer : public QObject
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     ~SleepTimer() override;
 
     Mode mode() const { return m_mode; }
-    // The status line's text while set.
+    // The status line's notice while set.
     QString statusText() const;
     // The menu of choices ("定时停止"), owned by the timer.
     QMenu *menu() const { return m_menu.get(); }
@@ -49,7 +50,6 @@ private:
     QTimer m_tick; // refreshes the minutes left in the status line
     // Where the chapter being read ends; -1 until a word of the reading is heard.
     int m_chapterEnd = -1;
-    QString m_statusBefore;
     // Not a child of the window: the window's children are its designed controls.
     std::unique_ptr<QMenu> m_menu;
     QActionGroup *m_choices = nullptr;

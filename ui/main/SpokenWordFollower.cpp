@@ -1,14 +1,13 @@
 #include "SpokenWordFollower.h"
 
+#include "StatusLine.h"
 #include "TextArea.h"
 
-#include <QEvent>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
-SpokenWordFollower::SpokenWordFollower(ui::TextArea &text, QLabel &statusLine, QObject *parent)
+SpokenWordFollower::SpokenWordFollower(ui::TextArea &text, StatusLine &statusLine, QObject *parent)
     : QObject(parent)
     , m_text(text)
     , m_statusLine(statusLine)
@@ -16,7 +15,11 @@ SpokenWordFollower::SpokenWordFollower(ui::TextArea &text, QLabel &statusLine, Q
     QPlainTextEdit *editor = m_text.editor();
     for (QScrollBar *bar : {editor->verticalScrollBar(), editor->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, &SpokenWordFollower::viewMoved);
-    m_statusLine.installEventFilter(this);
+    // The notice says "click here": a click while following does nothing.
+    connect(&m_statusLine, &StatusLine::clicked, this, [this] {
+        if (!m_following)
+            follow();
+    });
 }
 
 void SpokenWordFollower::showWord(int offset, int length)
@@ -73,19 +76,8 @@ void SpokenWordFollower::setFollowing(bool following)
     if (m_following == following)
         return;
     m_following = following;
-    if (!following) {
-        m_statusBefore = m_statusLine.text();
-        m_statusLine.setText(kNotFollowing);
-    } else if (m_statusLine.text() == kNotFollowing) {
-        m_statusLine.setText(m_statusBefore);
-    }
-}
-
-bool SpokenWordFollower::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == &m_statusLine && event->type() == QEvent::MouseButtonPress && !m_following) {
-        follow();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+    if (following)
+        m_statusLine.clearNotice(StatusLine::Notice::NotFollowing);
+    else
+        m_statusLine.setNotice(StatusLine::Notice::NotFollowing, kNotFollowing);
 }

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class QLabel;
+class StatusLine;
 
 namespace ui {
 class TextArea;
@@ -13,7 +13,8 @@ class TextArea;
 // the user scrolls the text elsewhere to look something up: then the view
 // stays where the user put it. It follows again when the spoken word comes
 // back into view, on follow() (a key, a click on the status line), and
-// with each new reading. The status line says while it does not follow.
+// with each new reading. The status line says while it does not follow (a
+// notice that goes when it follows again, or the reading ends).
 class SpokenWordFollower : public QObject
 {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     static inline const QString kNotFollowing =
         QStringLiteral("已离开朗读处：按 Ctrl+L 或点这里回去");
 
-    SpokenWordFollower(ui::TextArea &text, QLabel &statusLine, QObject *parent = nullptr);
+    SpokenWordFollower(ui::TextArea &text, StatusLine &statusLine, QObject *parent = nullptr);
 
     bool isFollowing() const { return m_following; }
     // The last word heard, as an offset into the text that was read (the
@@ -40,17 +41,13 @@ public Q_SLOTS:
     // Outside a reading the user scrolls freely and nothing is said about it.
     void setReading(bool reading);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void viewMoved();
     bool spokenWordVisible() const;
     void setFollowing(bool following);
 
     ui::TextArea &m_text;
-    QLabel &m_statusLine;
-    QString m_statusBefore;
+    StatusLine &m_statusLine;
     int m_offset = -1;
     int m_length = 0;
     bool m_following = true;

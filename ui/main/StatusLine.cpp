@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QStringList>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -49,10 +52,25 @@ QString StatusLine::welcomeText()
     return QStringLiteral("<<<  欢迎使用岚竹听书2.0 ......");
 }
 
-void StatusLine::setExtra(const QString &extra)
+void StatusLine::setNotice(Notice kind, const QString &text, Lifetime lifetime)
 {
-    m_extra = extra;
+    if (text.isEmpty()) {
+        clearNotice(kind);
+        return;
+    }
+    m_notices.insert(kind, {text, lifetime});
     show();
+}
+
+void StatusLine::clearNotice(Notice kind)
+{
+    if (m_notices.remove(kind))
+        show();
+}
+
+QString StatusLine::notice(Notice kind) const
+{
+    return m_notices.value(kind).text;
 }
 
 void StatusLine::setClock(Clock clock)
@@ -66,6 +84,8 @@ void StatusLine::startReading(qsizetype textLength)
     m_position = 0;
     m_pausedAt = -1;
     m_samples = {{m_clock(), 0}};
+    for (auto it = m_notices.begin(); it != m_notices.end();)
+        it = it->lifetime == Lifetime::UntilNextReading ? m_notices.erase(it) : std::next(it);
     show();
 }
 
@@ -142,15 +162,17 @@ QString StatusLine::readingPart() const
 
 void StatusLine::show()
 {
-    QString text;
+    QStringList parts;
     if (m_exporting)
-        text = kPrefix + QStringLiteral("正在转存WAV：已转换 %1%").arg(m_exportPercent);
+        parts << QStringLiteral("正在转存WAV：已转换 %1%").arg(m_exportPercent);
     else if (m_state != ReadingState::Idle)
-        text = kPrefix + readingPart();
-    else
-        text = welcomeText();
-    if (!m_extra.isEmpty())
-        text += QStringLiteral("  ") + m_extra;
+        parts << readingPart();
+    for (const Shown &notice : std::as_const(m_notices))
+        parts << notice.text;
+    // The welcome text says that nothing goes on: a notice takes its room,
+    // which on the designed window holds little more than one of them.
+    const QString text =
+        parts.isEmpty() ? welcomeText() : kPrefix + parts.join(QStringLiteral("  "));
     if (text == m_text)
         return;
     m_text = text;
@@ -167,8 +189,11 @@ void StatusLine::elide()
 
 bool StatusLine::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_label
-        && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
-        elide();
+    if (watched == m_label) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            elide();
+        else if (event->type() == QEvent::MouseButtonPress)
+            Q_EMIT clicked();
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -13,10 +14,14 @@ class QLabel;
 
 // The line under the text: what the program is doing. While reading, the
 // share of the text read and the time left at the speed heard so far; while
-// a WAV export runs, how far it is; otherwise the welcome text.
+// a WAV export runs, how far it is; then the notices the window's parts give
+// it (a sleep timer, a place restored...). With nothing going on and no
+// notice, the welcome text.
 //
-// It owns no widget: it writes into the window's status label, eliding what
-// does not fit (the whole line is the label's tool tip).
+// It owns no widget, but it is the only writer of the window's status label:
+// a part that wrote there itself would be overwritten by the next word heard.
+// It elides what does not fit (the whole line is the label's tool tip), and
+// tells of a click on the label.
 class StatusLine : public QObject
 {
     Q_OBJECT
@@ -25,6 +30,22 @@ public:
     // Milliseconds on a steady clock; tests give their own.
     using Clock = std::function<qint64()>;
 
+    // The kinds of notice, in the order they stand on the line: what asks the
+    // user to do something now first, so that eliding cuts the lasting state.
+    enum class Notice {
+        NotFollowing, // the user scrolled away from the spoken word
+        Place, // a reopened file's kept place was restored
+        SleepTimer, // a sleep timer is set, or it stopped the reading
+    };
+    Q_ENUM(Notice)
+
+    // How long a notice stays, besides until it is cleared or replaced.
+    enum class Lifetime {
+        UntilCleared,
+        // Also ends when the next reading starts (startReading).
+        UntilNextReading,
+    };
+
     explicit StatusLine(QLabel *label, QObject *parent = nullptr);
 
     // "<<<  欢迎使用岚竹听书2.0 ......", shown when nothing goes on.
@@ -32,12 +53,12 @@ public:
     // The whole line as it stands (the label may show it elided).
     QString text() const { return m_text; }
 
-    // An extra part for what the window adds to the reading (the chapter, a
-    // sleep timer, "resumed at ..."): shown after the reading's or the
-    // export's part, or after the welcome text when idle. An empty string
-    // removes it; with no extra the idle line is exactly the welcome text.
-    void setExtra(const QString &extra);
-    QString extra() const { return m_extra; }
+    // One notice of each kind at a time: a new one replaces the last of its
+    // kind. An empty text clears it.
+    void setNotice(Notice kind, const QString &text, Lifetime lifetime = Lifetime::UntilCleared);
+    void clearNotice(Notice kind);
+    // The notice of that kind shown now; empty when none.
+    QString notice(Notice kind) const;
 
     void setClock(Clock clock);
 
@@ -51,6 +72,10 @@ public Q_SLOTS:
     void startExport();
     void exportProgress(int done, int total);
     void finishExport();
+
+Q_SIGNALS:
+    // The user pressed a mouse button on the line.
+    void clicked();
 
 private:
     struct Sample
@@ -70,7 +95,13 @@ private:
     Clock m_clock;
     QElapsedTimer m_steady;
     QString m_text;
-    QString m_extra;
+    struct Shown
+    {
+        QString text;
+        Lifetime lifetime = Lifetime::UntilCleared;
+    };
+    // In the order of their kinds, which is their order on the line.
+    QMap<Notice, Shown> m_notices;
 
     ReadingState m_state = ReadingState::Idle;
     qsizetype m_length = 0;
