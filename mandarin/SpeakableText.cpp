@@ -1,5 +1,7 @@
 #include "SpeakableText.h"
 
+#include <QList>
+
 #include <algorithm>
 
 namespace mandarin {
@@ -14,6 +16,64 @@ bool endsInLetterOrNumber(const QString &s)
     if (n >= 2 && s[n - 1].isLowSurrogate() && s[n - 2].isHighSurrogate())
         return QChar::isLetterOrNumber(QChar::surrogateToUcs4(s[n - 2], s[n - 1]));
     return s.back().isLetterOrNumber();
+}
+
+// The English words of a Latin word's reading, as [first, last) code points into it. The
+// reading is space-separated pieces: words, single letters, and tone-numbered syllables for
+// its digits. Two or more single letters in a row are an abbreviation spelled out.
+std::vector<SpeakableText::Passage> englishWordsOf(const QString &reading)
+{
+    struct Token
+    {
+        SpeakableText::Passage at;
+        qsizetype letters = 0;
+        bool digits = false;
+    };
+    std::vector<Token> tokens;
+    qsizetype position = 0;
+    for (const char32_t c : reading.toUcs4()) {
+        if (c == U' ') {
+            ++position;
+            continue;
+        }
+        if (tokens.empty() || tokens.back().at.last != position)
+            tokens.push_back({{position, position}});
+        Token &t = tokens.back();
+        t.at.last = ++position;
+        t.letters += QChar::isLetter(c) ? 1 : 0;
+        t.digits = t.digits || QChar::isDigit(c);
+    }
+    auto isLetter = [&](size_t i) {
+        return i < tokens.size() && tokens[i].letters == 1
+            && tokens[i].at.last - tokens[i].at.first == 1;
+    };
+    std::vector<SpeakableText::Passage> words;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const bool spelled = isLetter(i) && ((i > 0 && isLetter(i - 1)) || isLetter(i + 1));
+        if (tokens[i].letters > 0 && !tokens[i].digits && !spelled)
+            words.push_back(tokens[i].at);
+    }
+    return words;
+}
+
+// A URL or an e-mail address, which a Latin word never is: its names are mostly pinyin
+// (baidu, zhang.san@...), which the Mandarin voice reads as Chinese, and that voice says the
+// dot, slash and at of its reading in English by itself.
+bool isAddress(QStringView latin)
+{
+    return std::any_of(latin.begin(), latin.end(),
+                       [](QChar c) { return c == u'.' || c == u'/' || c == u'@' || c == u':'; });
+}
+
+// Between two English words: nothing that the English voice would not say as English.
+bool joinsEnglish(const QList<uint> &text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const uint c = text[i];
+        if (c >= 0x80 || (c != u' ' && !QChar::isPunct(char32_t(c))))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -53,9 +113,35 @@ SpeakableText::SpeakableText(QStringView source, const ReadingSpans &spans)
         const SourceRange word {start, end};
         append(span.pinyin, &word, start);
         m_pieces.push_back({first, qsizetype(m_sources.size()) + 1});
+        if (span.kind == ReadingSpan::Kind::Latin
+            && !isAddress(source.sliced(start, end - start))) {
+            for (const Passage &w : englishWordsOf(span.pinyin))
+                m_english.push_back({first + w.first, first + w.last});
+        }
         cursor = end;
     }
     append(source.sliced(cursor), nullptr, cursor);
+    mergeEnglishPhrases();
+}
+
+void SpeakableText::mergeEnglishPhrases()
+{
+    if (m_english.empty())
+        return;
+    const QList<uint> codePoints = m_text.toUcs4();
+    std::vector<Passage> merged {m_english.front()};
+    for (size_t i = 1; i < m_english.size(); ++i) {
+        if (joinsEnglish(codePoints, merged.back().last - 1, m_english[i].first - 1))
+            merged.back().last = m_english[i].last;
+        else
+            merged.push_back(m_english[i]);
+    }
+    // A letter on its own (A股, X光) is a letter's name, as in an abbreviation: the Mandarin
+    // voice says it as a Chinese reader does. Among English words ("I love you") it is English.
+    std::erase_if(merged, [&](const Passage &p) {
+        return p.last - p.first == 1 && QChar::isLetter(char32_t(codePoints[p.first - 1]));
+    });
+    m_english = std::move(merged);
 }
 
 qsizetype SpeakableText::spanAt(qsizetype position) const

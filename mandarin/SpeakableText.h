@@ -43,6 +43,21 @@ public:
     };
     const std::vector<SourceRange> &sourceRanges() const { return m_sources; }
 
+    // The stretches of text() that are English words, in the same 1-based code points,
+    // [first, last), in order: the Latin words of the source as they are said, with the spaces
+    // and ASCII punctuation between neighbouring ones, so that "Hello, world" stays one
+    // phrase. Digits inside a Latin word are said as Mandarin syllables (win shi2) and are
+    // not part of it; nor are abbreviations said letter by letter (C P U), a letter standing
+    // alone (A股), or addresses (www.baidu.com): their letters and names keep the reading a
+    // Chinese reader gives them, and "A" among them is no article.
+    struct Passage
+    {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        friend bool operator==(const Passage &, const Passage &) = default;
+    };
+    const std::vector<Passage> &englishPassages() const { return m_english; }
+
 private:
     struct Piece
     {
@@ -50,10 +65,13 @@ private:
         qsizetype last; // one past its last
     };
 
+    void mergeEnglishPhrases();
+
     QString m_text;
     ReadingSpans m_spans;
     std::vector<Piece> m_pieces; // one per span, in order
     std::vector<SourceRange> m_sources; // one per code point of m_text
+    std::vector<Passage> m_english;
 };
 
 } // namespace mandarin

@@ -2,7 +2,9 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <QDebug>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -17,7 +19,10 @@ struct CurrentJob
 {
     SynthClient *client = nullptr;
     const SynthJob *job = nullptr;
-    qint64 delivered = 0;
+    qint64 delivered = 0; // samples of the job so far
+    // Where the part being synthesised starts: its words' positions and samples count from it.
+    int partPosition = 0;
+    qint64 partSample = 0;
     bool aborted = false;
     std::vector<EngineWord> words;
 };
@@ -33,9 +38,9 @@ int onSynthesised(short *samples, int count, espeak_EVENT *events)
         if (e->type != espeakEVENT_WORD)
             continue;
         // The event's sample counts from the start of the call; keep it inside this buffer.
-        const qint64 sample =
-            std::clamp<qint64>(e->sample, current->delivered, current->delivered + count);
-        current->words.push_back({e->text_position, e->length, sample});
+        const qint64 sample = std::clamp<qint64>(current->partSample + e->sample,
+                                                 current->delivered, current->delivered + count);
+        current->words.push_back({current->partPosition + e->text_position, e->length, sample});
     }
     if (count < 0 || (!samples && count > 0))
         count = 0;
@@ -136,6 +141,18 @@ std::string EspeakEngine::defaultVoice() const
     return m_voices.empty() ? std::string() : m_voices.front().id;
 }
 
+std::string EspeakEngine::englishVoice() const
+{
+    static const char *const preferred[] = {"gmw/en", "gmw/en-US", "gmw/en-GB-x-rp"};
+    for (const char *id : preferred) {
+        for (const EngineVoice &v : m_voices) {
+            if (v.id == id)
+                return v.id;
+        }
+    }
+    return {};
+}
+
 int EspeakEngine::wordsPerMinute(int rate)
 {
     rate = std::clamp(rate, -10, 10);
@@ -200,35 +217,69 @@ void EspeakEngine::run()
     }
 }
 
+bool EspeakEngine::load(const std::string &voice)
+{
+    if (voice == m_loadedVoice)
+        return true;
+    // A failed load leaves espeak-ng with a half-set voice: forget which one it has.
+    m_loadedVoice.clear();
+    if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
+        return false;
+    m_loadedVoice = voice;
+    return true;
+}
+
 void EspeakEngine::synthesise(SynthClient &client, const SynthJob &job)
 {
-    if (job.voice != m_loadedVoice) {
-        // A failed load leaves espeak-ng with a half-set voice: forget which one it has.
-        m_loadedVoice.clear();
-        if (espeak_SetVoiceByName(job.voice.c_str()) != EE_OK) {
-            client.finish(job,
-                          {ErrorReason::Configuration,
-                           QStringLiteral("语音引擎无法加载语音“%1”。")
-                               .arg(QString::fromStdString(job.voice))});
-            return;
-        }
-        m_loadedVoice = job.voice;
+    auto cannotLoad = [](const std::string &voice) {
+        return SpeechError {
+            ErrorReason::Configuration,
+            QStringLiteral("语音引擎无法加载语音“%1”。").arg(QString::fromStdString(voice))};
+    };
+    if (!load(job.voice)) {
+        client.finish(job, cannotLoad(job.voice));
+        return;
     }
-    espeak_SetParameter(espeakRATE, job.wordsPerMinute, 0);
+    std::vector<SynthPart> parts = job.parts;
+    if (parts.empty())
+        parts.push_back({0, int(job.text.size()), job.voice, false});
 
     CurrentJob current;
     current.client = &client;
     current.job = &job;
     g_current = &current;
-    const espeak_ERROR result =
-        espeak_Synth(job.text.c_str(), (job.text.size() + 1) * sizeof(wchar_t), 0, POS_CHARACTER, 0,
-                     espeakCHARS_WCHAR, nullptr, nullptr);
-    g_current = nullptr;
-
+    const auto clear = qScopeGuard([] { g_current = nullptr; });
     SpeechError error;
-    if (result != EE_OK && !current.aborted)
-        error = {ErrorReason::Input,
-                 QStringLiteral("语音引擎无法朗读这段文字（错误%1）。").arg(int(result))};
+    for (const SynthPart &part : parts) {
+        const int first = std::clamp(part.first, 0, int(job.text.size()));
+        const int last = std::clamp(part.last, first, int(job.text.size()));
+        if (last == first)
+            continue;
+        // Should another part's voice fail to load, that part is still said, in the job's own
+        // voice, rather than left out.
+        if (!load(part.voice)) {
+            qWarning("tingshu: voice %s does not load; %s says its words", part.voice.c_str(),
+                     job.voice.c_str());
+            if (!load(job.voice)) {
+                error = cannotLoad(job.voice);
+                break;
+            }
+        }
+        espeak_SetParameter(espeakRATE, job.wordsPerMinute, 0);
+        const std::wstring text = job.text.substr(size_t(first), size_t(last - first));
+        current.partPosition = first;
+        current.partSample = current.delivered;
+        const unsigned flags = espeakCHARS_WCHAR | (part.pauseAfter ? espeakENDPAUSE : 0);
+        const espeak_ERROR result = espeak_Synth(text.c_str(), (text.size() + 1) * sizeof(wchar_t),
+                                                 0, POS_CHARACTER, 0, flags, nullptr, nullptr);
+        if (current.aborted)
+            break;
+        if (result != EE_OK) {
+            error = {ErrorReason::Input,
+                     QStringLiteral("语音引擎无法朗读这段文字（错误%1）。").arg(int(result))};
+            break;
+        }
+    }
     client.finish(job, error);
 }
 

@@ -14,6 +14,18 @@
 
 namespace speech {
 
+// A stretch of a job's text said by a voice of its own: code points [first, last) of the text.
+struct SynthPart
+{
+    int first = 0;
+    int last = 0;
+    std::string voice;
+    // The part ends a clause or sentence: its pause is kept, where the end of a call would
+    // otherwise drop it.
+    bool pauseAfter = false;
+    friend bool operator==(const SynthPart &, const SynthPart &) = default;
+};
+
 // One segment of text to synthesise, as a voice hands it to the engine.
 struct SynthJob
 {
@@ -21,6 +33,9 @@ struct SynthJob
     std::string voice; // an espeak-ng voice identifier
     int wordsPerMinute = 175;
     quint64 tag = 0; // the client's own mark, returned untouched
+    // Where more than one voice speaks the text: its parts, in order, covering it whole, each
+    // synthesised in turn into the one stream of samples and words. Empty: all in `voice`.
+    std::vector<SynthPart> parts;
 };
 
 // A word the engine reported while synthesising a job: its 1-based code-point position and
@@ -69,6 +84,8 @@ public:
     // The voices that can speak here, in espeak-ng's order, and the one to start with.
     const std::vector<EngineVoice> &voices() const { return m_voices; }
     std::string defaultVoice() const;
+    // The voice for English words inside another language's text, or empty when none is here.
+    std::string englishVoice() const;
 
     // Rate -10 ... 10 as words per minute: 0 the normal speed, each step a factor of 3^(1/10),
     // kept within what espeak-ng can do.
@@ -84,6 +101,7 @@ private:
     void initialise();
     void run();
     void synthesise(SynthClient &client, const SynthJob &job);
+    bool load(const std::string &voice);
 
     SpeechError m_initError;
     int m_sampleRate = 22050;

@@ -110,7 +110,8 @@ SpeechError EspeakVoice::beginNext()
     Request request = std::move(m_queue.front());
     m_queue.pop_front();
     SpeechChannel::Utterance utterance {
-        request.text, request.voice, EspeakEngine::wordsPerMinute(m_rate), m_volume, request.file};
+        request.text, request.voice, EspeakEngine::wordsPerMinute(m_rate),
+        m_volume,     request.file,  EspeakEngine::instance().englishVoice()};
     if (!request.file) {
         auto player = std::make_unique<AudioPlayer>(EspeakEngine::instance().sampleRate());
         const SpeechError error = player->start(m_paused);

@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace speech {
 
 namespace {
@@ -53,6 +55,14 @@ TextSegment pinyinSegment(const QString &text, const TextSegment &source)
         segment.ends.push_back(source.start + int(ranges[size_t(i)].end));
     }
     segment.offsets.push_back(source.end);
+    const int count = int(segment.text.size());
+    for (const mandarin::SpeakableText::Passage &p : spoken.englishPassages()) {
+        // The front end counts from 1.
+        const int first = std::clamp(int(p.first) - 1, 0, count);
+        const int last = std::clamp(int(p.last) - 1, first, count);
+        if (last > first)
+            segment.english.push_back({first, last});
+    }
     return segment;
 }
 

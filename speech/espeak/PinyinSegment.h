@@ -18,7 +18,8 @@ inline constexpr int kPinyinMaxCodePoints = 60;
 // The segment as the Mandarin front end says it: each word's reading in place of its hanzi,
 // digits and symbols as the words that are said, punctuation kept so that the pauses stay.
 // Every code point handed to the engine maps back to the whole source word it stands for, so
-// that a word the engine reports selects exactly that word.
+// that a word the engine reports selects exactly that word. The English words among them are
+// marked, for an English voice to say.
 TextSegment pinyinSegment(const QString &text, const TextSegment &source);
 
 } // namespace speech

@@ -2,6 +2,7 @@
 
 #include "PinyinSegment.h"
 #include "SampleSink.h"
+#include "VoiceParts.h"
 
 #include <QScopeGuard>
 
@@ -171,7 +172,8 @@ std::optional<SynthJob> SpeechChannel::takeJob()
         m_inFlight = true;
         m_jobBase = m_produced;
         return SynthJob {m_segment.text, m_utterance.voice, m_utterance.wordsPerMinute,
-                         m_generation};
+                         m_generation,
+                         voiceParts(m_segment, m_utterance.voice, m_utterance.englishVoice)};
     }
     return std::nullopt;
 }

@@ -41,6 +41,8 @@ public:
         int wordsPerMinute = 175;
         int volume = 100; // gain of samples written into `file`
         std::shared_ptr<SampleSink> file; // null: samples are taken for the audio device
+        // Says the English words inside a Mandarin text; empty: `voice` says them its own way.
+        std::string englishVoice;
     };
 
     // Starts synthesising a new utterance, discarding the previous one.

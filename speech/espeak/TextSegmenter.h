@@ -29,6 +29,15 @@ struct TextSegment
     // ends[i]: where the word that code point i stands for ends, when the text handed to the
     // engine is not the source itself (pinyin for hanzi); empty when each code point is its own.
     std::vector<int> ends;
+    // The stretches of text said in English, as 0-based code-point indexes [first, last), in
+    // order; empty when the voice reads the whole segment its own way.
+    struct Stretch
+    {
+        int first = 0;
+        int last = 0;
+        friend bool operator==(const Stretch &, const Stretch &) = default;
+    };
+    std::vector<Stretch> english;
 
     bool isEmpty() const { return text.empty(); }
     // The word the engine reported (1-based code-point position, length in code points),

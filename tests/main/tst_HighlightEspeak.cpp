@@ -180,7 +180,7 @@ void tst_HighlightEspeak::readAgainWhileReading()
     QVERIFY(!window.stopButton->isEnabled());
 }
 
-// Polyphones, numbers and an English word: the highlights are, one after the
+// Polyphones, numbers and English words: the highlights are, one after the
 // other, exactly the words of the Mandarin front end whose readings the voice
 // says, each once and none left out.
 void tst_HighlightEspeak::eachSelectionIsTheWordBeingSaid()
@@ -190,7 +190,8 @@ void tst_HighlightEspeak::eachSelectionIsTheWordBeingSaid()
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString text = u"我去银行取了2024元，还说Hello。重庆的长城很长，睡觉了。"_qs;
+    const QString text =
+        u"我去银行取了2024元，还说Hello。我用Windows电脑，重庆的长城很长，睡觉了。"_qs;
     window.textArea->setText(text);
     QStringList selected;
     bool ended = false;
@@ -215,6 +216,7 @@ void tst_HighlightEspeak::eachSelectionIsTheWordBeingSaid()
     QVERIFY(words.contains(u"银行"_qs));
     QVERIFY(words.contains(u"2024"_qs));
     QVERIFY(words.contains(u"Hello"_qs));
+    QVERIFY(words.contains(u"Windows"_qs)); // said by the English voice
     QVERIFY(dialogs.messages.isEmpty());
 }
 

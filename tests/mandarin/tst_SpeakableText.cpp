@@ -16,6 +16,8 @@ private slots:
     void everyPositionOfAWordMapsBackToIt_data();
     void everyPositionOfAWordMapsBackToIt();
     void positionsOutsideWordsMapToNone();
+    void englishWordsAreMarked_data();
+    void englishWordsAreMarked();
 };
 
 void TestSpeakableText::readingsReplaceWordsAndPunctuationStays()
@@ -97,6 +99,58 @@ void TestSpeakableText::positionsOutsideWordsMapToNone()
     const mandarin::SpeakableText empty;
     QCOMPARE(empty.spanAt(1), -1);
     QVERIFY(empty.text().isEmpty());
+}
+
+void TestSpeakableText::englishWordsAreMarked_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("english"); // the marked stretches of text(), in order
+    const struct
+    {
+        const char *name, *source;
+        QStringList english;
+    } rows[] = {
+        {"words among hanzi",
+         "我用Windows电脑看the time，CPU很快",
+         {u"Windows"_qs, u"the time"_qs}},
+        {"a phrase across ASCII punctuation", "他说Hello, world!你好", {u"Hello, world"_qs}},
+        {"not across a Chinese comma", "Hello，world", {u"Hello"_qs, u"world"_qs}},
+        {"a sentence", "他说I love you然后走了", {u"I love you"_qs}},
+        {"a letter alone keeps its name", "A股涨了，拍X光", {}},
+        {"an abbreviation spelled", "AI和CPU", {}},
+        {"an abbreviation ends the phrase", "我觉得I am OK", {u"I am"_qs}},
+        {"a hyphenated word", "连上Wi-Fi了", {u"Wi Fi"_qs}},
+        {"digits inside a word", "我用win10和mp3", {u"win"_qs}},
+        {"pinyin the user wrote", "他写yin2hang2和Zhong1guo2", {}},
+        {"accented words", "一杯café", {u"café"_qs}},
+        {"a URL keeps its pinyin names", "访问www.baidu.com/s?wd=abc吧", {}},
+        {"an e-mail address", "写信给zhang.san@163.com", {}},
+        {"words beside an address", "打开Google Maps或maps.google.com", {u"Google Maps"_qs}},
+        {"no Latin", "我去银行。", {}},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.name) << QString::fromUtf8(r.source) << r.english;
+}
+
+// What the English voice is to say: whole words of the Latin text, never a
+// Mandarin syllable nor a letter of an abbreviation spelled out.
+void TestSpeakableText::englishWordsAreMarked()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, english);
+    const mandarin::SpeakableText text(source,
+                                       mandarin::Transcriber(frontend::index()).transcribe(source));
+    const QList<uint> codePoints = text.text().toUcs4();
+    QStringList marked;
+    qsizetype after = 1;
+    for (const mandarin::SpeakableText::Passage &p : text.englishPassages()) {
+        QVERIFY(p.first >= after && p.last > p.first && p.last <= codePoints.size() + 1);
+        after = p.last;
+        marked << QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData())
+                                        + p.first - 1,
+                                    p.last - p.first);
+    }
+    QCOMPARE(marked, english);
 }
 
 QTEST_GUILESS_MAIN(TestSpeakableText)
