@@ -86,8 +86,9 @@ public Q_SLOTS:
     void nextChapter();
 
 Q_SIGNALS:
-    // A text file was loaded into the text area (its path as given, its text).
-    void textFileOpened(const QString &path, const QString &text);
+    // A text file was loaded into the text area (its path as given, and the
+    // digest of its text, ReadingPlaces::digest).
+    void textFileOpened(const QString &path, const QByteArray &textDigest);
 
 private:
     void showReadingState(ReadingState state);

@@ -30,10 +30,10 @@ QByteArray ReadingPlaces::digest(const QString &text)
         QCryptographicHash::Sha1);
 }
 
-void ReadingPlaces::fileOpened(const QString &path, const QString &text)
+void ReadingPlaces::fileOpened(const QString &path, const QByteArray &textDigest)
 {
     m_path = QFileInfo(path).canonicalFilePath();
-    m_digest = digest(text);
+    m_digest = textDigest;
     m_reached = -1;
     const std::optional<int> place = m_store.place(m_path, m_digest);
     if (!place || *place <= 0 || *place >= m_window.textArea->textLength())

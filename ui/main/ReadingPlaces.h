@@ -28,8 +28,8 @@ public:
     static QByteArray digest(const QString &text);
 
 public Q_SLOTS:
-    // The file at path has been loaded into the text area with this text.
-    void fileOpened(const QString &path, const QString &text);
+    // The file at path has been loaded into the text area; its text has this digest.
+    void fileOpened(const QString &path, const QByteArray &textDigest);
     // Hands the place reached in the open file to the store (not yet to disk).
     void keep();
 

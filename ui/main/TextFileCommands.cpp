@@ -46,7 +46,7 @@ bool openFile(MainWindow &window, const QString &path)
     }
     window.textArea->setDocument(std::move(imported->document));
     window.readButton->setFocus();
-    Q_EMIT window.textFileOpened(path, window.textArea->text());
+    Q_EMIT window.textFileOpened(path, imported->digest);
     return true;
 }
 

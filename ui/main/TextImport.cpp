@@ -1,13 +1,16 @@
 #include "TextImport.h"
 
 #include "ImportProgress.h"
+#include "ReadingPlaces.h"
 #include "TextArea.h"
 
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 namespace TextImport {
 
@@ -35,7 +38,14 @@ std::optional<Imported> read(QWidget &window, const QString &path, const Reader 
         result->error = read.error;
         if (read.error.isError())
             return;
-        result->document = ui::TextArea::makeDocument(std::exchange(read.text, QString()));
+        {
+            // Side by side: the document takes most of the time, and the
+            // digest only reads the text they share.
+            std::thread digesting(
+                [text = read.text, result] { result->digest = ReadingPlaces::digest(text); });
+            const auto join = qScopeGuard([&] { digesting.join(); });
+            result->document = ui::TextArea::makeDocument(std::exchange(read.text, QString()));
+        }
         result->document->moveToThread(caller);
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);

@@ -22,6 +22,9 @@ using Reader = std::function<TextFileReader::Result(const QString &path)>;
 struct Imported
 {
     std::unique_ptr<QTextDocument> document; // on the caller's thread; none on error
+    // The text as read, digested (ReadingPlaces::digest): the window's thread
+    // would take a second to get a novel's text back out of the document.
+    QByteArray digest;
     TextFileError error;
 };
 
