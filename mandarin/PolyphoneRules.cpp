@@ -71,16 +71,20 @@ void PolyphoneRules::apply(WordSequence &words) const
 }
 
 // 为 "to be, to become" after a verb that names or makes (贬为, 改为
-// written apart), after 以 (以德为本), and after a side or part (自西向东为
-// 大厅); else the preposition wèi.
+// written apart, 被贬为, 称作为), after an adverb of being (原为, 均为,
+// 皆为), after 以 (以德为本), after a side or part (自西向东为 大厅), and
+// before a figure (女性为63%); else the preposition wèi.
 void PolyphoneRules::wei(Context &c) const
 {
     if (!isSingle(c.word, U'为'))
         return;
     const char32_t before = c.prev ? c.prev->chars.back() : 0;
-    const bool verbBefore = c.prev && c.prev->chars.size() == 1
-        && among(before, U"贬召改选封任立升降拜奉尊定列划并称视更变化转译名分合推擢授追谥号作成");
-    if (verbBefore || c.afterYi || among(before, U"东西南北面边侧部端"))
+    const bool verbBefore = c.prev && c.prev->chars.size() <= 2
+        && among(before,
+                 U"贬召改选封任立升降拜奉尊定列划并称视更变化转译名分合推擢授追谥号作成讹"
+                 U"原均皆亦仍乃即");
+    const bool figureAfter = c.next && QChar::isDigit(c.next->chars.front());
+    if (verbBefore || figureAfter || c.afterYi || among(before, U"东西南北面边侧部端"))
         c.word.syllables[0] = m_wei2;
 }
 

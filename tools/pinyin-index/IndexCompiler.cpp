@@ -199,6 +199,10 @@ bool IndexCompiler::loadTables(const QString &folder)
                }
                Word &word = m_words[f[0]];
                word.tableReading = f[1];
+               // Our reading is the whole word's: jieba tags some common words
+               // as names (朴素), whose first character would then be read as a
+               // surname.
+               word.flags &= ~index::IsPersonName;
                const QString kind = f.value(2);
                if (kind == QLatin1String("place"))
                    word.flags |= index::IsPlaceName;
