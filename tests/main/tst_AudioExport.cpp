@@ -254,19 +254,23 @@ void tst_AudioExport::formatFromExtensionOrFilter_data()
     QTest::addColumn<AudioFormat>("filter"); // the filter chosen in the dialog
     QTest::addColumn<int>("container"); // libsndfile's major format of the file written
 
+    // The format written, as the success message names it; a WAV's is the message as it was.
+    QTest::addColumn<QString>("named");
+
     QTest::newRow("mp3 by its extension")
-        << u"书.mp3"_qs << AudioFormat::Wav << int(SF_FORMAT_MPEG);
+        << u"书.mp3"_qs << AudioFormat::Wav << int(SF_FORMAT_MPEG) << u"MP3"_qs;
     QTest::newRow("extension in capitals")
-        << u"书.OPUS"_qs << AudioFormat::Wav << int(SF_FORMAT_OGG);
+        << u"书.OPUS"_qs << AudioFormat::Wav << int(SF_FORMAT_OGG) << u"Opus"_qs;
     QTest::newRow("extension wins over the filter")
-        << u"书.flac"_qs << AudioFormat::Mp3 << int(SF_FORMAT_FLAC);
+        << u"书.flac"_qs << AudioFormat::Mp3 << int(SF_FORMAT_FLAC) << u"FLAC"_qs;
     QTest::newRow("wav extension, mp3 filter")
-        << u"书.wav"_qs << AudioFormat::Mp3 << int(SF_FORMAT_WAV);
+        << u"书.wav"_qs << AudioFormat::Mp3 << int(SF_FORMAT_WAV) << u"WAV"_qs;
     QTest::newRow("no extension takes the filter's format")
-        << u"书"_qs << AudioFormat::Mp3 << int(SF_FORMAT_MPEG);
+        << u"书"_qs << AudioFormat::Mp3 << int(SF_FORMAT_MPEG) << u"MP3"_qs;
     QTest::newRow("unknown extension takes the filter's format")
-        << u"第一章.txt"_qs << AudioFormat::OggVorbis << int(SF_FORMAT_OGG);
-    QTest::newRow("no extension, wav filter") << u"书"_qs << AudioFormat::Wav << int(SF_FORMAT_WAV);
+        << u"第一章.txt"_qs << AudioFormat::OggVorbis << int(SF_FORMAT_OGG) << u"Ogg Vorbis"_qs;
+    QTest::newRow("no extension, wav filter")
+        << u"书"_qs << AudioFormat::Wav << int(SF_FORMAT_WAV) << u"WAV"_qs;
 }
 
 void tst_AudioExport::formatFromExtensionOrFilter()
@@ -274,6 +278,7 @@ void tst_AudioExport::formatFromExtensionOrFilter()
     QFETCH(QString, name);
     QFETCH(AudioFormat, filter);
     QFETCH(int, container);
+    QFETCH(QString, named);
 
     Fixture f;
     const QList<AudioFormat> offered = audiofile::writableAudioFormats();
@@ -283,7 +288,7 @@ void tst_AudioExport::formatFromExtensionOrFilter()
     f.exportAs(u"学而时习之，不亦说乎"_qs, f.path(name));
 
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QCOMPARE(f.dialogs.messages[0].text, kSuccess); // the message stays as it was for WAV
+    QCOMPARE(f.dialogs.messages[0].text, u"文本文件已经转存为%1成功！"_qs.arg(named));
     QCOMPARE(folderEntries(f.dir.path()), QStringList {name}); // no extension added
     SF_INFO info {};
     SNDFILE *file = sf_open(QFile::encodeName(f.path(name)).constData(), SFM_READ, &info);

@@ -148,6 +148,9 @@ void tst_StatusLine::exportShowsItsProgress()
     QCOMPARE(line.label.text(), u"<<<  正在转存WAV：已转换 100%"_qs);
     line.status.finishExport();
     QCOMPARE(line.label.text(), StatusLine::welcomeText());
+    // Another format is named as such, and the next export starts from nothing.
+    line.status.startExport(u"MP3"_qs);
+    QCOMPARE(line.label.text(), u"<<<  正在转存MP3：已转换 0%"_qs);
 }
 
 // A notice stands after the reading's or the export's part, and takes the

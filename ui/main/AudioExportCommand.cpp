@@ -14,8 +14,6 @@
 
 namespace AudioExportCommand {
 
-namespace { }
-
 QString fileFilter()
 {
     QStringList pairs;
@@ -49,26 +47,32 @@ void run(MainWindow &window)
     if (!window.audioSaveDialog->showSave() || window.audioSaveDialog->fileName.isEmpty())
         return;
     const QString fileName = window.audioSaveDialog->fileName; // used as given: no extension added
+    const audiofile::AudioFormat chosen = formatOfFilter(window.audioSaveDialog->filterIndex);
+    // The messages name the format written, so that an MP3 is not called a WAV; for a WAV
+    // they read as they always did.
+    const QString formatName =
+        audiofile::audioFormatName(audiofile::audioFormatForFileName(fileName).value_or(chosen));
 
     ReadingController &voice = window.reading();
-    AudioExportProgress progress(&window);
+    AudioExportProgress progress(&window, formatName);
     QObject::connect(&voice, &ReadingController::exportProgress, &progress,
                      &AudioExportProgress::setProgress);
     QObject::connect(&progress, &AudioExportProgress::cancelRequested, &voice,
                      &ReadingController::cancelExport);
     progress.show();
-    window.statusLine->startExport();
-    const bool saved =
-        voice.exportToFile(fileName, text, formatOfFilter(window.audioSaveDialog->filterIndex));
+    window.statusLine->startExport(formatName);
+    const bool saved = voice.exportToFile(fileName, text, chosen);
     window.statusLine->finishExport();
     progress.hide();
 
     if (saved)
-        ui::showMessage(&window, QStringLiteral("文本文件已经转存为WAV成功！"), ui::kMessageTitle);
-    else if (!voice.exportCancelled())
-        ui::showMessage(&window,
-                        QStringLiteral("转存WAV文件失败：%1").arg(voice.lastError().message),
+        ui::showMessage(&window, QStringLiteral("文本文件已经转存为%1成功！").arg(formatName),
                         ui::kMessageTitle);
+    else if (!voice.exportCancelled())
+        ui::showMessage(
+            &window,
+            QStringLiteral("转存%1文件失败：%2").arg(formatName, voice.lastError().message),
+            ui::kMessageTitle);
 }
 
 } // namespace AudioExportCommand

@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AudioExportProgress::AudioExportProgress(QWidget *parent)
+AudioExportProgress::AudioExportProgress(QWidget *parent, const QString &formatName)
     : QDialog(parent)
 {
     setWindowTitle(ui::kMessageTitle);
     ui::useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
 
-    m_label = new QLabel(QStringLiteral("正在把文本转存为WAV文件，请稍候……"), this);
+    m_label = new QLabel(QStringLiteral("正在把文本转存为%1文件，请稍候……").arg(formatName), this);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_bar->setValue(0);

@@ -16,7 +16,9 @@ class AudioExportProgress : public QDialog
     Q_OBJECT
 
 public:
-    explicit AudioExportProgress(QWidget *parent);
+    // formatName: the name of the file's format, as in "WAV" or "MP3".
+    explicit AudioExportProgress(QWidget *parent,
+                                 const QString &formatName = QStringLiteral("WAV"));
     ~AudioExportProgress() override;
 
     // Percent of the text rendered, 0 ... 100.

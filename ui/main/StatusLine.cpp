@@ -115,9 +115,10 @@ void StatusLine::wordSpoken(int offset, int length)
     show();
 }
 
-void StatusLine::startExport()
+void StatusLine::startExport(const QString &formatName)
 {
     m_exporting = true;
+    m_exportFormat = formatName;
     m_exportPercent = 0;
     show();
 }
@@ -164,7 +165,7 @@ void StatusLine::show()
 {
     QStringList parts;
     if (m_exporting)
-        parts << QStringLiteral("正在转存WAV：已转换 %1%").arg(m_exportPercent);
+        parts << QStringLiteral("正在转存%1：已转换 %2%").arg(m_exportFormat).arg(m_exportPercent);
     else if (m_state != ReadingState::Idle)
         parts << readingPart();
     for (const Shown &notice : std::as_const(m_notices))

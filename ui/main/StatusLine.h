@@ -69,7 +69,8 @@ public Q_SLOTS:
     // The word at offset, length into the text being read is heard now.
     void wordSpoken(int offset, int length);
 
-    void startExport();
+    // An export to a file of this format ("WAV", "MP3", ...) starts now.
+    void startExport(const QString &formatName = QStringLiteral("WAV"));
     void exportProgress(int done, int total);
     void finishExport();
 
@@ -113,4 +114,5 @@ private:
 
     bool m_exporting = false;
     int m_exportPercent = 0;
+    QString m_exportFormat;
 };
