@@ -30,6 +30,27 @@ QString withoutLineSeparators(QString text)
     return text.replace(kLineSeparator, u'\n');
 }
 
+// The document's block separators as CR LF. Built in one pass: QString::replace
+// with a longer string moves the rest of the text once per thousand matches,
+// which took a second for a 64 MB novel.
+QString withCrLfLines(const QString &raw)
+{
+    const qsizetype breaks = raw.count(kParagraphSeparator);
+    if (breaks == 0)
+        return raw;
+    QString out;
+    out.reserve(raw.size() + breaks);
+    qsizetype from = 0;
+    for (qsizetype at = raw.indexOf(kParagraphSeparator); at >= 0;
+         at = raw.indexOf(kParagraphSeparator, from)) {
+        out.append(QStringView(raw).sliced(from, at - from));
+        out.append(QLatin1StringView("\r\n"));
+        from = at + 1;
+    }
+    out.append(QStringView(raw).sliced(from));
+    return out;
+}
+
 class PlainEditor : public QPlainTextEdit
 {
 public:
@@ -205,7 +226,7 @@ QString TextArea::text() const
 {
     // The raw text keeps every character as typed (toPlainText would turn
     // no-break spaces into spaces); only the block separators become CR LF.
-    return d->doc()->toRawText().replace(kParagraphSeparator, QStringLiteral("\r\n"));
+    return withCrLfLines(d->doc()->toRawText());
 }
 
 void TextArea::setText(const QString &text)
@@ -279,8 +300,7 @@ void TextArea::setSelectionLength(int length)
 
 QString TextArea::selectedText() const
 {
-    return d->edit->textCursor().selectedText().replace(kParagraphSeparator,
-                                                        QStringLiteral("\r\n"));
+    return withCrLfLines(d->edit->textCursor().selectedText());
 }
 
 void TextArea::anchorSpokenText()
@@ -332,7 +352,7 @@ int TextArea::spokenWordLength() const
 
 QString TextArea::spokenWordText() const
 {
-    return d->spoken.selectedText().replace(kParagraphSeparator, QStringLiteral("\r\n"));
+    return withCrLfLines(d->spoken.selectedText());
 }
 
 bool TextArea::followsSpokenWord() const

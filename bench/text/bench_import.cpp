@@ -3,7 +3,9 @@
 // import_64mb_memory_ratio: the process's peak resident memory during that
 // import above what it held before, over the file's size; goal 3.
 // import_64mb_longest_stall: the longest the window's event loop stood still
-// meanwhile (the text area takes the text on the window's thread). The
+// meanwhile (the text area takes the text on the window's thread).
+// get_text_64mb: the text taken back out of the text area, as a reading or an
+// export does first, on the window's thread. The
 // reading and decoding off that thread, and the text area taking the text,
 // are reported beside them.
 #include "BenchSupport.h"
@@ -105,6 +107,17 @@ int main(int argc, char *argv[])
     bench::report("import_64mb", bench::median(imports), "ms");
     bench::report("import_64mb_memory_ratio", worstRatio, "x");
     bench::report("import_64mb_longest_stall", longestStall, "ms");
+
+    // What 朗读, 转WAV and 输出文本 take first: the imported novel's text, on the window's thread.
+    std::vector<double> gets;
+    for (int i = 0; i < kRuns; ++i) {
+        bench::Stopwatch clock;
+        const QString text = form.textArea->text();
+        gets.push_back(clock.elapsedMs());
+        if (text.size() < size / 2)
+            return 3;
+    }
+    bench::report("get_text_64mb", bench::median(gets), "ms");
 
     std::vector<double> reads, shows;
     for (int i = 0; i < kRuns; ++i) {
