@@ -66,30 +66,49 @@ std::vector<qint16> renderHere(const QString &text, int rate = 0)
     return testsupport::readWav(path).samples;
 }
 
-// How alike two renderings' loudness contours are (100 ms frames, Pearson's r): the same
-// text gives close to 1, another text much less.
+// How alike two renderings' loudness contours are (100 ms frames, Pearson's r, at the best
+// offset within a second): the same text gives close to 1, another text much less. Two
+// processes may start a piece's sound a few frames apart, which alone would spoil a
+// correlation taken frame by frame.
 double envelopeCorrelation(const std::vector<qint16> &a, const std::vector<qint16> &b)
 {
     constexpr size_t kFrame = 2205;
-    const size_t frames = std::min(a.size(), b.size()) / kFrame;
-    std::vector<double> x(frames), y(frames);
-    for (size_t f = 0; f < frames; ++f) {
-        for (size_t i = f * kFrame; i < (f + 1) * kFrame; ++i) {
-            x[f] += std::abs(double(a[i]));
-            y[f] += std::abs(double(b[i]));
+    constexpr int kMaxOffset = 10;
+    const auto contour = [](const std::vector<qint16> &samples) {
+        std::vector<double> frames(samples.size() / kFrame);
+        for (size_t f = 0; f < frames.size(); ++f) {
+            for (size_t i = f * kFrame; i < (f + 1) * kFrame; ++i)
+                frames[f] += std::abs(double(samples[i]));
         }
-    }
-    const auto mean = [](const std::vector<double> &v) {
-        return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+        return frames;
     };
-    const double mx = mean(x), my = mean(y);
-    double sxy = 0, sxx = 0, syy = 0;
-    for (size_t f = 0; f < frames; ++f) {
-        sxy += (x[f] - mx) * (y[f] - my);
-        sxx += (x[f] - mx) * (x[f] - mx);
-        syy += (y[f] - my) * (y[f] - my);
-    }
-    return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
+    const std::vector<double> x = contour(a), y = contour(b);
+    // r of x[f] against y[f + offset], over the frames both have.
+    const auto correlation = [&](int offset) {
+        const int first = std::max(0, -offset);
+        const int last = std::min(int(x.size()), int(y.size()) - offset);
+        if (last - first < 3)
+            return 0.0;
+        double mx = 0, my = 0;
+        for (int f = first; f < last; ++f) {
+            mx += x[size_t(f)];
+            my += y[size_t(f + offset)];
+        }
+        mx /= last - first;
+        my /= last - first;
+        double sxy = 0, sxx = 0, syy = 0;
+        for (int f = first; f < last; ++f) {
+            const double dx = x[size_t(f)] - mx, dy = y[size_t(f + offset)] - my;
+            sxy += dx * dy;
+            sxx += dx * dx;
+            syy += dy * dy;
+        }
+        return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
+    };
+    double best = 0;
+    for (int offset = -kMaxOffset; offset <= kMaxOffset; ++offset)
+        best = std::max(best, correlation(offset));
+    return best;
 }
 
 struct Export
