@@ -5,8 +5,12 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ui::setUpApplication(app);
+    // After Qt has set the locale from the environment, as espeak-ng then sets the character
+    // type its own way; and beside the window rather than before it: the first Read still
+    // finds the engine ready, and the window does not wait for it.
     speech::EspeakVoiceFactory espeak;
+    espeak.startEngine();
+    ui::setUpApplication(app);
     speech::VoiceFactory::setInstance(&espeak);
     MainWindow window;
     window.show();

@@ -4,7 +4,6 @@
 #include "QtTranslation.h"
 
 #include <QFont>
-#include <QIcon>
 
 namespace ui {
 
@@ -14,7 +13,7 @@ void setUpApplication(QApplication &app)
     // main window's caption is a design of its own.
     app.setApplicationName(QStringLiteral("tingshu"));
     app.setDesktopFileName(QStringLiteral("tingshu"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/tingshu/tingshu.svg")));
+    app.setWindowIcon(programIcon());
     // Before any window exists: Qt's dialogs read their texts when built.
     QtTranslation::install(app);
 
@@ -28,6 +27,14 @@ void setUpApplication(QApplication &app)
     for (const QString &name : {kKaiFace, QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi"),
                                 QStringLiteral("KaiTi_GB2312")})
         QFont::insertSubstitutions(name, kai);
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 64, 128})
+        icon.addFile(QStringLiteral(":/tingshu/tingshu-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 namespace ui {
 
@@ -8,5 +9,8 @@ namespace ui {
 // icon, Qt's own dialogs in the user's language (Chinese by default), and the
 // Song and Kai faces of its design mapped to fonts that Linux has.
 void setUpApplication(QApplication &app);
+
+// The program's icon, as pictures of the sizes a window's icon is sent in.
+QIcon programIcon();
 
 } // namespace ui

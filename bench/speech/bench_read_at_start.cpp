@@ -33,9 +33,11 @@ double nowMs()
 // The reader: shows its window, presses 朗读 at once and says when on standard output.
 int runReader(int argc, char **argv)
 {
+    // As the program's main() does.
     QApplication app(argc, argv);
-    ui::setUpApplication(app);
     speech::EspeakVoiceFactory espeak;
+    espeak.startEngine();
+    ui::setUpApplication(app);
     speech::VoiceFactory::setInstance(&espeak);
     MainWindow window;
     window.textArea->setText(QString::fromUtf8(

@@ -1,11 +1,10 @@
 #include "EspeakVoice.h"
 
+#include "AudioOutputs.h"
 #include "AudioPlayer.h"
 #include "EspeakEngine.h"
 
-#include <QAudioDevice>
 #include <QEventLoop>
-#include <QMediaDevices>
 
 #include <algorithm>
 
@@ -375,10 +374,7 @@ Tokens EspeakVoice::voices() const
 
 Tokens EspeakVoice::audioOutputs() const
 {
-    QList<Token> tokens;
-    for (const QAudioDevice &device : QMediaDevices::audioOutputs())
-        tokens.append({QString::fromUtf8(device.id()), device.description()});
-    return Tokens(tokens);
+    return Tokens(AudioOutputs::list());
 }
 
 void EspeakVoice::setVoice(const Token &voice)

@@ -1,5 +1,6 @@
 #include "EspeakVoiceFactory.h"
 
+#include "EspeakEngine.h"
 #include "EspeakVoice.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,21 @@
 #include <QFileInfo>
 
 namespace speech {
+
+EspeakVoiceFactory::~EspeakVoiceFactory()
+{
+    if (m_engineStart.joinable())
+        m_engineStart.join();
+}
+
+void EspeakVoiceFactory::startEngine()
+{
+    if (m_engineStart.joinable())
+        return;
+    // The engine is a function-local static: whichever thread comes second waits for the
+    // first to finish making it, so a voice made meanwhile gets the engine whole.
+    m_engineStart = std::thread([] { EspeakEngine::instance(); });
+}
 
 std::unique_ptr<Voice> EspeakVoiceFactory::createVoice()
 {

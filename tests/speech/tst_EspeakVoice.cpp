@@ -358,7 +358,14 @@ void tst_EspeakVoice::voices()
     QCOMPARE(voice.errorReason(), ErrorReason::Configuration);
     QCOMPARE(voice.voice().id(), u"sit/yue"_qs);
 
-    QCOMPARE(voice.audioOutputs().count(), int(QMediaDevices::audioOutputs().size()));
+    // The outputs come from the sound server itself; Qt Multimedia asks the same server, and
+    // the two lists name the same outputs in the same order.
+    QStringList ours, qts;
+    for (const Token &output : voice.audioOutputs())
+        ours.append(output.id() + u" = "_qs + output.description());
+    for (const QAudioDevice &device : QMediaDevices::audioOutputs())
+        qts.append(QString::fromUtf8(device.id()) + u" = "_qs + device.description());
+    QCOMPARE(ours, qts);
 }
 
 void tst_EspeakVoice::destroyingTheVoiceWhileSpeaking()

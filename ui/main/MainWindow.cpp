@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AnchoredLayout.h"
+#include "Application.h"
 #include "AudioExportCommand.h"
 #include "ChapterCommands.h"
 #include "Color.h"
@@ -58,7 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("<< 岚竹听书2.0>>"));
-    setWindowIcon(QIcon(QStringLiteral(":/tingshu/tingshu.svg")));
+    setWindowIcon(ui::programIcon());
     setFont(designFont(ui::kKaiFace, 9));
 
     audioSaveDialog = new ui::StandardDialog(this);
