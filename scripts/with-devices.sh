@@ -9,7 +9,7 @@ dir=$(mktemp -d /tmp/tingshu-devices.XXXXXX)
 mkdir -p "$dir/runtime" "$dir/pulse"
 chmod 700 "$dir/runtime" "$dir/pulse"
 export XDG_RUNTIME_DIR="$dir/runtime" PULSE_RUNTIME_PATH="$dir/pulse" HOME="${HOME:-$dir}"
-pulseaudio --daemonize=no --exit-idle-time=-1 -n --disallow-exit --log-target=file:"$dir/pulse.log" \
+pulseaudio --daemonize=no --exit-idle-time=-1 -n --disallow-exit --realtime=no --high-priority=no --log-target=file:"$dir/pulse.log" \
   --load="module-null-sink sink_name=test rate=22050 channels=1" \
   --load="module-native-protocol-unix socket=$dir/pulse.sock auth-anonymous=1" \
   >/dev/null 2>&1 &

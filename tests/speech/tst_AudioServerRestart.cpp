@@ -55,9 +55,11 @@ public:
 
     bool start()
     {
+        // Not realtime: a loaded machine must not see the server killed for the CPU time of
+        // a realtime thread.
         m_server.start(u"pulseaudio"_qs,
                        {u"--daemonize=no"_qs, u"--exit-idle-time=-1"_qs, u"-n"_qs,
-                        u"--disallow-exit"_qs,
+                        u"--disallow-exit"_qs, u"--realtime=no"_qs, u"--high-priority=no"_qs,
                         u"--log-target=file:"_qs + m_dir.filePath(u"pulse.log"_qs),
                         u"--load=module-null-sink sink_name=test rate=22050 channels=1"_qs,
                         u"--load=module-native-protocol-unix socket="_qs + socket()
@@ -70,6 +72,17 @@ public:
             QTest::qWait(25);
         }
         return false;
+    }
+    // What to say when the server is not there: whether it still runs, and its log's end.
+    QString state() const
+    {
+        QFile log(m_dir.filePath(u"pulse.log"_qs));
+        const QByteArray tail = log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : "";
+        const QString how = m_server.state() == QProcess::Running
+            ? u"running"_qs
+            : u"ended (status %1, code %2)"_qs.arg(int(m_server.exitStatus()))
+                  .arg(m_server.exitCode());
+        return u"the test server is %1; its log ends: %2"_qs.arg(how, QString::fromUtf8(tail));
     }
     // A server that hangs: it holds its clients' connections and answers nothing.
     void freeze(bool frozen) { ::kill(pid_t(m_server.processId()), frozen ? SIGSTOP : SIGCONT); }
@@ -171,8 +184,9 @@ void tst_AudioServerRestart::firstReadAfterTheServerReturnsIsHeard()
 
 void tst_AudioServerRestart::followsTheDefaultOutput()
 {
-    QVERIFY(pactl({u"load-module"_qs, u"module-null-sink"_qs, u"sink_name=other"_qs,
-                   u"rate=22050"_qs, u"channels=1"_qs}));
+    QVERIFY2(pactl({u"load-module"_qs, u"module-null-sink"_qs, u"sink_name=other"_qs,
+                    u"rate=22050"_qs, u"channels=1"_qs}),
+             qPrintable(m_server->state()));
     const auto backToTest = qScopeGuard([] { pactl({u"set-default-sink"_qs, u"test"_qs}); });
 
     EspeakVoice voice;
@@ -193,7 +207,8 @@ void tst_AudioServerRestart::aHungServerEndsTheReadingWithAnError()
 {
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
-    QVERIFY2(voice.speak(kText.repeated(10), SpeakFlag::Async), qPrintable(voice.errorString()));
+    QVERIFY2(voice.speak(kText.repeated(10), SpeakFlag::Async),
+             qPrintable(voice.errorString() + u"; "_qs + m_server->state()));
     QTRY_VERIFY(!recorder.words.isEmpty());
     m_server->freeze(true);
     const auto thaw = qScopeGuard([this] { m_server->freeze(false); });
