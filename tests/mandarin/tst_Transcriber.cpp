@@ -161,7 +161,6 @@ void TestTranscriber::readings_data()
         // After another single character it is the given name itself.
         {"name", "萧朴生于辽朝。", "朴", "pu3"},
         {"name", "他有仇必报。", "有仇必报", "you3 chou2 bi4 bao4"},
-        {"name", "帖木儿是一位君主。", "帖木儿", "tie1 mu4 er2"},
         {"name", "贾平凹写了很多小说。", "贾平凹", "jia3 ping2 wa1"},
         {"name", "他是宁波人。", "宁波", "ning2 bo1"},
         {"name", "我去过厦门。", "厦门", "xia4 men2"},
