@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <string_view>
+
 namespace mandarin {
 
 // The CJK ideographs the dictionaries spell words with: the unified blocks
@@ -25,6 +27,13 @@ inline char32_t codePointAt(QStringView text, qsizetype i, int *units)
     }
     *units = 1;
     return u;
+}
+
+// Whether `c` is one of the characters of `set`; never the 0 that stands for
+// no neighbour.
+constexpr bool among(char32_t c, std::u32string_view set)
+{
+    return c && set.find(c) != std::u32string_view::npos;
 }
 
 } // namespace mandarin

@@ -1,18 +1,13 @@
 #include "PolyphoneRules.h"
 
+#include "Hanzi.h"
+
 #include <QList>
 #include <QString>
-
-#include <string_view>
 
 namespace mandarin {
 
 namespace {
-
-bool among(char32_t c, std::u32string_view set)
-{
-    return c && set.find(c) != std::u32string_view::npos;
-}
 
 bool isSingle(const SegmentedWord &w, char32_t c)
 {
@@ -56,24 +51,28 @@ PolyphoneRules::PolyphoneRules(const PinyinIndex &index)
 
 void PolyphoneRules::apply(WordSequence &words) const
 {
-    bool afterYi = false;
+    bool afterMaking = false;
     for (size_t i = 0; i < words.size(); ++i) {
         Context c {words[i], i > 0 ? &words[i - 1] : nullptr,
-                   i + 1 < words.size() ? &words[i + 1] : nullptr, afterYi};
+                   i + 1 < words.size() ? &words[i + 1] : nullptr, afterMaking};
         wei(c);
         zang(c);
         dei(c);
         de(c);
         bao(c);
         verbs(c);
-        afterYi = afterYi || isSingle(c.word, U'以');
+        // 以 X 为 Y, and a verb that makes X into Y standing alone before X:
+        // 降镇远府为镇远州, 改福州都卫为福建都指挥使司, 封其子为王.
+        afterMaking = afterMaking
+            || (c.word.chars.size() == 1
+                && among(c.word.chars[0], U"以改降升贬封拜立奉尊追划并分"));
     }
 }
 
 // 为 "to be, to become" after a verb that names or makes (贬为, 改为
 // written apart, 被贬为, 称作为), after an adverb of being (原为, 均为,
-// 皆为), after 以 (以德为本), after a side or part (自西向东为 大厅), and
-// before a figure (女性为63%); else the preposition wèi.
+// 皆为), after 以 or a verb of making earlier (以德为本, 改 X 为 Y), after a side or part
+// (自西向东为 大厅), and before a figure (女性为63%); else the preposition wèi.
 void PolyphoneRules::wei(Context &c) const
 {
     if (!isSingle(c.word, U'为'))
@@ -84,7 +83,7 @@ void PolyphoneRules::wei(Context &c) const
                  U"贬召改选封任立升降拜奉尊定列划并称视更变化转译名分合推擢授追谥号作成讹"
                  U"原均皆亦仍乃即");
     const bool figureAfter = c.next && QChar::isDigit(c.next->chars.front());
-    if (verbBefore || figureAfter || c.afterYi || among(before, U"东西南北面边侧部端"))
+    if (verbBefore || figureAfter || c.afterMaking || among(before, U"东西南北面边侧部端"))
         c.word.syllables[0] = m_wei2;
 }
 
@@ -110,7 +109,8 @@ void PolyphoneRules::dei(Context &c) const
         return;
     // A verb and its 得 written as one word (唱得, 说得对): the particle.
     static constexpr std::u32string_view verbs =
-        U"唱说做写跑走吃睡看听学讲打干玩长变活笑哭飞跳画弄搞想记洗站坐穿住开读念拉推爬游喊叫";
+        U"唱说做写跑走吃睡看听学讲打干玩长变活笑哭飞跳画弄搞想记洗站坐穿住开读念拉推爬游喊叫死来"
+        U"去忙急气病累饿冷热";
     if ((w.chars.size() == 2 || w.chars.size() == 3) && w.chars[1] == U'得'
         && among(w.chars[0], verbs)) {
         w.syllables[1] = m_de5;
@@ -132,6 +132,12 @@ void PolyphoneRules::dei(Context &c) const
 void PolyphoneRules::de(Context &c) const
 {
     SegmentedWord &w = c.word;
+    // The dictionary writes some of these adverbs with their 地 (创造性地).
+    const qsizetype n0 = w.chars.size();
+    if (n0 >= 3 && w.chars[n0 - 1] == U'地' && w.chars[n0 - 2] == U'性') {
+        w.syllables.back() = m_de5;
+        return;
+    }
     if (w.chars.front() != U'地' || w.chars.size() > 2 || !c.prev || c.prev->chars.size() < 2
         || (w.chars.size() == 1 && !c.next))
         return;
@@ -148,7 +154,10 @@ void PolyphoneRules::de(Context &c) const
     const bool doubled = n == 2 && p.chars[0] == p.chars[1];
     // Four characters: an idiom (一心一意, 兴高采烈) says how something is done.
     const bool idiom = n == 4 && w.chars.size() == 1;
-    if (doubled || idiom || manners.contains(QStringView(textOf(p, n))) || p.chars.back() == U'然')
+    // An adverb made with 性 (预见性地, 选择性地) before the verb alone.
+    const bool ofKind = w.chars.size() == 1 && p.chars.back() == U'性';
+    if (doubled || idiom || ofKind || manners.contains(QStringView(textOf(p, n)))
+        || p.chars.back() == U'然')
         w.syllables.front() = m_de5;
 }
 

@@ -20,7 +20,7 @@ private:
         SegmentedWord &word;
         const SegmentedWord *prev;
         const SegmentedWord *next;
-        bool afterYi; // 以 stood alone earlier in the run: 以 X 为 Y
+        bool afterMaking; // 以 or 改, 降, 封... stood alone earlier: 以 X 为 Y
     };
     void wei(Context &c) const;
     void zang(Context &c) const;

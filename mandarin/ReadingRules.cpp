@@ -1,5 +1,7 @@
 #include "ReadingRules.h"
 
+#include "Hanzi.h"
+
 namespace mandarin {
 
 namespace {
@@ -16,19 +18,54 @@ bool isTitle(const SegmentedWord &w)
     return titles.contains(QStringView(key));
 }
 
+// Characters that are no part of a given name: the words that follow a name
+// (覃振被释放, 覃泓是) and the little words that would make one of a phrase.
+bool isFunctionChar(char32_t c)
+{
+    return among(c,
+                 U"的了着过地得是在被把将和与及或也都就才又还便即则乃遂亦而为于以对从向到"
+                 U"自由给让叫使等之其所不没有无这那此每各个说曰称现曾已仍率任");
+}
+
 } // namespace
 
 ReadingRules::ReadingRules(const PinyinIndex &index)
     : m_index(index)
     , m_polyphones(index)
+    , m_neighbours(index)
     , m_yu2(index.syllableId(QLatin1StringView("yu2")))
+    , m_li5(index.syllableId(QLatin1StringView("li5")))
 { }
 
-void ReadingRules::apply(WordSequence &words, char32_t after) const
+void ReadingRules::apply(WordSequence &words, Edges edges) const
 {
     applySurnames(words);
-    applyParticles(words, after);
+    applyParticles(words, edges.after);
     applyContext(words);
+    m_neighbours.apply(words, edges.before);
+}
+
+// A surname the dictionary does not know as a name with its given name
+// (覃振被释放, 朴正男、): the surname alone, then one or two characters that
+// make no word, then a word, a function character or the end of the run.
+// Only surnames that alone are hardly anything else: 曾, 单 or 查 alone are
+// mostly adverbs and verbs (曾获金奖). Not after another single character
+// either: there it is a given name itself (郑覃, 萧朴).
+bool ReadingRules::startsName(const WordSequence &words, size_t i) const
+{
+    const SegmentedWord &w = words[i];
+    if (w.chars.size() != 1 || !among(w.chars[0], U"覃朴缪仇翟"))
+        return false;
+    if (i > 0 && words[i - 1].chars.size() == 1)
+        return false;
+    size_t given = 0;
+    while (i + 1 + given < words.size() && given < 3) {
+        const SegmentedWord &g = words[i + 1 + given];
+        if (g.chars.size() != 1 || isFunctionChar(g.chars[0]) || !g.syllables[0])
+            break;
+        ++given;
+    }
+    return given == 1 || given == 2;
 }
 
 void ReadingRules::applySurnames(WordSequence &words) const
@@ -54,7 +91,7 @@ void ReadingRules::applySurnames(WordSequence &words) const
         // two characters that form no word with it.
         const bool beforeTitle =
             w.chars.size() == 1 && i + 1 < words.size() && isTitle(words[i + 1]);
-        if (afterXing || isName || beforeTitle)
+        if (afterXing || isName || beforeTitle || startsName(words, i))
             w.syllables[0] = surname;
     }
 }
@@ -70,6 +107,10 @@ void ReadingRules::applyParticles(WordSequence &words, char32_t after) const
         || after == u'?' || after == u'!' || after == U'；';
     if (closes && last.chars.size() == 1 && last.chars[0] == U'与')
         last.syllables[0] = m_yu2;
+    // 哩 closing a spoken clause is the particle (做哩！); after a figure it
+    // is a mile (20哩).
+    if (closes && words.size() >= 2 && last.chars.size() == 1 && last.chars[0] == U'哩')
+        last.syllables[0] = m_li5;
 }
 
 void ReadingRules::applyContext(WordSequence &words) const

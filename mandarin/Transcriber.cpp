@@ -27,7 +27,10 @@ ReadingSpans Transcriber::transcribe(QStringView text) const
         case RunKind::Han: {
             int units = 1;
             const char32_t after = run.end < text.size() ? codePointAt(text, run.end, &units) : 0;
-            transcribeHan(text, run.start, run.end, after, out);
+            // What the rules look at before the run is a digit or a sign: one
+            // UTF-16 unit is enough.
+            const char32_t before = run.start > 0 ? text[run.start - 1].unicode() : 0;
+            transcribeHan(text, run.start, run.end, {before, after}, out);
             break;
         }
         case RunKind::Reading:
@@ -120,8 +123,8 @@ bool simplifiedRun(const PinyinIndex &index, QStringView text, qsizetype start, 
 
 } // namespace
 
-void Transcriber::transcribeHan(QStringView text, qsizetype start, qsizetype end, char32_t after,
-                                ReadingSpans &out) const
+void Transcriber::transcribeHan(QStringView text, qsizetype start, qsizetype end,
+                                ReadingRules::Edges edges, ReadingSpans &out) const
 {
     const QStringView run = text.sliced(start, end - start);
     // A run with traditional characters is looked up in its simplified form;
@@ -133,7 +136,7 @@ void Transcriber::transcribeHan(QStringView text, qsizetype start, qsizetype end
     thread_local WordSequence words;
     words.clear();
     m_segmenter.segment(converted ? QStringView(simplified) : run, start, offsets, words);
-    m_rules.apply(words, after);
+    m_rules.apply(words, edges);
     m_sandhi.apply(words);
 
     for (const SegmentedWord &w : words) {

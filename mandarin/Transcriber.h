@@ -24,7 +24,7 @@ public:
     const PinyinIndex &index() const { return m_index; }
 
 private:
-    void transcribeHan(QStringView text, qsizetype start, qsizetype end, char32_t after,
+    void transcribeHan(QStringView text, qsizetype start, qsizetype end, ReadingRules::Edges edges,
                        ReadingSpans &out) const;
 
     const PinyinIndex &m_index;
