@@ -2,6 +2,8 @@
 
 #include "Hanzi.h"
 
+#include <array>
+
 namespace mandarin {
 
 namespace {
@@ -29,9 +31,10 @@ constexpr std::u32string_view kStates = U"魏蜀吴秦楚齐燕晋汉唐宋元�
 
 NeighbourRules::NeighbourRules(const PinyinIndex &index)
 {
-    static constexpr const char *names[Count] = {"long4",  "zai3",  "bian5", "lei3",   "xiang2",
-                                                 "cheng2", "dong4", "guo5",  "jiang4", "zha2",
-                                                 "gan3",   "sa3",   "bo2"};
+    static constexpr std::array names = {"long4",  "zai3",  "bian5", "lei3",   "xiang2",
+                                         "cheng2", "dong4", "guo5",  "jiang4", "zha2",
+                                         "gan3",   "sa3",   "bo2",   "xiang4", "xiu4"};
+    static_assert(names.size() == Count, "a syllable for every reading");
     for (int r = 0; r < Count; ++r)
         m_syllables[r] = index.syllableId(QLatin1StringView(names[r]));
 }
@@ -80,6 +83,13 @@ int NeighbourRules::readingOf(const Site &s)
         return alone && among(s.right, U"上在满入进些点到向遍落种盐粉") ? Sa3 : Count;
     case U'柏': // A foreign name: 柏培拉, 柏克; the tree and the surname bǎi.
         return s.k == 0 && among(s.right, U"拉培尔克斯特德纳诺罗利莱") ? Bo2 : Count;
+    case U'相': // The minister of a state: 秦相范雎, 国相 (written as one or apart).
+        return ((alone && s.leftAlone && among(s.left, kStates)) || (alone && s.left == U'国')
+                || (s.n == 2 && s.k == 1 && s.left == U'国'))
+            ? Xiang4
+            : Count;
+    case U'臭': // 无色无臭, 无声无臭: without a smell, not without a stench.
+        return s.left == U'无' && s.right != U'氧' ? Xiu4 : Count;
     default:
         return Count;
     }

@@ -12,7 +12,8 @@ namespace mandarin {
 // before what the Dong people sing and build, 过 the particle after a verb
 // of doing (去过, 效力过), 将 jiàng after a state (魏将), 炸 zhá before what
 // is fried, 杆 gǎn of a stick held (笔杆, 驾驶杆), 撒 sǎ when scattered
-// onto something (撒上) and 柏 bó beginning a foreign name (柏培拉).
+// onto something (撒上), 柏 bó beginning a foreign name (柏培拉), 相 xiàng
+// a state's minister (秦相, 国相) and 臭 xiù a smell in 无臭.
 class NeighbourRules
 {
 public:
@@ -49,6 +50,8 @@ private:
         Gan3,
         Sa3,
         Bo2,
+        Xiang4,
+        Xiu4,
         Count
     };
     static int readingOf(const Site &s);

@@ -148,6 +148,17 @@ void TestTranscriber::readings_data()
         // 柏 beginning a foreign name bó; the tree bǎi.
         {"polyphone", "他从柏克莱回来。", "柏", "bo2"},
         {"polyphone", "山上种满了柏树。", "柏树", "bai3 shu4"},
+        // 相 after a state is its minister; elsewhere 相 "each other".
+        {"polyphone", "齐相管仲治国有方。", "相", "xiang4"},
+        {"polyphone", "他被任命为国相。", "国相", "guo2 xiang4"},
+        {"polyphone", "两国相互支持。", "相互", "xiang1 hu4"},
+        // 臭 a smell after 无, a stench elsewhere.
+        {"polyphone", "这种气体无色无臭。", "臭", "xiu4"},
+        {"polyphone", "垃圾发出阵阵臭味。", "臭味", "chou4 wei4"},
+        {"polyphone", "馆中所藏古画很多。", "藏", "cang2"},
+        {"polyphone", "他说这件事与他无关，想撇清关系。", "撇清", "pie1 qing1"},
+        {"polyphone", "蛇褪去了旧皮。", "褪去", "tun4 qu4"},
+        {"polyphone", "衣服已经褪色了。", "褪色", "tui4 se4"},
         // Words the dictionary also says with the full tone.
         {"polyphone", "船停在码头。", "码头", "ma3 tou2"},
         {"polyphone", "大家都很佩服他。", "佩服", "pei4 fu2"},
@@ -221,6 +232,7 @@ void TestTranscriber::readings_data()
         {"name", "番禺在广州。", "番禺", "pan1 yu2"},
         {"name", "丽水很美。", "丽水", "li2 shui3"},
         {"name", "长沙很热。", "长沙", "chang2 sha1"},
+        {"name", "夹江县在四川。", "夹江", "jia1 jiang1"},
         {"name", "重庆是一座山城。", "重庆", "chong2 qing4"},
         {"classical", "学而时习之，不亦说乎？", "说", "yue4"},
         {"classical", "他说话很快。", "说", "shuo1"},
