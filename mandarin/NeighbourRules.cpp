@@ -27,6 +27,9 @@ constexpr std::u32string_view kVerbsOfDoing =
 // 秦将白起. Not 韩 or 赵, the surnames of most people who "will" (韩将出席).
 constexpr std::u32string_view kStates = U"魏蜀吴秦楚齐燕晋汉唐宋元隋辽金";
 
+// The characters readingOf has a rule for.
+constexpr std::u32string_view kRuled = U"弄载边累降盛侗过将炸杆撒柏相臭";
+
 } // namespace
 
 NeighbourRules::NeighbourRules(const PinyinIndex &index)
@@ -102,6 +105,9 @@ void NeighbourRules::apply(WordSequence &words, char32_t before) const
         const qsizetype n = w.chars.size();
         const SegmentedWord *next = i + 1 < words.size() ? &words[i + 1] : nullptr;
         for (qsizetype k = 0; k < n; ++k) {
+            // Most characters have no rule: they cost no look at their neighbours.
+            if (!among(w.chars[k], kRuled))
+                continue;
             Site s {w.chars[k], k, n, 0, 0, w.chars[0], false};
             if (k > 0) {
                 s.left = w.chars[k - 1];
