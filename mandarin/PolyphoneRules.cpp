@@ -87,7 +87,7 @@ void PolyphoneRules::wei(Context &c) const
         c.word.syllables[0] = m_wei2;
 }
 
-// 藏 alone is Tibet (驻藏, 藏军) unless something is hidden.
+// 藏 alone is Tibet (驻藏, 藏军) unless something is hidden or kept (所藏).
 void PolyphoneRules::zang(Context &c) const
 {
     if (!isSingle(c.word, U'藏'))
@@ -95,7 +95,7 @@ void PolyphoneRules::zang(Context &c) const
     const char32_t before = c.prev ? c.prev->chars.back() : 0;
     const char32_t after = c.next ? c.next->chars.front() : 0;
     const bool hidden =
-        among(after, U"在着起于了到进入匿有身") || among(before, U"躲收隐珍埋储暗窝私偷");
+        among(after, U"在着起于了到进入匿有身") || among(before, U"躲收隐珍埋储暗窝私偷所");
     c.word.syllables[0] = hidden ? m_cang2 : m_zang4;
 }
 

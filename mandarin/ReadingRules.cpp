@@ -48,16 +48,21 @@ void ReadingRules::apply(WordSequence &words, Edges edges) const
 // A surname the dictionary does not know as a name with its given name
 // (覃振被释放, 朴正男、): the surname alone, then one or two characters that
 // make no word, then a word, a function character or the end of the run.
-// Only surnames that alone are hardly anything else: 曾, 单 or 查 alone are
-// mostly adverbs and verbs (曾获金奖). Not after another single character
-// either: there it is a given name itself (郑覃, 萧朴).
+// A given name of two characters the dictionary joins into a word is taken
+// whole (朴在京成功, 缪表明反对, 覃明说了). Only surnames that alone are
+// hardly anything else: 曾, 单 or 查 alone are mostly adverbs and verbs
+// (曾获金奖). Not after another single character either, unless a little
+// word (仅朴在京): there it is a given name itself (郑覃, 萧朴).
 bool ReadingRules::startsName(const WordSequence &words, size_t i) const
 {
     const SegmentedWord &w = words[i];
     if (w.chars.size() != 1 || !among(w.chars[0], U"覃朴缪仇翟"))
         return false;
-    if (i > 0 && words[i - 1].chars.size() == 1)
+    if (i > 0 && words[i - 1].chars.size() == 1 && !isFunctionChar(words[i - 1].chars[0])
+        && !among(words[i - 1].chars[0], U"仅只唯令请派"))
         return false;
+    if (i + 1 < words.size() && words[i + 1].chars.size() == 2)
+        return true;
     size_t given = 0;
     while (i + 1 + given < words.size() && given < 3) {
         const SegmentedWord &g = words[i + 1 + given];
