@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <opencc.h>
 
@@ -172,6 +173,17 @@ bool IndexCompiler::loadJieba(const QString &path)
 
 bool IndexCompiler::loadTables(const QString &folder)
 {
+    // Each table gives a key once: of two readings for it, only the last would count, and
+    // whoever edits the first would see no change.
+    QSet<QString> seen; // the table's letter and the key
+    auto firstTime = [&](QChar table, const QString &key) {
+        if (seen.contains(table + key)) {
+            m_error = QStringLiteral("%1 is given a second time").arg(key);
+            return false;
+        }
+        seen.insert(table + key);
+        return true;
+    };
     // 字 TAB reading [TAB !]: our default reading of a character; "!" where
     // standard Mandarin has no other, so that it replaces the dictionary's.
     bool ok =
@@ -182,6 +194,8 @@ bool IndexCompiler::loadTables(const QString &folder)
                 m_error = QStringLiteral("expected: character TAB reading");
                 return false;
             }
+            if (!firstTime(u'c', f[0]))
+                return false;
             m_charReadings.insert(cps[0], f[1]);
             if (f.value(2) == QLatin1String("!"))
                 m_onlyReading.insert(cps[0]);
@@ -197,6 +211,8 @@ bool IndexCompiler::loadTables(const QString &folder)
                    m_error = QStringLiteral("expected: word TAB reading, one syllable a character");
                    return false;
                }
+               if (!firstTime(u'w', f[0]))
+                   return false;
                Word &word = m_words[f[0]];
                word.tableReading = f[1];
                // Our reading is the whole word's: jieba tags some common words
@@ -222,6 +238,8 @@ bool IndexCompiler::loadTables(const QString &folder)
                  m_error = QStringLiteral("expected: character TAB reading");
                  return false;
              }
+             if (!firstTime(u's', f[0]))
+                 return false;
              m_surnames.append({cps[0], f[1]});
              return true;
          });
