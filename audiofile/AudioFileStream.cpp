@@ -191,7 +191,7 @@ bool AudioFileStream::open(const QString &fileName, AudioFormat otherwise)
 {
     discard();
     d->fileName = fileName;
-    d->format = audioFormatForFileName(fileName).value_or(otherwise);
+    d->format = audioFormatForFileName(fileName, otherwise);
     d->written = 0;
     d->flushedTo = 0;
     d->error = {};

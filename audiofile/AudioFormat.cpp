@@ -67,7 +67,7 @@ QString audioFormatName(AudioFormat format)
     return {};
 }
 
-std::optional<AudioFormat> audioFormatForFileName(const QString &fileName)
+AudioFormat audioFormatForFileName(const QString &fileName, AudioFormat otherwise)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     for (AudioFormat format : knownAudioFormats()) {
@@ -77,7 +77,7 @@ std::optional<AudioFormat> audioFormatForFileName(const QString &fileName)
     // Ogg Vorbis files are also met as .oga.
     if (suffix == u"oga")
         return AudioFormat::OggVorbis;
-    return std::nullopt;
+    return otherwise;
 }
 
 int audioFileSampleRate(AudioFormat format, int engineRate)

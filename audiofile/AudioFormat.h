@@ -3,8 +3,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 namespace audiofile {
 
 // The file formats a rendering can be saved in. WAV is the default and always there; the
@@ -27,8 +25,9 @@ bool canWrite(AudioFormat format);
 QString audioFormatExtension(AudioFormat format);
 // The name used in messages and dialog filters: "WAV", "MP3", ...
 QString audioFormatName(AudioFormat format);
-// The format a file name's extension asks for (case-insensitive), or nothing.
-std::optional<AudioFormat> audioFormatForFileName(const QString &fileName);
+// The format a file name's extension asks for (case-insensitive); `otherwise` (the save
+// dialog's filter) for a name without a known extension.
+AudioFormat audioFormatForFileName(const QString &fileName, AudioFormat otherwise);
 
 // The rate a file of the format is written at for samples made at engineRate: the engine's
 // own rate, except where the format allows only some rates (Opus: 8, 12, 16, 24, 48 kHz),

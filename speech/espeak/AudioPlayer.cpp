@@ -162,15 +162,15 @@ SpeechError AudioPlayer::start(bool suspended)
         ErrorReason::Playback,
         QStringLiteral("无法打开音频输出设备“%1”。").arg(m_outputDescription)};
 
-    const pa_sample_spec spec {PA_SAMPLE_S16LE, uint32_t(m_sampleRate), 1};
-    m_stream = pa_stream_new(m_context, "朗读", &spec, nullptr);
+    const pa_sample_spec samples {PA_SAMPLE_S16LE, uint32_t(m_sampleRate), 1};
+    m_stream = pa_stream_new(m_context, "朗读", &samples, nullptr);
     if (!m_stream)
         return cannotOpen;
     pa_stream_set_state_callback(m_stream, &AudioPlayer::streamStateChanged, this);
     pa_stream_set_underflow_callback(m_stream, &AudioPlayer::underflow, this);
     pa_buffer_attr attr {};
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(kServerBufferUsec, &spec));
+    attr.tlength = uint32_t(pa_usec_to_bytes(kServerBufferUsec, &samples));
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);

@@ -1,22 +1,14 @@
 // libFuzzer target: reading any bytes as a text file, splitting its lines
 // and writing the text back. Aborts on the first broken promise.
+#include "FuzzCheck.h"
 #include "LineSplitter.h"
 #include "TextCodec.h"
 
 #include <QStringDecoder>
 
-#include <cstdio>
-#include <cstdlib>
+using fuzz::check;
 
 namespace {
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
 
 void checkLines(QStringView text)
 {

@@ -2,6 +2,7 @@
 // voice is given for it. A word event maps back through these spans into the
 // user's text, so a span out of place would select the wrong words or read
 // past the text's end. Aborts on the first broken promise.
+#include "FuzzCheck.h"
 #include "PinyinIndex.h"
 #include "SpeakableText.h"
 #include "Transcriber.h"
@@ -9,15 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+using fuzz::check;
 
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 const mandarin::PinyinIndex &index()
 {

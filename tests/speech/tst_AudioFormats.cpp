@@ -216,7 +216,7 @@ void tst_AudioFormats::formatByExtension()
     QFETCH(QString, name);
     QFETCH(AudioFormat, otherwise);
     QFETCH(AudioFormat, expected);
-    QCOMPARE(audiofile::audioFormatForFileName(name).value_or(otherwise), expected);
+    QCOMPARE(audiofile::audioFormatForFileName(name, otherwise), expected);
 }
 
 void tst_AudioFormats::resamplerKeepsToneAndLength()

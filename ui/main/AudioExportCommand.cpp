@@ -51,7 +51,7 @@ void run(MainWindow &window)
     // The messages name the format written, so that an MP3 is not called a WAV; for a WAV
     // they read as they always did.
     const QString formatName =
-        audiofile::audioFormatName(audiofile::audioFormatForFileName(fileName).value_or(chosen));
+        audiofile::audioFormatName(audiofile::audioFormatForFileName(fileName, chosen));
 
     ReadingController &voice = window.reading();
     AudioExportProgress progress(&window, formatName);
