@@ -139,7 +139,7 @@ void tst_WindowStorm::randomPresses()
         f.platform.log.clear();
         QSignalSpy states(&w.reading(), &ReadingController::stateChanged);
         QTest::mouseClick(w.readButton, Qt::LeftButton);
-        QVERIFY2(f.platform.log.filter(u"speak("_qs).endsWith(u"speak(1):"_qs + w.textArea->text()),
+        QVERIFY2(f.platform.log.filter(u"say:"_qs).endsWith(u"say:"_qs + w.textArea->text()),
                  qPrintable(where + u": "_qs + f.platform.log.join(u" | ")));
         QVERIFY2(!f.voice().paused(), qPrintable(where));
         QTRY_VERIFY2(!states.isEmpty() && w.reading().state() == ReadingState::Idle,

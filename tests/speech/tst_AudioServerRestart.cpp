@@ -155,7 +155,7 @@ void tst_AudioServerRestart::firstReadAfterTheServerReturnsIsHeard()
     EspeakVoice voice;
     voice.setRate(5);
     SpeechRecorder recorder(voice);
-    QVERIFY2(voice.speak(kText.repeated(10), SpeakFlag::Async), qPrintable(voice.errorString()));
+    QVERIFY2(voice.enqueue(kText.repeated(10)), qPrintable(voice.errorString()));
     QTRY_VERIFY(!recorder.words.isEmpty());
 
     // The server dies mid-reading: the reading ends with a message, not silently or hung.
@@ -165,7 +165,7 @@ void tst_AudioServerRestart::firstReadAfterTheServerReturnsIsHeard()
     QTRY_VERIFY(!voice.isSpeaking());
     QCOMPARE(recorder.count(u"end"_qs), 1);
     // With no server a read fails at once, with a reason.
-    QVERIFY(!voice.speak(kText, SpeakFlag::Async));
+    QVERIFY(!voice.enqueue(kText));
     QCOMPARE(voice.errorReason(), ErrorReason::Playback);
     QVERIFY(!voice.isSpeaking());
 
@@ -175,7 +175,7 @@ void tst_AudioServerRestart::firstReadAfterTheServerReturnsIsHeard()
     clock.start();
     StreamRecording recording(u"test.monitor"_qs, clock);
     QVERIFY(recording.parec.waitForStarted(5000));
-    QVERIFY2(voice.speak(kText, SpeakFlag::Async), qPrintable(voice.errorString()));
+    QVERIFY2(voice.enqueue(kText), qPrintable(voice.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(peak(recording) > 300, 10000);
     QVERIFY(voice.waitUntilDone(-1));
     QCOMPARE(voice.errorReason(), ErrorReason::None);
@@ -197,7 +197,7 @@ void tst_AudioServerRestart::followsTheDefaultOutput()
         clock.start();
         StreamRecording chosen(sink + u".monitor"_qs, clock);
         QVERIFY(chosen.parec.waitForStarted(5000));
-        QVERIFY2(voice.speak(kText, SpeakFlag::Async), qPrintable(voice.errorString()));
+        QVERIFY2(voice.enqueue(kText), qPrintable(voice.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(peak(chosen) > 300, 10000);
         QVERIFY(voice.waitUntilDone(-1));
     }
@@ -207,7 +207,7 @@ void tst_AudioServerRestart::aHungServerEndsTheReadingWithAnError()
 {
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
-    QVERIFY2(voice.speak(kText.repeated(10), SpeakFlag::Async),
+    QVERIFY2(voice.enqueue(kText.repeated(10)),
              qPrintable(voice.errorString() + u"; "_qs + m_server->state()));
     QTRY_VERIFY(!recorder.words.isEmpty());
     m_server->freeze(true);
