@@ -12,8 +12,13 @@ namespace speech {
 
 namespace {
 
-// A device whose played position stands still this long while it holds audio has failed.
-constexpr qint64 kStallMs = 3000;
+// A server that leaves a request unanswered this long hangs: the reading ends with a message
+// rather than stand silent. (One that answers only after this long is no use to a listener.)
+constexpr qint64 kServerAnswerMs = 5000;
+// A device whose played position stands still this long while it holds audio, though its server
+// answers, has stopped for good. Shorter stops (a suspended output, a server busy for a while)
+// are waited out, and the reading goes on where it was.
+constexpr qint64 kStallMs = 30000;
 // Bounds of one sleep while the device plays: the played position moves in uneven steps, so a
 // wake-up a little early finds it short and sleeps again, never in a busy loop; and a stalled
 // device is still looked at now and then.
@@ -128,11 +133,12 @@ SpeechError EspeakVoice::beginNext()
         request.text, request.voice, EspeakEngine::wordsPerMinute(m_rate),
         m_volume,     request.file,  EspeakEngine::instance().englishVoice()};
     if (!request.file) {
+        // The output opens while synthesis starts: neither waits on the other.
         auto player = std::make_unique<AudioPlayer>(EspeakEngine::instance().sampleRate());
+        player->onStateChanged(this, [this] { pump(); });
         const SpeechError error = player->start(m_paused);
         if (error.isError())
             return error;
-        player->onStateChanged(this, [this] { pump(); });
         m_player = std::move(player);
     }
     m_current = std::move(request);
@@ -285,6 +291,16 @@ void EspeakVoice::pumpDevice()
     const int stream = m_current->stream;
     if (!m_player)
         return;
+    if (const SpeechError error = m_player->error(); error.isError())
+        return endWithError(error);
+    if (!m_player->isReady()) {
+        // Woken when it is, or to give up on a server that does not answer.
+        const qint64 waited = m_player->msSinceStart();
+        if (waited >= kServerAnswerMs)
+            return endWithError({ErrorReason::Playback, tr("音频输出设备没有响应，无法朗读。")});
+        m_wakeTimer.start(int(kServerAnswerMs - waited));
+        return;
+    }
     const qint64 played = m_player->playedSamples();
     raiseWords(m_marks, played);
     if (!m_current || m_current->stream != stream)
@@ -316,6 +332,8 @@ void EspeakVoice::pumpDevice()
         return endWithError(synthError);
 
     const bool holdsAudio = played < m_player->writtenSamples();
+    if (m_player->msServerSilent() >= kServerAnswerMs)
+        return endWithError({ErrorReason::Playback, tr("音频输出设备没有响应，朗读已中止。")});
     if (m_paused || played != m_lastPlayed || !holdsAudio)
         m_sincePlayedMoved.start();
     else if (m_sincePlayedMoved.hasExpired(kStallMs))

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void voiceLists();
     void setVoiceId();
     void failedSpeakIsReported();
+    void failureMidTextIsToldOnceSettled();
 };
 
 void tst_ReadingController::commands_data()
@@ -233,6 +234,25 @@ void tst_ReadingController::failedSpeakIsReported()
     QCOMPARE(errors.count(), 1);
     QCOMPARE(voice.lastError().reason, ErrorReason::Playback);
     QCOMPARE(voice.lastError().message, u"no audio output"_qs);
+}
+
+void tst_ReadingController::failureMidTextIsToldOnceSettled()
+{
+    FakeVoiceFactory platform;
+    ReadingController reading;
+    fake::FakeVoice &voice = *platform.voices.first();
+    QList<ReadingState> statesWhenTold;
+    connect(&reading, &ReadingController::errorOccurred, this,
+            [&] { statesWhenTold << reading.state(); });
+    reading.read(u"你好"_qs);
+    voice.emitStart();
+    QCOMPARE(reading.state(), ReadingState::Reading);
+
+    voice.emitError({ErrorReason::Playback, u"音频输出设备出错，朗读已中止。"_qs});
+    // The window's message finds the reading over: its buttons say so beneath it.
+    QCOMPARE(statesWhenTold, QList {ReadingState::Idle});
+    QCOMPARE(reading.lastError().reason, ErrorReason::Playback);
+    QCOMPARE(voice.state(), State::Error);
 }
 
 QTEST_MAIN(tst_ReadingController)
