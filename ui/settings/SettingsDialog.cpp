@@ -4,7 +4,6 @@
 #include "ProgramStrings.h"
 #include "SettingsControls.h"
 #include "Skin.h"
-#include "StandardDialog.h"
 #include "TabHeader.h"
 #include "TestVoice.h"
 #include "Twips.h"
@@ -45,16 +44,11 @@ void SettingsDialog::buildControls()
 {
     delete voicePage;
     delete fontPage;
-    delete fontDialog;
     delete fontTab;
     delete voiceTab;
 
-    fontDialog = new ui::StandardDialog(this);
-    fontDialog->fontName = ui::kSongFace;
-    fontDialog->fontSize = 14;
-
     voicePage = new VoicePage(m_mainVoice, *m_testVoice, this);
-    fontPage = new FontPage(*fontDialog, m_mainText, this);
+    fontPage = new FontPage(m_mainText, this);
     fontTab = new TabHeader(this);
     fontTabLabel = makeLabelBox(QStringLiteral("字 体"), fontTab);
     voiceTab = new TabHeader(this);

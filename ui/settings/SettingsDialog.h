@@ -6,7 +6,6 @@ class ReadingController;
 class QLineEdit;
 
 namespace ui {
-class StandardDialog;
 class TextArea;
 class Skin;
 } // namespace ui
@@ -40,7 +39,6 @@ public:
     settings::VoicePage *voicePage = nullptr; // the voice page
     settings::FontPage *fontPage = nullptr; // the display-font page
     ui::Skin *skin = nullptr;
-    ui::StandardDialog *fontDialog = nullptr;
     settings::TabHeader *fontTab = nullptr; // the font page's header
     QLineEdit *fontTabLabel = nullptr; // 字 体
     settings::TabHeader *voiceTab = nullptr; // the voice page's header
