@@ -1,3 +1,4 @@
+#include "AnchoredLayout.h"
 #include "Application.h"
 #include "EspeakBackend.h"
 #include "FakeDialogs.h"
@@ -5,7 +6,6 @@
 #include "ReadingController.h"
 #include "TestSupport.h"
 #include "TextArea.h"
-#include "Twips.h"
 #include "WindowControls.h"
 
 #include <QGuiApplication>
@@ -45,7 +45,8 @@ void tst_WaylandWindow::windowAppearsAndReads()
     QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     QCOMPARE(window.windowTitle(), u"<< 岚竹听书2.0>>"_qs);
     QCOMPARE(window.size(),
-             QSize(ui::twipsToPixels(13230, &window), ui::twipsToPixels(8760, &window)));
+             QSize(ui::AnchoredLayout::toPixels(13230, &window),
+                   ui::AnchoredLayout::toPixels(8760, &window)));
 
     controls(window).textArea->setText(
         u"学而时习之，不亦说乎？有朋自远方来，不亦乐乎？人不知而不愠，不亦君子乎？"_qs);

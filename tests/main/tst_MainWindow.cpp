@@ -1,8 +1,8 @@
+#include "AnchoredLayout.h"
 #include "MainWindowFixture.h"
 #include "ReadingController.h"
 #include "Skin.h"
 #include "TextArea.h"
-#include "Twips.h"
 #include "WindowControls.h"
 
 #include <QGroupBox>
@@ -134,7 +134,8 @@ void tst_MainWindow::window()
     QCOMPARE(w.windowTitle(), u"<< 岚竹听书2.0>>"_qs);
     // Opens at its designed size (the test screen has room for it), and can be
     // made smaller or larger, up to maximised.
-    const QSize client(ui::twipsToPixels(13230, &w), ui::twipsToPixels(8760, &w));
+    const QSize client(ui::AnchoredLayout::toPixels(13230, &w),
+                       ui::AnchoredLayout::toPixels(8760, &w));
     QCOMPARE(w.size(), client);
     QVERIFY(w.minimumWidth() < client.width() && w.minimumHeight() < client.height());
     QCOMPARE(w.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ReaderCommands.h"
 #include "ReadingController.h"
 #include "TestSupport.h"
 #include "TextArea.h"
@@ -82,6 +83,10 @@ void tst_ReadingState::stateTable()
     QTEST(controls(w).stopButton->isEnabled(), "speechButtons");
     QTEST(controls(w).pauseButton->isEnabled(), "speechButtons");
     QTEST(controls(w).pauseButton->text(), "caption");
+    // The buttons show their commands' actions, which every other front end sees.
+    QTEST(w.commands().action(ReaderCommands::Stop)->isEnabled(), "speechButtons");
+    QTEST(w.commands().action(ReaderCommands::PauseResume)->isEnabled(), "speechButtons");
+    QTEST(w.commands().action(ReaderCommands::PauseResume)->text(), "caption");
 }
 
 void tst_ReadingState::wordHighlights_data()

@@ -1,6 +1,6 @@
+#include "AnchoredLayout.h"
 #include "MainWindowFixture.h"
 #include "TextArea.h"
-#include "Twips.h"
 #include "WindowControls.h"
 
 #include <QGroupBox>
@@ -71,7 +71,8 @@ void tst_WindowSize::opensFittingTheScreen()
                        .arg(w.frameGeometry().y())
                        .arg(available.width())
                        .arg(available.height())));
-    const QSize designed(ui::twipsToPixels(13230, &w), ui::twipsToPixels(8760, &w));
+    const QSize designed(ui::AnchoredLayout::toPixels(13230, &w),
+                         ui::AnchoredLayout::toPixels(8760, &w));
     if (available.width() >= designed.width() + 8 && available.height() >= designed.height() + 40)
         QCOMPARE(w.size(), designed);
     else
@@ -144,7 +145,8 @@ void tst_WindowSize::maximisedTextTakesTheRoom()
     const QSize grown = w.size() - before;
 
     QVERIFY(inWindow(controls(w).textArea).width() > textArea.width());
-    if (before != QSize(ui::twipsToPixels(13230, &w), ui::twipsToPixels(8760, &w))) {
+    if (before
+        != QSize(ui::AnchoredLayout::toPixels(13230, &w), ui::AnchoredLayout::toPixels(8760, &w))) {
         // A window smaller than its design shows the design scaled down, and
         // maximised a little less so: the places scale, nothing to compare.
         QVERIFY(w.rect().contains(inWindow(controls(w).exportAudioButton)));

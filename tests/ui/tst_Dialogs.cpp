@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -97,9 +98,8 @@ void tst_Dialogs::realAudioSaveDialog()
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        // Qt's dialog lists its folder in the background and may take the
-        // name only once it has: the answer is given again until it closes,
-        // and a dialog that never takes it is refused.
+        // The answer is given again until the dialog closes; one that never
+        // takes it is refused.
         if (++answers > 100) {
             stayed = true;
             dialog->reject();
@@ -110,8 +110,13 @@ void tst_Dialogs::realAudioSaveDialog()
             dialog->reject();
             return;
         }
+        // Typed into the name box, as a user types it (selectFile leaves a
+        // box that has the focus alone).
+        auto *nameBox = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+        if (!nameBox)
+            return;
         dialog->selectNameFilter(filter);
-        dialog->selectFile(path);
+        nameBox->setText(name);
         static_cast<QDialog *>(dialog)->accept(); // as the Save button does
     });
     poll.start(10);

@@ -1,9 +1,9 @@
 #include "FontPage.h"
 
+#include "AnchoredLayout.h"
 #include "SettingsControls.h"
 #include "Skin.h"
 #include "TextArea.h"
-#include "Twips.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,12 +23,19 @@ FontPage::FontPage(ui::TextArea &mainText, QWidget *parent)
     for (QPushButton *button : {applyButton, chooseFontButton})
         button->setAutoDefault(false);
 
-    ui::layOutTwips({
+    auto *layout = new ui::AnchoredLayout(this, QSize(5175, 2835));
+    layout->addControls({
         {applyButton, {540, 1140, 1215, 435}},
         {previewFrame, {2580, 240, 2355, 2355}},
-        {preview, {180, 300, 1995, 1875}},
         {chooseFontButton, {540, 540, 1215, 435}},
     });
+    auto *previewLayout = new ui::AnchoredLayout(previewFrame, QSize(2355, 2355));
+    previewLayout->addControls({{preview, {180, 300, 1995, 1875}}});
+    // At the design's size from the start, as the dialog places the page.
+    resize(layout->designSize());
+    previewFrame->resize(previewLayout->designSize());
+    layout->activate();
+    previewLayout->activate();
 
     connect(chooseFontButton, &QPushButton::clicked, this, &FontPage::chooseFont);
     connect(applyButton, &QPushButton::clicked, this, &FontPage::applyFont);
