@@ -83,8 +83,8 @@ int main(int argc, char **argv)
     QElapsedTimer told;
     told.start();
     // Told by errorOccurred, or by say() itself when it waited for the server to answer.
-    const double before = longestStallMs([&] { failed = !voice.say(kText); },
-                                         [&] { return failed; }, 20000);
+    const double before =
+        longestStallMs([&] { failed = !voice.say(kText); }, [&] { return failed; }, 20000);
     const double toldAfter = double(told.elapsed());
     const bool toldBefore = failed;
     server.freeze(false);
