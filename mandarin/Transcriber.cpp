@@ -13,7 +13,17 @@ Transcriber::Transcriber(const PinyinIndex &index)
     , m_segmenter(index)
     , m_rules(index)
     , m_sandhi(index)
+    , m_thirdTones(index)
+    , m_er2(index.syllableId(QLatin1StringView("er2")))
+    , m_r5(index.syllableId(QLatin1StringView("r5")))
 { }
+
+ReadingSpans Transcriber::spoken(QStringView text) const
+{
+    ReadingSpans spans = transcribe(text);
+    m_thirdTones.apply(text, spans);
+    return spans;
+}
 
 ReadingSpans Transcriber::transcribe(QStringView text) const
 {
@@ -123,6 +133,21 @@ bool simplifiedRun(const PinyinIndex &index, QStringView text, qsizetype start, 
 
 } // namespace
 
+// A word the segmenter joined onto an erhua word (去哪儿, 在这儿) keeps the r of that word:
+// the longer word of the dictionary reads its 儿 as a syllable of its own.
+void Transcriber::keepErhua(WordSequence &words) const
+{
+    for (SegmentedWord &w : words) {
+        const qsizetype n = w.chars.size();
+        if (n < 3 || w.chars[n - 1] != U'儿' || w.syllables[n - 1] != m_er2)
+            continue;
+        const char32_t tail[] = {w.chars[n - 2], w.chars[n - 1]};
+        const PinyinIndex::Entry e = m_index.find(QStringView(QString::fromUcs4(tail, 2)));
+        if (e.isWord() && m_index.readingOf(e)[1] == m_r5)
+            w.syllables[n - 1] = m_r5;
+    }
+}
+
 void Transcriber::transcribeHan(QStringView text, qsizetype start, qsizetype end,
                                 ReadingRules::Edges edges, ReadingSpans &out) const
 {
@@ -138,6 +163,7 @@ void Transcriber::transcribeHan(QStringView text, qsizetype start, qsizetype end
     m_segmenter.segment(converted ? QStringView(simplified) : run, start, offsets, words);
     m_rules.apply(words, edges);
     m_sandhi.apply(words);
+    keepErhua(words);
 
     for (const SegmentedWord &w : words) {
         QString pinyin;

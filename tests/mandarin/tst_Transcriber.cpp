@@ -17,6 +17,8 @@ private slots:
 
     void readings_data();
     void readings();
+    void thirdTonesAsSaidInARow_data();
+    void thirdTonesAsSaidInARow();
     void latinAndReadingRunsKeepTheirReading_data();
     void latinAndReadingRunsKeepTheirReading();
     void badInputGivesOrderedSpansInRange_data();
@@ -277,6 +279,41 @@ void TestTranscriber::readings()
              expected);
 }
 
+void TestTranscriber::thirdTonesAsSaidInARow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // every syllable of the text, as said
+    const struct
+    {
+        const char *kind, *text, *expected;
+    } rows[] = {
+        {"a word", "你好。", "ni2 hao3"},
+        {"a word of a word and one", "展览馆", "zhan2 lan2 guan3"},
+        {"a word of one and a word", "小老虎", "xiao3 lao2 hu3"},
+        {"one syllable leans on the word after it", "我想买水果。", "wo2 xiang2 mai3 shui2 guo3"},
+        {"and at the end on the one before", "老板好。", "lao2 ban2 hao3"},
+        {"two single syllables are a foot", "请你给我打水。", "qing2 ni3 gei2 wo3 da2 shui3"},
+        {"between two longer words it stays", "雨伞很好。", "yu2 san3 hen2 hao3"},
+        {"a number among the words", "他有5本书。", "ta1 you3 wu2 ben3 shu1"},
+        {"a comma ends the run", "水果，好吃。", "shui2 guo3 hao3 chi1"},
+        {"a light tone ends it too", "姐姐走了。", "jie3 jie5 zou3 le5"},
+        {"no third tone", "我们去银行。", "wo3 men5 qu4 yin2 hang2"},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s: %s", r.kind, r.text)
+            << QString::fromUtf8(r.text) << QString::fromUtf8(r.expected);
+}
+
+// What the voice is given: a third tone before another third is said as a second, by how
+// the syllables group into words and the words into prosodic words, not all along the run.
+void TestTranscriber::thirdTonesAsSaidInARow()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const mandarin::Transcriber transcriber(frontend::index());
+    QCOMPARE(frontend::readingOf(transcriber.spoken(text), text, 0, text.size()), expected);
+}
+
 void TestTranscriber::latinAndReadingRunsKeepTheirReading_data()
 {
     QTest::addColumn<QString>("text");
@@ -344,6 +381,11 @@ void TestTranscriber::badInputGivesOrderedSpansInRange()
         }
         previousEnd = span.end;
     }
+    // Saying the tones in a row changes tones, never the spans.
+    const mandarin::ReadingSpans spoken = transcriber.spoken(text);
+    QCOMPARE(spoken.size(), spans.size());
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        QCOMPARE(spoken[i].pinyin.size(), spans[i].pinyin.size());
 }
 
 // With no index (a broken installation) every hanzi is its own span and is
