@@ -259,6 +259,20 @@ void TestTranscriber::readings_data()
         {"number", "第12章", "12", "shi2 er4"},
         {"number", "3/4的人", "3/4", "si4 fen1 zhi1 san1"},
         {"latin", "请按yin2hang2读。", "yin2hang2", "yin2 hang2"},
+        // The light tone the dictionary ties with a full one.
+        {"light tone", "种子发芽了。", "种子", "zhong3 zi5"},
+        {"light tone", "他的儿子来了。", "儿子", "er2 zi5"},
+        {"light tone", "奶奶很好。", "奶奶", "nai3 nai5"},
+        {"light tone", "鼻子很高。", "鼻子", "bi2 zi5"},
+        {"light tone", "电子邮件", "电子", "dian4 zi3"},
+        // A longer word the dictionary ties is read as its parts read.
+        {"parts", "我非常高兴。", "非常高兴", "fei1 chang2 gao1 xing4"},
+        {"parts", "她很漂亮。", "很漂亮", "hen3 piao4 liang4"},
+        {"parts", "这一切都好。", "这一切", "zhe4 yi2 qie4"},
+        {"parts", "日本首相访华。", "日本首相", "ri4 ben3 shou3 xiang4"},
+        {"parts", "大功率电机", "大功率", "da4 gong1 lv4"},
+        {"parts", "提高工作效率。", "提高工作效率", "ti2 gao1 gong1 zuo4 xiao4 lv4"},
+        {"parts", "钉子户", "钉子户", "ding1 zi5 hu4"},
     };
     for (const auto &r : rows) {
         QTest::addRow("%s: %s", r.kind, r.text)

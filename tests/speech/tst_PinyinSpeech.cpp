@@ -155,6 +155,8 @@ void tst_PinyinSpeech::tonesAreSaidAsSettled_data()
         {"third tones by word", "展览馆。", "223", "000"},
         {"third tones by word", "小老虎。", "323", "000"},
         {"a light tone after a third", "姐姐来了。", "3525", "0000"},
+        // Said as a full third tone, 子 would make 种 a second.
+        {"a light tone after a third", "种子发芽了。", "35125", "00000"},
         {"erhua, one syllable", "那儿有人。", "432", "100"},
         {"erhua, one syllable", "我们去哪儿玩儿？", "35432", "00011"},
         {"one third tone", "今天很热。", "1134", "0000"},
