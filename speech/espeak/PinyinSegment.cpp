@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <string_view>
 
 namespace speech {
 
@@ -50,9 +51,10 @@ TextSegment pinyinSegment(const QString &text, const TextSegment &source)
         char32_t c = codePoints[i];
         // As the plain segment does: NUL would end the engine's text, a lone surrogate is none.
         // A bracket of the text itself would open or close phonemes.
+        const auto &range = ranges[size_t(i)];
+        const bool itself = range.end - range.start == 1 && words[range.start] == QChar(c);
         if (c == 0
-            || ((c == U'[' || c == U']') && ranges[size_t(i)].end - ranges[size_t(i)].start == 1
-                && words[ranges[size_t(i)].start] == QChar(c)))
+            || (itself && std::u32string_view(U"[]/#@*+~\\%").find(c) != std::u32string_view::npos))
             c = U' ';
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = U'\uFFFD';

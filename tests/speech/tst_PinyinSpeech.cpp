@@ -86,6 +86,8 @@ private slots:
     void saidAsTheFrontEndReadsIt();
     void tonesAreSaidAsSettled_data();
     void tonesAreSaidAsSettled();
+    void signsAreSaidInChinese_data();
+    void signsAreSaidInChinese();
     void englishStaysEnglish();
 };
 
@@ -183,6 +185,31 @@ void tst_PinyinSpeech::tonesAreSaidAsSettled()
     }
     QCOMPARE(heard, tones);
     QCOMPARE(r, rColoured);
+}
+
+void tst_PinyinSpeech::signsAreSaidInChinese_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text :
+         {"反装甲/反舰导弹。", "温度±5℃。", "β粒子。", "3×4=12，10÷2。", "速度60km/h。", "5元/斤。",
+          "①吃饭②睡觉。", "第Ⅲ章。", "约~5个，#3号。", "半杯½。"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+// Nothing of a Chinese sentence is heard in a foreign language: the voice switches to
+// English or Greek for no sign of it.
+void tst_PinyinSpeech::signsAreSaidInChinese()
+{
+    QFETCH(QString, text);
+    const QString said = voiceString(text);
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"),
+                 {QStringLiteral("-v"), QStringLiteral("cmn-latn-pinyin"), QStringLiteral("-q"),
+                  QStringLiteral("-x"), said});
+    QVERIFY(espeak.waitForFinished(30000));
+    const QString phonemes = QString::fromUtf8(espeak.readAllStandardOutput());
+    QVERIFY2(!phonemes.contains(u'(') && !phonemes.isEmpty(),
+             qPrintable(said + QStringLiteral(" → ") + phonemes));
 }
 
 // An English word inside a Chinese sentence is handed on as English, and
