@@ -273,6 +273,18 @@ void TestTranscriber::readings_data()
         {"parts", "大功率电机", "大功率", "da4 gong1 lv4"},
         {"parts", "提高工作效率。", "提高工作效率", "ti2 gao1 gong1 zuo4 xiao4 lv4"},
         {"parts", "钉子户", "钉子户", "ding1 zi5 hu4"},
+        // Single characters settled by their neighbours.
+        {"neighbours", "他被描述为英雄。", "为", "wei2"},
+        {"neighbours", "他扒了皮。", "扒", "ba1"},
+        {"neighbours", "小心扒手。", "扒手", "pa2 shou3"},
+        {"neighbours", "门缝里有光。", "缝", "feng4"},
+        {"neighbours", "她在缝衣服。", "缝", "feng2"},
+        {"neighbours", "地上铺满了落叶。", "铺", "pu1"},
+        {"neighbours", "街边的店铺。", "铺", "pu4"},
+        {"neighbours", "他在攒钱。", "攒", "zan3"},
+        {"neighbours", "人头攒动。", "攒", "cuan2"},
+        {"neighbours", "古代有二十八宿。", "宿", "xiu4"},
+        {"neighbours", "缪斯女神。", "缪斯", "miu4 si1"},
     };
     for (const auto &r : rows) {
         QTest::addRow("%s: %s", r.kind, r.text)
