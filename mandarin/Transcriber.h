@@ -32,6 +32,8 @@ private:
     void transcribeHan(QStringView text, qsizetype start, qsizetype end, ReadingRules::Edges edges,
                        ReadingSpans &out) const;
     void keepErhua(WordSequence &words) const;
+    template<typename Add>
+    void addClassicalWords(QStringView text, const SegmentedWord &w, Add add) const;
 
     const PinyinIndex &m_index;
     WordSegmenter m_segmenter;

@@ -76,12 +76,19 @@ std::optional<Window> windowOf(const QString &text, qsizetype at)
             last = i + 1;
         }
     }
-    if (first < 0 || voice.at(first) != u'[')
+    if (first < 0)
         return std::nullopt;
-    const qsizetype wordStart = said.offsets[size_t(first)];
+    const qsizetype wordFirst = first;
+    while (first < last && voice.at(first) == u' ')
+        ++first;
+    if (first == last || voice.at(first) != u'[')
+        return std::nullopt;
+    const qsizetype wordStart = said.offsets[size_t(wordFirst)];
     const qsizetype k = QStringView(text).sliced(wordStart, at - wordStart).toUcs4().size();
-    const qsizetype characters =
-        QStringView(text).sliced(wordStart, said.ends[size_t(first)] - wordStart).toUcs4().size();
+    const qsizetype characters = QStringView(text)
+                                     .sliced(wordStart, said.ends[size_t(wordFirst)] - wordStart)
+                                     .toUcs4()
+                                     .size();
     const QStringList syllables =
         voice.mid(first, last - first).remove(u'[').remove(u']').split(u' ', Qt::SkipEmptyParts);
     // A word with an erhua syllable has fewer syllables than characters: its 儿 is the r of

@@ -340,9 +340,10 @@ void spellAsPhonemes(QStringView text, mandarin::ReadingSpans &spans)
             return;
         if (open)
             out += QLatin1StringView("]]");
-        // A space after the brackets keeps the words apart, as between pinyin words.
+        // Spaces around the brackets keep the words apart, as between pinyin words; and
+        // phonemes right after a mark such as “ get no word event of their own.
         out += u' ';
-        spans[current].pinyin = out;
+        spans[current].pinyin = u' ' + out;
     };
     for (size_t i = 0; i < places.size(); ++i) {
         const Place &p = places[i];

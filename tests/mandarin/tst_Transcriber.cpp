@@ -19,6 +19,8 @@ private slots:
     void readings();
     void thirdTonesAsSaidInARow_data();
     void thirdTonesAsSaidInARow();
+    void classicalLinesAreSaidWordByWord_data();
+    void classicalLinesAreSaidWordByWord();
     void latinAndReadingRunsKeepTheirReading_data();
     void latinAndReadingRunsKeepTheirReading();
     void badInputGivesOrderedSpansInRange_data();
@@ -338,6 +340,29 @@ void TestTranscriber::thirdTonesAsSaidInARow()
     QFETCH(QString, expected);
     const mandarin::Transcriber transcriber(frontend::index());
     QCOMPARE(frontend::readingOf(transcriber.spoken(text), text, 0, text.size()), expected);
+}
+
+void TestTranscriber::classicalLinesAreSaidWordByWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // the syllables, each span in brackets
+    QTest::newRow("学而时习之") << QStringLiteral("学而时习之。")
+                                << QStringLiteral("(xue2)(er2)(shi2)(xi2)(zhi1)");
+    QTest::newRow("人不知而不愠") << QStringLiteral("人不知而不愠")
+                                  << QStringLiteral("(ren2 bu4 zhi1)(er2 bu2)(yun4)");
+}
+
+// A line of the classics is read as the commentaries read it, but said and highlighted a
+// word at a time, not as one span of the whole line.
+void TestTranscriber::classicalLinesAreSaidWordByWord()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const mandarin::Transcriber transcriber(frontend::index());
+    QString said;
+    for (const ReadingSpan &span : transcriber.transcribe(text))
+        said += u'(' + span.pinyin + u')';
+    QCOMPARE(said, expected);
 }
 
 void TestTranscriber::latinAndReadingRunsKeepTheirReading_data()
