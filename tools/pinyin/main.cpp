@@ -3,7 +3,8 @@
 // reading of each word (with --spoken, the tones as they are said in a row,
 // the third tones changed). With --voice-text it prints instead, for each line,
 // exactly the string the program hands the Mandarin voice for it, its
-// segments one after another.
+// segments one after another; with --count only the number of spans of all
+// lines, once the input ends (what the front end costs as a whole process).
 #include "PinyinIndex.h"
 #include "PinyinSegment.h"
 #include "Transcriber.h"
@@ -41,6 +42,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const bool voice = app.arguments().contains(QStringLiteral("--voice-text"));
     const bool spoken = app.arguments().contains(QStringLiteral("--spoken"));
+    const bool count = app.arguments().contains(QStringLiteral("--count"));
+    long long total = 0;
     const mandarin::PinyinIndex &index = mandarin::PinyinIndex::shared();
     if (!index.isLoaded()) {
         std::fprintf(stderr, "tingshu-pinyin: %s\n", qPrintable(index.errorString()));
@@ -53,6 +56,10 @@ int main(int argc, char *argv[])
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
+        if (count) {
+            total += transcriber.transcribe(text).size();
+            continue;
+        }
         if (voice) {
             const QByteArray said = voiceText(text).toUtf8();
             std::fwrite(said.constData(), 1, size_t(said.size()), stdout);
@@ -69,5 +76,7 @@ int main(int argc, char *argv[])
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
+    if (count)
+        std::printf("%lld\n", total);
     return 0;
 }
