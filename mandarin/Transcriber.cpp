@@ -201,6 +201,15 @@ void Transcriber::transcribeHan(QStringView text, qsizetype start, qsizetype end
     m_sandhi.apply(words);
     keepErhua(words);
 
+    // The iteration mark 々 says the character before it again (渐々, 人々).
+    quint16 previous = 0;
+    for (SegmentedWord &w : words) {
+        for (qsizetype k = 0; k < w.chars.size(); ++k) {
+            if (w.chars[k] == U'々' && w.syllables[k] == 0)
+                w.syllables[k] = previous;
+            previous = w.syllables[k];
+        }
+    }
     for (const SegmentedWord &w : words) {
         // The syllables [from, to) of the word, as the span [first, last) of the source.
         auto add = [&](qsizetype from, qsizetype to, qsizetype first, qsizetype last) {

@@ -68,6 +68,13 @@ constexpr SymbolReadings::Row kRows[] = {
     {u'\u2265', "da4 yu2 deng3 yu2", Where::Anywhere}, // ≥
     {u'\u2A7D', "xiao3 yu2 deng3 yu2", Where::Anywhere}, // ⩽
     {u'\u2A7E', "da4 yu2 deng3 yu2", Where::Anywhere}, // ⩾
+    {u'\u338E', "hao2 ke4", Where::Anywhere}, // ㎎
+    {u'\u338F', "qian1 ke4", Where::Anywhere}, // ㎏
+    {u'\u3396', "hao2 sheng1", Where::Anywhere}, // ㎖
+    {u'\u339C', "hao2 mi3", Where::Anywhere}, // ㎜
+    {u'\u339D', "li2 mi3", Where::Anywhere}, // ㎝
+    {u'\u339E', "gong1 li3", Where::Anywhere}, // ㎞
+    {u'\u33A1', "ping2 fang1 mi3", Where::Anywhere}, // ㎡
 };
 
 static_assert(std::is_sorted(std::begin(kRows), std::end(kRows),

@@ -54,7 +54,8 @@ TextSegment pinyinSegment(const QString &text, const TextSegment &source)
         const auto &range = ranges[size_t(i)];
         const bool itself = range.end - range.start == 1 && words[range.start] == QChar(c);
         if (c == 0
-            || (itself && std::u32string_view(U"[]/#@*+~\\%").find(c) != std::u32string_view::npos))
+            || (itself
+                && std::u32string_view(U"[]/#@*+~\\%\u30FB").find(c) != std::u32string_view::npos))
             c = U' ';
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = U'\uFFFD';

@@ -287,6 +287,7 @@ void TestTranscriber::readings_data()
         {"neighbours", "人头攒动。", "攒", "cuan2"},
         {"neighbours", "古代有二十八宿。", "宿", "xiu4"},
         {"neighbours", "缪斯女神。", "缪斯", "miu4 si1"},
+        {"iteration mark", "天色渐々暗了。", "渐々", "jian4 jian4"},
     };
     for (const auto &r : rows) {
         QTest::addRow("%s: %s", r.kind, r.text)

@@ -190,9 +190,9 @@ void tst_PinyinSpeech::tonesAreSaidAsSettled()
 void tst_PinyinSpeech::signsAreSaidInChinese_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char *text :
-         {"反装甲/反舰导弹。", "温度±5℃。", "β粒子。", "3×4=12，10÷2。", "速度60km/h。", "5元/斤。",
-          "①吃饭②睡觉。", "第Ⅲ章。", "约~5个，#3号。", "半杯½。", "他写了[[ni3]]。"})
+    for (const char *text : {"反装甲/反舰导弹。", "温度±5℃。", "β粒子。", "3×4=12，10÷2。",
+                             "速度60km/h。", "5元/斤。", "①吃饭②睡觉。", "第Ⅲ章。",
+                             "约~5个，#3号。", "半杯½。", "他写了[[ni3]]。", "约翰・列侬。"})
         QTest::newRow(text) << QString::fromUtf8(text);
 }
 
