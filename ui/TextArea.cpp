@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "SpokenTextAnchor.h"
+#include "UnbrokenRuns.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -18,6 +19,13 @@
 namespace ui {
 
 namespace {
+
+constexpr auto kUsualWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+QTextOption::WrapMode wrapFor(QStringView text)
+{
+    return hasUnbrokenRun(text) ? QTextOption::WrapAnywhere : kUsualWrap;
+}
 
 constexpr QChar kLineSeparator = QChar::LineSeparator;
 constexpr QChar kParagraphSeparator = QChar::ParagraphSeparator;
@@ -148,9 +156,31 @@ struct TextArea::Private
                              if (changingFormat)
                                  return;
                              spokenText.edited(position, removed, added);
-                             if (!replacingText)
+                             if (!replacingText) {
+                                 wrapAnywhereIfRunAround(position, added);
                                  Q_EMIT area->textEdited();
+                             }
                          });
+    }
+
+    // An edit can make a run too long to be wrapped at word boundaries;
+    // only the neighbourhood of the change can hold the new run, so a key
+    // press in a long paragraph costs a look at a few thousand characters.
+    void wrapAnywhereIfRunAround(int position, int added)
+    {
+        if (edit->wordWrapMode() == QTextOption::WrapAnywhere)
+            return;
+        const QTextBlock block = doc()->findBlock(position);
+        if (block.length() <= kLongestWrappedRun)
+            return;
+        const int from = qMax(block.position(), position - int(kLongestWrappedRun));
+        const int to =
+            qMin(block.position() + block.length() - 1, position + added + int(kLongestWrappedRun));
+        QTextCursor range(doc());
+        range.setPosition(from);
+        range.setPosition(to, QTextCursor::KeepAnchor);
+        if (hasUnbrokenRun(range.selectedText()))
+            edit->setWordWrapMode(QTextOption::WrapAnywhere);
     }
 
     void showSpoken()
@@ -234,6 +264,8 @@ void TextArea::setText(const QString &text)
     // The document takes CR LF, a lone CR or LF and U+2029 each as one line break.
     {
         const QScopedValueRollback replacing(d->replacingText, true);
+        // Before the text goes in, so that it is laid out once.
+        d->edit->setWordWrapMode(wrapFor(text));
         d->edit->setPlainText(withoutLineSeparators(text));
     }
     Q_EMIT textReplaced();
@@ -247,6 +279,11 @@ std::unique_ptr<QTextDocument> TextArea::makeDocument(const QString &text)
     document->setUndoRedoEnabled(false);
     document->setPlainText(withoutLineSeparators(text));
     document->setUndoRedoEnabled(true);
+    // Looked for here, on the thread that builds the document, not by the
+    // window that takes it; setDocument reads it back.
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(wrapFor(text));
+    document->setDefaultTextOption(option);
     return document;
 }
 
@@ -258,6 +295,8 @@ void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
     d->edit->setExtraSelections({});
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setDefaultFont(d->edit->font());
+    // The editor gives a document it takes its own wrap mode.
+    d->edit->setWordWrapMode(document->defaultTextOption().wrapMode());
     // The editor deletes the document it made itself; those given here it
     // owns as their parent, and this deletes them when replaced.
     QTextDocument *const given = d->doc()->parent() == d->edit ? d->doc() : nullptr;

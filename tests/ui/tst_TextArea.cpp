@@ -30,6 +30,8 @@ private Q_SLOTS:
     void selColorColoursSelection();
     void editsAndReplacementsAreTold_data();
     void editsAndReplacementsAreTold();
+    void unbrokenRunsWrapAnywhere_data();
+    void unbrokenRunsWrapAnywhere();
 };
 
 void tst_TextArea::textRoundTrip_data()
@@ -426,3 +428,64 @@ void tst_TextArea::editsAndReplacementsAreTold()
 
 QTEST_MAIN(tst_TextArea)
 #include "tst_TextArea.moc"
+
+void tst_TextArea::unbrokenRunsWrapAnywhere_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("anywhere");
+
+    const QString digits(5000, u'7');
+    const QString words = QStringLiteral("long words but spaces between them ").repeated(200);
+    const QString chinese = QStringLiteral("天地玄黄宇宙洪荒，日月盈昃辰宿列张。").repeated(300);
+    const QString url = u"https://example.com/"_qs + QString(3000, u'a');
+    for (const char *how : {"setText", "setDocument", "paste"}) {
+        const QByteArray h(how);
+        QTest::newRow(h + ": digits") << digits << QString::fromLatin1(how) << true;
+        QTest::newRow(h + ": url in chinese")
+            << chinese + url + chinese << QString::fromLatin1(how) << true;
+        QTest::newRow(h + ": english words") << words << QString::fromLatin1(how) << false;
+        QTest::newRow(h + ": chinese") << chinese << QString::fromLatin1(how) << false;
+    }
+    // A run just short of the limit, joined across lines, is no run.
+    QTest::newRow("runs broken by lines")
+        << (QString(900, u'9') + u"\r\n"_qs).repeated(5) << u"setText"_qs << false;
+}
+
+// A run with nowhere to break a line (digits, a URL) took Qt half a minute to
+// lay out at word boundaries; such a text is wrapped anywhere, and still wraps.
+void tst_TextArea::unbrokenRunsWrapAnywhere()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, how);
+    QFETCH(bool, anywhere);
+    TextArea box;
+    box.resize(400, 300);
+    box.show();
+    if (how == u"setText") {
+        box.setText(text);
+    } else if (how == u"setDocument") {
+        box.setDocument(TextArea::makeDocument(text));
+    } else {
+        box.setText(u"前文"_qs);
+        QTextCursor end = box.editor()->textCursor();
+        end.movePosition(QTextCursor::End);
+        box.editor()->setTextCursor(end);
+        box.editor()->insertPlainText(text);
+        text.prepend(u"前文"_qs);
+    }
+    const auto expected =
+        anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    QCOMPARE(box.editor()->wordWrapMode(), expected);
+    QCOMPARE(box.editor()->document()->defaultTextOption().wrapMode(), expected);
+    QCOMPARE(box.text(), text);
+    // Wrapped, not cut off or left on one line.
+    const QTextBlock first = box.editor()->document()->firstBlock();
+    box.editor()->document()->documentLayout()->blockBoundingRect(first);
+    QVERIFY2(first.layout()->lineCount() > 1,
+             qPrintable(QString::number(first.layout()->lineCount())));
+
+    // A new ordinary text is wrapped at word boundaries again.
+    box.setText(u"平常的文字。"_qs);
+    QCOMPARE(box.editor()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
