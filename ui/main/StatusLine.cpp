@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -78,12 +79,14 @@ void StatusLine::setClock(Clock clock)
     m_clock = std::move(clock);
 }
 
-void StatusLine::startReading(qsizetype textLength)
+void StatusLine::startReading(qsizetype textLength, qsizetype from)
 {
+    if (const double speed = heardSpeed(); speed > 0)
+        m_knownSpeed = speed;
     m_length = textLength;
-    m_position = 0;
+    m_position = std::clamp<qsizetype>(from, 0, textLength);
     m_pausedAt = -1;
-    m_samples = {{m_clock(), 0}};
+    m_samples = {{m_clock(), m_position}};
     for (auto it = m_notices.begin(); it != m_notices.end();)
         it = it->lifetime == Lifetime::UntilNextReading ? m_notices.erase(it) : std::next(it);
     show();
@@ -101,6 +104,13 @@ void StatusLine::setReadingState(ReadingState state)
         m_pausedAt = -1;
     }
     m_state = state;
+    show();
+}
+
+void StatusLine::restartSpeed()
+{
+    m_knownSpeed = 0;
+    m_samples = {{m_clock(), m_position}};
     show();
 }
 
@@ -136,18 +146,28 @@ void StatusLine::finishExport()
     show();
 }
 
-qint64 StatusLine::secondsLeft() const
+double StatusLine::heardSpeed() const
 {
     if (m_samples.size() < 2)
-        return -1;
+        return 0;
     const Sample &first = m_samples.constFirst();
     const Sample &last = m_samples.constLast();
     const qint64 heardMs = last.time - first.time;
     const qsizetype read = last.position - first.position;
     if (heardMs < kLeastHeardMs || read <= 0)
+        return 0;
+    return double(read) / double(heardMs);
+}
+
+qint64 StatusLine::secondsLeft() const
+{
+    double speed = heardSpeed();
+    if (speed <= 0)
+        speed = m_knownSpeed;
+    if (speed <= 0)
         return -1;
     const qsizetype left = std::max<qsizetype>(0, m_length - m_position);
-    return (qint64(left) * heardMs / read + 999) / 1000;
+    return qint64(std::ceil(double(left) / speed / 1000.0 - 1e-9));
 }
 
 QString StatusLine::readingPart() const
