@@ -308,6 +308,25 @@ void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
     Q_EMIT textReplaced();
 }
 
+void TextArea::clearText()
+{
+    {
+        const QScopedValueRollback replacing(d->replacingText, true);
+        QTextCursor all(d->doc());
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+    }
+    Q_EMIT textReplaced();
+}
+
+bool TextArea::undo()
+{
+    if (!d->doc()->isUndoAvailable())
+        return false;
+    d->edit->undo();
+    return true;
+}
+
 int TextArea::textLength() const
 {
     return d->textLength();

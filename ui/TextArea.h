@@ -39,6 +39,12 @@ public:
     // thread); setDocument puts it in place of the text.
     static std::unique_ptr<QTextDocument> makeDocument(const QString &text);
     void setDocument(std::unique_ptr<QTextDocument> document);
+    // Empties the text as an edit the user can take back (Ctrl+Z in the
+    // editor, or undo()): a click on the wrong button loses nothing. To the
+    // rest of the window it is a whole new text (textReplaced).
+    void clearText();
+    // Takes back the last edit; false when there is none.
+    bool undo();
     // The length of text(), without building it.
     int textLength() const;
 

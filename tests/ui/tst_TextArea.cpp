@@ -30,6 +30,8 @@ private Q_SLOTS:
     void selColorColoursSelection();
     void editsAndReplacementsAreTold_data();
     void editsAndReplacementsAreTold();
+    void clearedTextComesBack_data();
+    void clearedTextComesBack();
     void unbrokenRunsWrapAnywhere_data();
     void unbrokenRunsWrapAnywhere();
 };
@@ -428,6 +430,40 @@ void tst_TextArea::editsAndReplacementsAreTold()
 
 QTEST_MAIN(tst_TextArea)
 #include "tst_TextArea.moc"
+
+void tst_TextArea::clearedTextComesBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asDocument"); // an opened file's text, not a typed one
+    QTest::newRow("typed") << u"学而时习之\r\n不亦说乎"_qs << false;
+    QTest::newRow("opened") << u"第一章\r\n\r\n正文𠴲"_qs << true;
+    QTest::newRow("unbroken run") << QString(3000, u'8') << true;
+}
+
+// Clearing is one click on a button next to the others: the text it clears
+// comes back whole with undo, and the wrapping with it.
+void tst_TextArea::clearedTextComesBack()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, asDocument);
+    TextArea box;
+    box.show();
+    if (asDocument)
+        box.setDocument(TextArea::makeDocument(text));
+    else
+        box.setText(text);
+    const auto wrap = box.editor()->wordWrapMode();
+    QSignalSpy replaced(&box, &TextArea::textReplaced);
+    box.clearText();
+    QCOMPARE(box.text(), QString());
+    QCOMPARE(replaced.size(), 1);
+    box.focusEditor();
+    QTest::keyClick(box.editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box.text(), text);
+    QCOMPARE(box.editor()->wordWrapMode(), wrap);
+    QVERIFY(!box.undo()); // nothing older: the text was put in, not typed
+    QCOMPARE(box.text(), text);
+}
 
 void tst_TextArea::unbrokenRunsWrapAnywhere_data()
 {
