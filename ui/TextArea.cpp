@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -64,7 +65,27 @@ class PlainEditor : public QPlainTextEdit
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
+    TextArea::WordFinder wordFinder;
+
 protected:
+    // Qt's own double click selects the word it sees; the finder's word
+    // replaces it where it has one.
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QPlainTextEdit::mouseDoubleClickEvent(event);
+        if (!wordFinder || event->button() != Qt::LeftButton)
+            return;
+        const QTextCursor at = cursorForPosition(event->position().toPoint());
+        const QTextBlock block = at.block();
+        const auto word = wordFinder(block.text(), at.position() - block.position());
+        if (!word)
+            return;
+        QTextCursor selection = textCursor();
+        selection.setPosition(block.position() + int(word->first));
+        selection.setPosition(block.position() + int(word->second), QTextCursor::KeepAnchor);
+        setTextCursor(selection);
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         // Shift+Return would insert U+2028; a plain Return starts a new line.
@@ -246,6 +267,11 @@ TextArea::TextArea(QWidget *parent)
 }
 
 TextArea::~TextArea() = default;
+
+void TextArea::setWordFinder(WordFinder finder)
+{
+    static_cast<PlainEditor *>(d->edit)->wordFinder = std::move(finder);
+}
 
 QPlainTextEdit *TextArea::editor() const
 {

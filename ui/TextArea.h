@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -101,6 +102,13 @@ public:
     void setFontUnderline(bool underline);
 
     void focusEditor();
+
+    // Where the word at a position of a line of the text begins and ends
+    // ([start, end) in that line), or nullopt for none: a double click
+    // selects it. Without a finder, Qt's own word boundaries hold.
+    using WordFinder = std::function<std::optional<std::pair<qsizetype, qsizetype>>(
+        QStringView line, qsizetype position)>;
+    void setWordFinder(WordFinder finder);
 
     // The editor inside, for keyboard input and for tests that type.
     QPlainTextEdit *editor() const;

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void selColorColoursSelection();
     void editsAndReplacementsAreTold_data();
     void editsAndReplacementsAreTold();
+    void doubleClickSelectsTheFindersWord_data();
+    void doubleClickSelectsTheFindersWord();
     void clearedTextComesBack_data();
     void clearedTextComesBack();
     void unbrokenRunsWrapAnywhere_data();
@@ -430,6 +432,44 @@ void tst_TextArea::editsAndReplacementsAreTold()
 
 QTEST_MAIN(tst_TextArea)
 #include "tst_TextArea.moc"
+
+void tst_TextArea::doubleClickSelectsTheFindersWord_data()
+{
+    QTest::addColumn<int>("clicked"); // an offset into the second line
+    QTest::addColumn<QString>("selected");
+    // The finder cuts the line in twos; the first line moves the block's start.
+    QTest::newRow("first word") << 0 << u"学而"_qs;
+    QTest::newRow("second half of a word") << 3 << u"时习"_qs;
+    QTest::newRow("no word there: Qt's own") << 6 << u"abc"_qs;
+}
+
+// In a run of hanzi Qt sees one word, the whole paragraph; the word the
+// window's finder gives is selected instead.
+void tst_TextArea::doubleClickSelectsTheFindersWord()
+{
+    QFETCH(int, clicked);
+    TextArea box;
+    box.resize(400, 200);
+    box.setText(u"第一行\r\n学而时习之 abc"_qs);
+    QStringList lines;
+    box.setWordFinder(
+        [&](QStringView line, qsizetype at) -> std::optional<std::pair<qsizetype, qsizetype>> {
+            lines << line.toString();
+            if (at >= 4)
+                return std::nullopt;
+            return std::make_pair(at / 2 * 2, at / 2 * 2 + 2);
+        });
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTextCursor at(box.editor()->document()->findBlockByNumber(1));
+    at.setPosition(at.position() + clicked);
+    const QRect rect = box.editor()->cursorRect(at);
+    const QPoint point(rect.right() + 3, rect.center().y()); // on the character after the caret
+    QTest::mouseDClick(box.editor()->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(lines, QStringList {u"学而时习之 abc"_qs});
+    QFETCH(QString, selected);
+    QCOMPARE(box.selectedText(), selected);
+}
 
 void tst_TextArea::clearedTextComesBack_data()
 {
