@@ -369,6 +369,21 @@ void TextArea::setSelectionStart(int start)
     d->select(pos, pos);
 }
 
+void TextArea::showAtTop(int offset)
+{
+    const int pos = d->toDocument(offset, false);
+    QTextCursor c = d->edit->textCursor();
+    c.setPosition(pos);
+    d->edit->setTextCursor(c);
+    const QTextBlock block = d->doc()->findBlock(pos);
+    d->doc()->documentLayout()->blockBoundingRect(block); // lays the block out
+    const QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
+    // The vertical bar counts visual lines.
+    d->edit->verticalScrollBar()->setValue(block.firstLineNumber()
+                                           + (line.isValid() ? line.lineNumber() : 0));
+    d->edit->ensureCursorVisible();
+}
+
 int TextArea::selectionLength() const
 {
     const QTextCursor c = d->edit->textCursor();

@@ -52,6 +52,10 @@ public:
     // Moves the caret to the offset and empties the selection; keeps it in view.
     int selectionStart() const;
     void setSelectionStart(int start);
+    // Moves the caret to the offset and scrolls its line to the top of the
+    // view (as far as the text goes): a chapter chosen is read from its
+    // heading down, not from the bottom line.
+    void showAtTop(int offset);
     // Selects from selectionStart, limited to the end of the text; keeps it in view.
     int selectionLength() const;
     void setSelectionLength(int length);

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void editsAndReplacementsAreTold();
     void doubleClickSelectsTheFindersWord_data();
     void doubleClickSelectsTheFindersWord();
+    void showAtTopPutsTheLineFirst_data();
+    void showAtTopPutsTheLineFirst();
     void clearedTextComesBack_data();
     void clearedTextComesBack();
     void unbrokenRunsWrapAnywhere_data();
@@ -469,6 +471,44 @@ void tst_TextArea::doubleClickSelectsTheFindersWord()
     QCOMPARE(lines, QStringList {u"学而时习之 abc"_qs});
     QFETCH(QString, selected);
     QCOMPARE(box.selectedText(), selected);
+}
+
+void tst_TextArea::showAtTopPutsTheLineFirst_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("firstShown"); // -1: the view ends with the text, the line in it
+    QTest::newRow("down the text") << 500 << 500;
+    QTest::newRow("back up") << 20 << 20;
+    QTest::newRow("the first") << 0 << 0;
+    QTest::newRow("near the end") << 998 << -1;
+}
+
+void tst_TextArea::showAtTopPutsTheLineFirst()
+{
+    QFETCH(int, line);
+    TextArea box;
+    box.resize(400, 300);
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << u"第%1章 风起"_qs.arg(i);
+    const QString text = lines.join(u"\r\n"_qs);
+    box.setText(text);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setSelectionStart(int(text.size()) / 3); // somewhere else first
+    int offset = 0;
+    for (int i = 0; i < line; ++i)
+        offset += int(lines.at(i).size()) + 2;
+    box.showAtTop(offset);
+    QCOMPARE(box.selectionStart(), offset);
+    QCOMPARE(box.selectionLength(), 0);
+    QVERIFY(box.isOffsetVisible(offset));
+    const int top = box.editor()->cursorForPosition(QPoint(2, 2)).blockNumber();
+    QFETCH(int, firstShown);
+    if (firstShown >= 0)
+        QCOMPARE(top, firstShown);
+    else
+        QVERIFY(top < line);
 }
 
 void tst_TextArea::clearedTextComesBack_data()

@@ -24,7 +24,7 @@ void ChapterCommands::showList()
     if (!m_list) {
         m_list = new ChapterListDialog(&m_window);
         connect(m_list, &ChapterListDialog::chapterChosen, this,
-                [this](int offset) { m_window.textArea->setSelectionStart(offset); });
+                [this](int offset) { m_window.textArea->showAtTop(offset); });
         connect(m_list, &ChapterListDialog::readFromChapter, &m_window, &MainWindow::readFrom);
     }
     m_list->setChapters(m_navigator.chapters(), m_navigator.indexAt(readingPosition()));
@@ -37,9 +37,9 @@ void ChapterCommands::goTo(int start)
 {
     if (start < 0)
         return;
-    if (m_window.reading().state() == ReadingState::Idle)
-        m_window.textArea->setSelectionStart(start);
-    else
+    // The heading at the top of the view, the chapter below it.
+    m_window.textArea->showAtTop(start);
+    if (m_window.reading().state() != ReadingState::Idle)
         m_window.readFrom(start);
 }
 
