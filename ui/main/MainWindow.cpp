@@ -290,7 +290,7 @@ void MainWindow::startReading(const QString &text, int offset)
     // user's edits during the reading move them.
     textArea->anchorSpokenText();
     // The words are counted from the start of the text area's text.
-    statusLine->startReading(textArea->textLength(), offset);
+    statusLine->startReading(textArea->textLength());
     reading().read(text, offset);
 }
 

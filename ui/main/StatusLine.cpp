@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -79,14 +78,12 @@ void StatusLine::setClock(Clock clock)
     m_clock = std::move(clock);
 }
 
-void StatusLine::startReading(qsizetype textLength, qsizetype from)
+void StatusLine::startReading(qsizetype textLength)
 {
-    if (const double speed = heardSpeed(); speed > 0)
-        m_knownSpeed = speed;
     m_length = textLength;
-    m_position = std::clamp<qsizetype>(from, 0, textLength);
+    m_position = 0;
     m_pausedAt = -1;
-    m_samples = {{m_clock(), m_position}};
+    m_samples = {{m_clock(), 0}};
     for (auto it = m_notices.begin(); it != m_notices.end();)
         it = it->lifetime == Lifetime::UntilNextReading ? m_notices.erase(it) : std::next(it);
     show();
@@ -104,13 +101,6 @@ void StatusLine::setReadingState(ReadingState state)
         m_pausedAt = -1;
     }
     m_state = state;
-    show();
-}
-
-void StatusLine::restartSpeed()
-{
-    m_knownSpeed = 0;
-    m_samples = {{m_clock(), m_position}};
     show();
 }
 
@@ -146,28 +136,18 @@ void StatusLine::finishExport()
     show();
 }
 
-double StatusLine::heardSpeed() const
+qint64 StatusLine::secondsLeft() const
 {
     if (m_samples.size() < 2)
-        return 0;
+        return -1;
     const Sample &first = m_samples.constFirst();
     const Sample &last = m_samples.constLast();
     const qint64 heardMs = last.time - first.time;
     const qsizetype read = last.position - first.position;
     if (heardMs < kLeastHeardMs || read <= 0)
-        return 0;
-    return double(read) / double(heardMs);
-}
-
-qint64 StatusLine::secondsLeft() const
-{
-    double speed = heardSpeed();
-    if (speed <= 0)
-        speed = m_knownSpeed;
-    if (speed <= 0)
         return -1;
     const qsizetype left = std::max<qsizetype>(0, m_length - m_position);
-    return qint64(std::ceil(double(left) / speed / 1000.0 - 1e-9));
+    return (qint64(left) * heardMs / read + 999) / 1000;
 }
 
 QString StatusLine::readingPart() const

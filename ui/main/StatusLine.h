@@ -63,13 +63,8 @@ public:
     void setClock(Clock clock);
 
 public Q_SLOTS:
-    // A reading of a text this long (UTF-16 units) starts now, at `from` in
-    // it (a chapter, the caret). The speed heard in the reading before, if
-    // any, stands until this one has been heard long enough: a jump changes
-    // where the voice is, not how fast it goes.
-    void startReading(qsizetype textLength, qsizetype from = 0);
-    // The voice's rate changed: the speed heard so far no longer holds.
-    void restartSpeed();
+    // A reading of a text this long (UTF-16 units) starts now.
+    void startReading(qsizetype textLength);
     void setReadingState(ReadingState state);
     // The word at offset, length into the text being read is heard now.
     void wordSpoken(int offset, int length);
@@ -94,8 +89,6 @@ private:
     QString readingPart() const;
     // Seconds left at the speed of the last while, or -1 while too little is heard.
     qint64 secondsLeft() const;
-    // The speed over the samples, or 0 while too little is heard.
-    double heardSpeed() const;
     void elide();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -118,8 +111,6 @@ private:
     // over the recent past, so that a new rate shows soon.
     QList<Sample> m_samples;
     qint64 m_pausedAt = -1;
-    // UTF-16 units a millisecond, as last measured; 0 when unknown.
-    double m_knownSpeed = 0;
 
     bool m_exporting = false;
     int m_exportPercent = 0;
