@@ -19,6 +19,8 @@
 #include "TextArea.h"
 #include "TextAreaMenu.h"
 #include "TextFileCommands.h"
+#include "Transcriber.h"
+#include "WordAt.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -30,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
 namespace {
@@ -131,6 +134,18 @@ void MainWindow::makeParts()
             [this] { m_readButton->setFocus(); });
     connect(m_textFiles, &TextFileCommands::opened, &m_kept->places(), &ReadingPlaces::fileOpened);
     m_sleepTimer = new SleepTimer(*m_reading, *m_statusLine, m_chapterCommands->navigator(), this);
+
+    // A double click selects a word as the reader cuts it, not Qt's word,
+    // which in Chinese is the whole paragraph. The front end is made at the
+    // first double click, not at start-up.
+    m_textArea->setWordFinder([](QStringView line, qsizetype at) {
+        static const mandarin::Transcriber transcriber;
+        return mandarin::wordAt(transcriber, line, at);
+    });
+    // 重置清空 leaves the focus on 朗读: Ctrl+Z takes the clearing back from
+    // anywhere in the window. In the editor, its own undo has the key.
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, m_textArea, &ui::TextArea::undo);
 }
 
 // Every way of giving a command triggers its action: the buttons, the keys,
@@ -387,7 +402,7 @@ void MainWindow::togglePause()
 
 void MainWindow::reset()
 {
-    m_textArea->setText(QString());
+    m_textArea->clearText();
     stop();
 }
 
