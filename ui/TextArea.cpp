@@ -38,24 +38,34 @@ QString withoutLineSeparators(QString text)
     return text.replace(kLineSeparator, u'\n');
 }
 
-// The document's block separators as CR LF. Built in one pass: QString::replace
-// with a longer string moves the rest of the text once per thousand matches,
-// which took a second for a 64 MB novel.
-QString withCrLfLines(const QString &raw)
+// The document's block separators as CR LF, in one pass over the text, and
+// where each block starts in the document on the way when asked. The text of
+// a 50 MB novel is taken this way as 朗读 is pressed: a copy a line, or a
+// second walk over the document's blocks, held the window up for 50 ms more.
+QString withCrLfLines(const QString &raw, QList<int> *blockStarts = nullptr)
 {
     const qsizetype breaks = raw.count(kParagraphSeparator);
+    if (blockStarts) {
+        blockStarts->clear();
+        blockStarts->reserve(breaks + 1);
+        blockStarts->append(0);
+    }
     if (breaks == 0)
         return raw;
-    QString out;
-    out.reserve(raw.size() + breaks);
-    qsizetype from = 0;
-    for (qsizetype at = raw.indexOf(kParagraphSeparator); at >= 0;
-         at = raw.indexOf(kParagraphSeparator, from)) {
-        out.append(QStringView(raw).sliced(from, at - from));
-        out.append(QLatin1StringView("\r\n"));
-        from = at + 1;
+    QString out(raw.size() + breaks, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *const from = reinterpret_cast<const char16_t *>(raw.utf16());
+    for (qsizetype i = 0, n = raw.size(); i < n; ++i) {
+        const char16_t c = from[i];
+        if (c != kParagraphSeparator.unicode()) {
+            *to++ = c;
+            continue;
+        }
+        *to++ = u'\r';
+        *to++ = u'\n';
+        if (blockStarts)
+            blockStarts->append(int(i + 1));
     }
-    out.append(QStringView(raw).sliced(from));
     return out;
 }
 
@@ -401,9 +411,13 @@ QString TextArea::selectedText() const
     return withCrLfLines(d->edit->textCursor().selectedText());
 }
 
-void TextArea::anchorSpokenText()
+QString TextArea::anchorSpokenText()
 {
-    d->spokenText.anchor(*d->doc());
+    const QString raw = d->doc()->toRawText();
+    QList<int> blockStarts;
+    QString text = withCrLfLines(raw, &blockStarts);
+    d->spokenText.anchor(std::move(blockStarts), int(raw.size()));
+    return text;
 }
 
 void TextArea::showSpokenWord(int offset, int length)

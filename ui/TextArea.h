@@ -69,7 +69,8 @@ public:
     //
     // Takes the text as it is now as the one the next words are spoken from.
     // (showSpokenWord anchors by itself when nothing was anchored yet.)
-    void anchorSpokenText();
+    // Returns that text, as text() would: taken once for both.
+    QString anchorSpokenText();
     // Highlights the word now heard and, while followsSpokenWord(), scrolls it
     // into view.
     void showSpokenWord(int offset, int length);

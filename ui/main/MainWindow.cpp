@@ -328,21 +328,26 @@ void MainWindow::showSpeechError(const QString &message)
 
 void MainWindow::read()
 {
-    startReading(m_textArea->text(), 0);
+    startReading(0);
 }
 
-void MainWindow::startReading(const QString &text, int offset)
+void MainWindow::startReading(int offset, int length)
 {
     m_reading->resume();
     m_reading->stop();
     m_textArea->focusEditor();
     m_follower->restart();
     // The words to come are found in the text as it is now, wherever the
-    // user's edits during the reading move them.
-    m_textArea->anchorSpokenText();
+    // user's edits during the reading move them; the text is taken once, for
+    // that and for the voice.
+    const QString text = m_textArea->anchorSpokenText();
     // The words are counted from the start of the text area's text.
-    m_statusLine->startReading(m_textArea->textLength());
-    m_reading->read(text, offset);
+    m_statusLine->startReading(text.size());
+    offset = qBound(0, offset, int(text.size()));
+    if (length < 0)
+        m_reading->read(offset == 0 ? text : text.sliced(offset), offset);
+    else
+        m_reading->read(text.sliced(offset, qMin(length, int(text.size()) - offset)), offset);
 }
 
 void MainWindow::readFromHere()
@@ -352,14 +357,14 @@ void MainWindow::readFromHere()
     // last word, so reading from the caret goes on from there.
     const int start = m_textArea->selectionStart();
     if (m_textArea->selectionLength() > 0)
-        startReading(m_textArea->selectedText(), start);
+        startReading(start, m_textArea->selectionLength());
     else
         readFrom(start);
 }
 
 void MainWindow::readFrom(int offset)
 {
-    startReading(m_textArea->text().mid(offset), offset);
+    startReading(offset);
 }
 
 ChapterNavigator &MainWindow::chapters()
