@@ -1,5 +1,6 @@
 #include "AudioFileStream.h"
 
+#include "DiskWriter.h"
 #include "Resampler.h"
 #include "SndfileFormat.h"
 
@@ -93,6 +94,7 @@ struct AudioFileStream::Private
     qint64 written = 0;
     SpeechError error;
     std::unique_ptr<QTemporaryFile> temporary;
+    DiskWriter disk;
     SndfileHandle sndfile;
     qint64 flushedTo = 0; // bytes of the file handed to the disk so far
 
@@ -113,6 +115,14 @@ struct AudioFileStream::Private
         error = {ErrorReason::File, message};
         return false;
     }
+    // A write that failed, told by its reason: the disk's when it gave one, else libsndfile's.
+    bool failWriting(const char *library)
+    {
+        if (disk.failure() != 0)
+            return fail(writeFailureMessage(disk.failure(), kind(), fileName));
+        return fail(
+            tr("无法写入%1“%2”：%3").arg(kind(), nativePath(fileName), QString::fromUtf8(library)));
+    }
     // "WAV文件", "MP3文件", ...: what the messages call the file.
     QString kind() const { return audioFormatName(format) + tr("文件"); }
 
@@ -128,7 +138,10 @@ struct AudioFileStream::Private
         info.samplerate = audioFileSampleRate(format, sampleRate);
         info.channels = 1;
         info.format = sndfileFormat(format);
-        sndfile.reset(sf_open_fd(temporary->handle(), SFM_WRITE, &info, SF_FALSE));
+        disk = DiskWriter(temporary->handle());
+        sndfile.reset(sf_open_virtual(DiskWriter::virtualIo(), SFM_WRITE, &info, &disk));
+        if (!sndfile && disk.failure() != 0)
+            return failWriting(nullptr);
         if (!sndfile)
             return fail(
                 tr("无法创建%1“%2”：%3")
@@ -144,10 +157,10 @@ struct AudioFileStream::Private
     {
         for (qsizetype at = 0; at < count; at += kWriteBlock) {
             const qsizetype n = std::min(kWriteBlock, count - at);
-            if (sf_write_short(sndfile.get(), samples + at, sf_count_t(n)) != n)
-                return fail(tr("无法写入%1“%2”：%3")
-                                .arg(kind(), nativePath(fileName),
-                                     QString::fromUtf8(sf_strerror(sndfile.get()))));
+            // libsndfile's MP3 encoder reports no failed write: the writer's record is asked too.
+            if (sf_write_short(sndfile.get(), samples + at, sf_count_t(n)) != n
+                || disk.failure() != 0)
+                return failWriting(sf_strerror(sndfile.get()));
         }
         return true;
     }
@@ -235,16 +248,19 @@ bool AudioFileStream::finish()
     auto guard = qScopeGuard([this] { d->drop(); });
     if (!d->startWriter() || !d->flushResampler())
         return false;
+    // The encoders write their last frames and the headers at close.
     const int closed = sf_close(d->sndfile.release());
+    if (d->disk.failure() != 0)
+        return d->failWriting(nullptr);
     if (closed != SF_ERR_NO_ERROR)
         return d->fail(tr("无法完成%1“%2”：%3")
                            .arg(d->kind(), nativePath(d->fileName),
                                 QString::fromUtf8(sf_error_number(closed))));
     // On disk before it replaces an older file, so a crash leaves one or the other whole.
-    if (::fdatasync(d->temporary->handle()) != 0)
-        return d->fail(
-            tr("无法完成%1“%2”：%3")
-                .arg(d->kind(), nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
+    if (::fdatasync(d->temporary->handle()) != 0) {
+        d->disk.setFailure(errno);
+        return d->failWriting(nullptr);
+    }
 
     const QFileInfo target(d->targetName);
     d->temporary->setPermissions(target.exists() ? QFile(d->targetName).permissions()
@@ -278,6 +294,8 @@ int AudioFileStream::sampleRate() const
 
 bool AudioFileStream::writeSamples(const qint16 *samples, qsizetype count)
 {
+    if (!isOpen() && d->error.isError())
+        return false; // the first failure is the one to tell
     if (!isOpen())
         return d->fail(tr("%1“%2”没有打开。").arg(d->kind(), nativePath(d->fileName)));
     if (count <= 0)
@@ -286,8 +304,10 @@ bool AudioFileStream::writeSamples(const qint16 *samples, qsizetype count)
         d->drop();
         return false;
     }
-    if (!d->write(samples, count))
+    if (!d->write(samples, count)) {
+        d->drop(); // nothing more can go in; what it holds would only fill the disk
         return false;
+    }
     d->written += count;
     d->startWriteBack();
     return true;
