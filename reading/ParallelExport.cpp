@@ -50,6 +50,11 @@ Cut cutAfter(QChar c)
 
 } // namespace
 
+int ParallelExport::stallTimeoutMs(int pieceUnits)
+{
+    return std::min(kMaxStallMs, kStallBaseMs + kStallPerUnitMs * std::max(0, pieceUnits));
+}
+
 int ParallelExport::pieceEnd(const QString &text, int from, int limit)
 {
     const int end = int(std::min<qsizetype>(text.size(), qsizetype(from) + limit));
@@ -290,10 +295,21 @@ void ParallelExport::dispatch()
 
 void ParallelExport::writeSamples(int index, const QByteArray &bytes)
 {
+    Piece &piece = m_pieces.at(index);
+    piece.samples += bytes.size() / qsizetype(sizeof(qint16));
+    const qint64 limit = qint64(piece.end - piece.start + 1) * kMaxSecondsPerUnit * m_sampleRate;
+    if (piece.samples > limit)
+        return fail(ErrorReason::Initialization,
+                    tr("渲染进程送回的声音远远超出了一段文字应有的长度，转存已中止。"));
     if (index != m_head) {
-        m_pieces.at(index).pending.append(bytes);
+        piece.pending.append(bytes);
         return;
     }
+    writeToFile(bytes);
+}
+
+void ParallelExport::writeToFile(const QByteArray &bytes)
+{
     if (!m_file->writeSamples(reinterpret_cast<const qint16 *>(bytes.constData()),
                               bytes.size() / qsizetype(sizeof(qint16))))
         fail(m_file->error().reason, m_file->error().message);
@@ -305,7 +321,7 @@ void ParallelExport::advance()
          it = m_pieces.find(m_head)) {
         if (!it->second.pending.isEmpty()) {
             const QByteArray pending = std::exchange(it->second.pending, {});
-            writeSamples(m_head, pending);
+            writeToFile(pending);
         }
         if (!it->second.done)
             return;
@@ -326,9 +342,15 @@ void ParallelExport::checkWorkers()
 {
     const qint64 now = m_clock.elapsed();
     for (const auto &worker : m_workers) {
-        if (m_running && !worker->pieces.empty() && now - worker->lastHeard > m_stallTimeoutMs)
-            fail(ErrorReason::Initialization,
-                 tr("一个渲染进程%1秒没有回应，转存已中止。").arg(m_stallTimeoutMs / 1000.0));
+        if (worker->pieces.empty())
+            continue;
+        const Piece &piece = m_pieces.at(worker->pieces.front());
+        const int timeout =
+            m_stallTimeoutMs > 0 ? m_stallTimeoutMs : stallTimeoutMs(piece.end - piece.start);
+        if (now - worker->lastHeard > timeout)
+            // Ends the workers, and this loop with them.
+            return fail(ErrorReason::Initialization,
+                        tr("一个渲染进程%1秒没有回应，转存已中止。").arg(timeout / 1000.0));
     }
 }
 

@@ -20,18 +20,7 @@ bool writeOut(const QByteArray &frame)
 {
     static std::mutex mutex; // samples come from the synthesis thread, the rest from this one
     std::lock_guard lock(mutex);
-    const char *data = frame.constData();
-    qsizetype left = frame.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= n;
-    }
-    return true;
+    return writeAll(STDOUT_FILENO, frame);
 }
 
 } // namespace

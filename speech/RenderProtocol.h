@@ -31,6 +31,9 @@ struct Frame
 };
 
 QByteArray encodeFrame(FrameType type, const QByteArray &payload);
+// Writes all of bytes to the file descriptor (a pipe), however it splits them; false when it
+// could not (the reader is gone).
+bool writeAll(int fd, const QByteArray &bytes);
 
 // Splits a byte stream into frames as the bytes arrive.
 class FrameReader
@@ -62,6 +65,8 @@ QByteArray encodeInts(qint32 a, qint32 b = 0);
 std::optional<std::pair<qint32, qint32>> decodeInts(const QByteArray &payload);
 QByteArray encodePiece(qint32 index, const QString &text);
 std::optional<std::pair<qint32, QString>> decodePiece(const QByteArray &payload);
+// A failure's message is cut to kMaxMessageUnits UTF-16 units (and an ellipsis) when read.
+constexpr qsizetype kMaxMessageUnits = 300;
 QByteArray encodeFailure(int reason, const QString &message);
 std::optional<std::pair<int, QString>> decodeFailure(const QByteArray &payload);
 

@@ -137,6 +137,8 @@ private Q_SLOTS:
     void everyFormatLastsAsLongAsTheWav();
     void killedWorkerFailsTheExport();
     void hungWorkerFailsTheExport();
+    void brokenWorkerFailsTheExport_data();
+    void brokenWorkerFailsTheExport();
     void cancelEndsEveryWorker();
     void missingWorkerProgram();
 
@@ -370,6 +372,47 @@ void tst_ParallelExport::hungWorkerFailsTheExport()
     QVERIFY2(parallel.error().message.contains(u"没有回应"_qs),
              qPrintable(parallel.error().message));
     QCOMPARE(liveWorkers(), QList<qint64> {});
+}
+
+void tst_ParallelExport::brokenWorkerFailsTheExport_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    // Samples for a piece whose turn has not come are kept only up to what the piece could
+    // last; the silent worker is given a short piece, so it has seconds, not a minute.
+    QTest::newRow("floods a later piece with samples")
+        << QByteArray("flood") << corpusText(2000) << u"远远超出"_qs;
+    QTest::newRow("fails with a hundred thousand characters")
+        << QByteArray("long-message") << corpusText(2000) << u"错错错…"_qs;
+    QTest::newRow("fails with two million characters")
+        << QByteArray("huge-message") << corpusText(2000) << u"无法读取"_qs;
+    QTest::newRow("falls silent") << QByteArray("silent") << u"学而时习之，不亦说乎？"_qs
+                                  << u"没有回应"_qs;
+}
+
+void tst_ParallelExport::brokenWorkerFailsTheExport()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    Export e;
+    {
+        QFile older(e.path());
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older rendering");
+    }
+    qputenv("TINGSHU_BROKEN_WORKER", mode);
+    const auto unset = qScopeGuard([] { qunsetenv("TINGSHU_BROKEN_WORKER"); });
+    AudioFileStream file;
+    QVERIFY(file.open(e.path()));
+    ParallelExport parallel(QStringLiteral(BROKEN_RENDER_WORKER));
+    parallel.setWorkerCount(2);
+    QVERIFY(!parallel.run(text, {}, file));
+    file.discard();
+    QVERIFY2(parallel.error().message.contains(reason), qPrintable(parallel.error().message));
+    QVERIFY(parallel.error().message.size() <= render::kMaxMessageUnits + 1);
+    QCOMPARE(e.entries(), QStringList {u"书.wav"_qs});
 }
 
 void tst_ParallelExport::cancelEndsEveryWorker()
