@@ -95,6 +95,7 @@ struct AudioFileStream::Private
     SpeechError error;
     std::unique_ptr<QTemporaryFile> temporary;
     DiskWriter disk;
+    AudioTags tags;
     SndfileHandle sndfile;
     qint64 flushedTo = 0; // bytes of the file handed to the disk so far
 
@@ -207,6 +208,7 @@ bool AudioFileStream::open(const QString &fileName, AudioFormat otherwise)
     d->format = audioFormatForFileName(fileName, otherwise);
     d->written = 0;
     d->flushedTo = 0;
+    d->tags = {};
     d->error = {};
     if (fileName.isEmpty() || QFileInfo(fileName).fileName().isEmpty())
         return d->fail(tr("没有给出%1的名字。").arg(d->kind()));
@@ -256,6 +258,11 @@ bool AudioFileStream::finish()
         return d->fail(tr("无法完成%1“%2”：%3")
                            .arg(d->kind(), nativePath(d->fileName),
                                 QString::fromUtf8(sf_error_number(closed))));
+    if (!d->tags.isEmpty()) {
+        QString reason;
+        if (!writeTags(d->temporary->fileName(), d->format, d->tags, &reason))
+            return d->fail(reason);
+    }
     // On disk before it replaces an older file, so a crash leaves one or the other whole.
     if (::fdatasync(d->temporary->handle()) != 0) {
         d->disk.setFailure(errno);
@@ -273,6 +280,11 @@ bool AudioFileStream::finish()
                 .arg(d->kind(), nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
     d->temporary->setAutoRemove(false); // it is the target now
     return true;
+}
+
+void AudioFileStream::setTags(const AudioTags &tags)
+{
+    d->tags = tags;
 }
 
 void AudioFileStream::discard()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFormat.h"
+#include "AudioTags.h"
 #include "SampleSink.h"
 
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // Finishes the file; afterwards it holds the audio under fileName(). False,
     // with error(), when it could not be finished; nothing is left behind then.
     bool finish();
+
+    // Tags that finish() writes into the file before it takes the name (open() clears them).
+    void setTags(const AudioTags &tags);
 
     // Abandons an unfinished rendering: closes the stream and removes what it
     // wrote; a file that existed before open() is left as it was.

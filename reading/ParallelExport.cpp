@@ -120,6 +120,8 @@ bool ParallelExport::run(const QString &text, const RenderSettings &settings,
     m_nextOffset = m_nextIndex = m_head = m_written = 0;
     m_lastProgress = -1;
     m_sampleRate = 0;
+    std::sort(m_cuts.begin(), m_cuts.end());
+    m_cutSamples = QList<qint64>(m_cuts.size(), 0);
     const auto cleanUp = qScopeGuard([this] {
         stopWorkers();
         m_pieces.clear();
@@ -263,6 +265,9 @@ bool ParallelExport::cutNextPiece()
     Piece piece;
     piece.start = m_nextOffset;
     piece.end = pieceEnd(*m_text, m_nextOffset, kPieceCodePoints);
+    const auto cut = std::upper_bound(m_cuts.cbegin(), m_cuts.cend(), piece.start);
+    if (cut != m_cuts.cend() && *cut < piece.end)
+        piece.end = *cut;
     m_nextOffset = piece.end;
     m_pieces.emplace(m_nextIndex++, piece);
     return true;
@@ -326,6 +331,10 @@ void ParallelExport::advance()
         if (!it->second.done)
             return;
         m_written += it->second.end - it->second.start;
+        for (qsizetype i = 0; i < m_cuts.size(); ++i) {
+            if (m_cuts.at(i) == it->second.end)
+                m_cutSamples[i] = m_file->samplesWritten();
+        }
         m_pieces.erase(it);
         Q_EMIT pieceWritten(m_head++, m_file->samplesWritten());
     }

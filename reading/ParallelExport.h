@@ -57,6 +57,11 @@ public:
     // A fixed time instead of stallTimeoutMs(), for tests (0: sized to the piece again).
     void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
 
+    // Offsets in the next run's text where a piece must end (chapter starts), so that the
+    // samples where each begins are known: cutSamples() after the run, in the same order.
+    void setCuts(QList<int> offsets) { m_cuts = std::move(offsets); }
+    QList<qint64> cutSamples() const { return m_cutSamples; }
+
     // Renders text into file, which is open; returns when done, having run the event loop
     // meanwhile. True when every piece was written; the caller finishes the file. False,
     // with error(), when a worker failed; false with cancelled() after cancel().
@@ -111,6 +116,8 @@ private:
     void stopWorkers();
     void reportProgress();
 
+    QList<int> m_cuts;
+    QList<qint64> m_cutSamples;
     QString m_program;
     int m_workerCount = 1;
     int m_stallTimeoutMs = 0;

@@ -11,6 +11,8 @@ packages=(
   # reading exported audio files back as other programs do (format tests)
   ffmpeg
   libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev libpulse-dev libfontconfig-dev
+  # audiobook tags and chapters
+  libtag1-dev
   # Qt's own dialogs in Chinese
   qt6-translations-l10n
   # the Mandarin front end: readings and word frequencies its index is
