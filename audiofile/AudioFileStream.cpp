@@ -1,6 +1,7 @@
 #include "AudioFileStream.h"
 
 #include "DiskWriter.h"
+#include "PieceJoiner.h"
 #include "Resampler.h"
 #include "SndfileFormat.h"
 
@@ -96,6 +97,7 @@ struct AudioFileStream::Private
     std::unique_ptr<QTemporaryFile> temporary;
     DiskWriter disk;
     AudioTags tags;
+    std::unique_ptr<PieceJoiner> joiner; // when the pieces come encoded
     SndfileHandle sndfile;
     qint64 flushedTo = 0; // bytes of the file handed to the disk so far
 
@@ -185,6 +187,7 @@ struct AudioFileStream::Private
     // Closes libsndfile's side and removes the temporary file.
     void drop()
     {
+        joiner.reset();
         resampler.reset();
         sndfile.reset();
         temporary.reset(); // removes the file
@@ -248,16 +251,21 @@ bool AudioFileStream::finish()
     if (!isOpen())
         return d->fail(tr("%1“%2”没有打开。").arg(d->kind(), nativePath(d->fileName)));
     auto guard = qScopeGuard([this] { d->drop(); });
-    if (!d->startWriter() || !d->flushResampler())
-        return false;
-    // The encoders write their last frames and the headers at close.
-    const int closed = sf_close(d->sndfile.release());
-    if (d->disk.failure() != 0)
-        return d->failWriting(nullptr);
-    if (closed != SF_ERR_NO_ERROR)
-        return d->fail(tr("无法完成%1“%2”：%3")
-                           .arg(d->kind(), nativePath(d->fileName),
-                                QString::fromUtf8(sf_error_number(closed))));
+    if (d->joiner) {
+        if (!d->joiner->finish(d->disk))
+            return d->failWriting(nullptr);
+    } else {
+        if (!d->startWriter() || !d->flushResampler())
+            return false;
+        // The encoders write their last frames and the headers at close.
+        const int closed = sf_close(d->sndfile.release());
+        if (d->disk.failure() != 0)
+            return d->failWriting(nullptr);
+        if (closed != SF_ERR_NO_ERROR)
+            return d->fail(tr("无法完成%1“%2”：%3")
+                               .arg(d->kind(), nativePath(d->fileName),
+                                    QString::fromUtf8(sf_error_number(closed))));
+    }
     if (!d->tags.isEmpty()) {
         QString reason;
         if (!writeTags(d->temporary->fileName(), d->format, d->tags, &reason))
@@ -322,6 +330,37 @@ bool AudioFileStream::writeSamples(const qint16 *samples, qsizetype count)
     }
     d->written += count;
     d->startWriteBack();
+    return true;
+}
+
+bool AudioFileStream::writeEncoded(const QByteArray &records)
+{
+    if (!isOpen() && d->error.isError())
+        return false;
+    if (!isOpen())
+        return d->fail(tr("%1“%2”没有打开。").arg(d->kind(), nativePath(d->fileName)));
+    const auto failed = [this] {
+        d->drop();
+        return d->failWriting(nullptr);
+    };
+    if (!d->joiner) {
+        d->joiner = PieceJoiner::create(d->format, d->sampleRate);
+        if (!d->joiner || d->sndfile)
+            return d->fail(tr("%1不能由分段编码的声音写成。").arg(d->kind()));
+        d->disk = DiskWriter(d->temporary->handle());
+        if (!d->joiner->begin(d->disk))
+            return failed();
+    }
+    const bool whole = forEachRecord(
+        records, [this](const Record &record) { return d->joiner->add(d->disk, record); });
+    if (d->disk.failure() != 0)
+        return failed();
+    if (!whole) {
+        d->drop();
+        return d->fail(
+            tr("写入%1“%2”的声音数据无法读取。").arg(d->kind(), nativePath(d->fileName)));
+    }
+    d->written = d->joiner->engineSamples();
     return true;
 }
 

@@ -54,6 +54,9 @@ public:
     int sampleRate() const override;
     bool writeSamples(const qint16 *samples, qsizetype count) override;
     qint64 samplesWritten() const override;
+    // Pieces already encoded elsewhere (PieceEncoder's records, for a format
+    // encodesInPieces()), joined in order; samplesWritten() counts what they decode to.
+    bool writeEncoded(const QByteArray &records);
 
     bool isOpen() const override;
     QString fileName() const override;

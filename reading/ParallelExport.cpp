@@ -120,6 +120,7 @@ bool ParallelExport::run(const QString &text, const RenderSettings &settings,
     m_nextOffset = m_nextIndex = m_head = m_written = 0;
     m_lastProgress = -1;
     m_sampleRate = 0;
+    m_encoded = settings.encoding >= 0;
     std::sort(m_cuts.begin(), m_cuts.end());
     m_cutSamples = QList<qint64>(m_cuts.size(), 0);
     const auto cleanUp = qScopeGuard([this] {
@@ -219,7 +220,10 @@ void ParallelExport::handle(Worker &worker, const Frame &frame)
         return;
     }
     case FrameType::Samples:
-        if (!worker.ready || worker.pieces.empty() || frame.payload.size() % 2 != 0)
+    case FrameType::Encoded:
+        if (!worker.ready || worker.pieces.empty()
+            || (frame.type == FrameType::Samples) == m_encoded
+            || (frame.type == FrameType::Samples && frame.payload.size() % 2 != 0))
             return broken();
         return writeSamples(worker.pieces.front(), frame.payload);
     case FrameType::Word: {
@@ -300,10 +304,12 @@ void ParallelExport::dispatch()
 
 void ParallelExport::writeSamples(int index, const QByteArray &bytes)
 {
+    // Encoded audio is smaller than its samples: bounded by their size all the same.
     Piece &piece = m_pieces.at(index);
-    piece.samples += bytes.size() / qsizetype(sizeof(qint16));
-    const qint64 limit = qint64(piece.end - piece.start + 1) * kMaxSecondsPerUnit * m_sampleRate;
-    if (piece.samples > limit)
+    piece.bytes += bytes.size();
+    const qint64 limit = qint64(piece.end - piece.start + 1) * kMaxSecondsPerUnit * m_sampleRate
+        * qint64(sizeof(qint16));
+    if (piece.bytes > limit)
         return fail(ErrorReason::Initialization,
                     tr("渲染进程送回的声音远远超出了一段文字应有的长度，转存已中止。"));
     if (index != m_head) {
@@ -315,8 +321,11 @@ void ParallelExport::writeSamples(int index, const QByteArray &bytes)
 
 void ParallelExport::writeToFile(const QByteArray &bytes)
 {
-    if (!m_file->writeSamples(reinterpret_cast<const qint16 *>(bytes.constData()),
-                              bytes.size() / qsizetype(sizeof(qint16))))
+    const bool written = m_encoded
+        ? m_file->writeEncoded(bytes)
+        : m_file->writeSamples(reinterpret_cast<const qint16 *>(bytes.constData()),
+                               bytes.size() / qsizetype(sizeof(qint16)));
+    if (!written)
         fail(m_file->error().reason, m_file->error().message);
 }
 

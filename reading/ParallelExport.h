@@ -98,7 +98,7 @@ private:
         int start = 0;
         int end = 0;
         int rendered = 0; // UTF-16 units of the piece rendered so far
-        qint64 samples = 0; // received for it so far, written or pending
+        qint64 bytes = 0; // of audio received for it so far, written or pending
         bool done = false;
         QByteArray pending; // samples that arrived before the piece's turn
     };
@@ -133,6 +133,7 @@ private:
     int m_lastProgress = -1;
     int m_sampleRate = 0;
     bool m_running = false;
+    bool m_encoded = false; // the workers send their pieces encoded
     bool m_cancelled = false;
     speech::SpeechError m_error;
     QElapsedTimer m_clock;

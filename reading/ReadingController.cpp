@@ -2,6 +2,7 @@
 
 #include "AudioFileStream.h"
 #include "ParallelExport.h"
+#include "PieceEncoder.h"
 #include "VoiceFactory.h"
 
 #include <QCoreApplication>
@@ -238,8 +239,12 @@ bool ReadingController::renderInWorkers(const QString &program, const QString &t
     m_parallelExport = std::make_unique<ParallelExport>(program);
     connect(m_parallelExport.get(), &ParallelExport::progress, this,
             &ReadingController::exportProgress);
+    // MP3 and Opus are encoded where they are rendered, on every core: this process only
+    // joins the pieces.
+    const audiofile::AudioFormat format = m_exportFile->format();
     const render::RenderSettings settings {m_voice->voice().id(), m_voice->rate(),
-                                           m_voice->volume()};
+                                           m_voice->volume(),
+                                           audiofile::encodesInPieces(format) ? int(format) : -1};
     m_parallelExport->setCuts(m_exportChapterOffsets);
     const bool rendered = m_parallelExport->run(text, settings, *m_exportFile);
     m_exportChapterSamples = m_parallelExport->cutSamples();

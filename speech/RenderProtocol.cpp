@@ -106,15 +106,18 @@ std::optional<std::pair<qint32, QString>> decodePiece(const QByteArray &payload)
 
 QByteArray encodeSettings(const RenderSettings &settings)
 {
-    return encodeInts(settings.rate, settings.volume) + settings.voice.toUtf8();
+    QByteArray out = encodeInts(settings.rate, settings.volume);
+    putInt(out, settings.encoding);
+    return out + settings.voice.toUtf8();
 }
 
 std::optional<RenderSettings> decodeSettings(const QByteArray &payload)
 {
     const auto ints = decodeInts(payload);
-    if (!ints)
+    if (!ints || payload.size() < 12)
         return std::nullopt;
-    return RenderSettings {QString::fromUtf8(payload.mid(8)), ints->first, ints->second};
+    return RenderSettings {QString::fromUtf8(payload.mid(12)), ints->first, ints->second,
+                           intAt(payload, 8)};
 }
 
 QByteArray encodeFailure(int reason, const QString &message)

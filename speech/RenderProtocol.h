@@ -19,6 +19,7 @@ enum class FrameType : char {
     Piece = 'P', // program: piece index, text
     Ready = 'R', // worker: sample rate
     Samples = 'S', // worker: mono 16-bit samples of the current piece, native order
+    Encoded = 'A', // worker: the current piece encoded (audiofile::PieceEncoder's records)
     Word = 'W', // worker: piece index, end of the last word rendered (UTF-16 units)
     Done = 'D', // worker: piece index
     Failed = 'E', // worker: error reason, message
@@ -55,6 +56,8 @@ struct RenderSettings
     QString voice; // the backend's voice id; empty for its default
     int rate = 0;
     int volume = 100;
+    // The audiofile::AudioFormat the worker encodes its pieces in, or -1 for samples.
+    int encoding = -1;
 };
 
 QByteArray encodeSettings(const RenderSettings &settings);
