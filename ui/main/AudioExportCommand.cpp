@@ -78,7 +78,12 @@ void AudioExportCommand::run()
                      &AudiobookExport::cancel);
     progress.show();
     m_statusLine.startExport(formatName);
-    const bool saved = audiobook.run(text, output, settings);
+    bool saved = false;
+    {
+        // A reading's failure meanwhile is told once the export's wait is over.
+        const ui::MessageHold hold;
+        saved = audiobook.run(text, output, settings);
+    }
     m_statusLine.finishExport();
     progress.hide();
 
