@@ -11,6 +11,10 @@ packages=(
   # reading exported audio files back as other programs do (format tests)
   ffmpeg
   libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev libpulse-dev libfontconfig-dev
+  # audiobook tags and chapters
+  libtag1-dev
+  # MP3 and Opus encoded in the render workers, joined into Ogg or behind a Xing frame
+  libmp3lame-dev libopus-dev libogg-dev libvorbis-dev
   # Qt's own dialogs in Chinese
   qt6-translations-l10n
   # the Mandarin front end: readings and word frequencies its index is

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "AudiobookDialog.h"
+
 #include "FontDialog.h"
 
 #include <QCoreApplication>
@@ -68,6 +70,15 @@ public:
             return std::nullopt;
         return AudioFileChoice {
             *path, audiofile::audioFormatForFileName(*path, audioFormatOfFilter(selected))};
+    }
+
+    std::optional<AudiobookChoice> audiobookOptions(QWidget *parent,
+                                                    const AudiobookSummary &summary) override
+    {
+        AudiobookDialog dialog(parent, summary);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.choice();
     }
 
     std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,

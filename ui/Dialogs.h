@@ -49,6 +49,26 @@ struct AudioFileChoice
     friend bool operator==(const AudioFileChoice &, const AudioFileChoice &) = default;
 };
 
+// What the audiobook dialog shows before an export: how long the audio and how large the
+// file(s) will be, and how many chapters the text has.
+struct AudiobookSummary
+{
+    qint64 seconds = 0;
+    qint64 bytes = 0;
+    QString formatName;
+    int chapters = 0;
+};
+
+// What the user chose there: one file a chapter (into a folder named after the file), and
+// a cover picture.
+struct AudiobookChoice
+{
+    bool filePerChapter = false;
+    QString coverImage;
+
+    friend bool operator==(const AudiobookChoice &, const AudiobookChoice &) = default;
+};
+
 // Every modal dialog and message box of the program goes through here, so
 // that tests replace them and never wait on a modal window. Each asks the
 // user and answers with the choice, or nullopt when the user cancelled.
@@ -66,6 +86,9 @@ public:
     // writes (audioFileFilters()).
     virtual std::optional<AudioFileChoice> saveAudioFile(QWidget *parent,
                                                          const QString &initialPath) = 0;
+    // The audiobook's options, with what the export will come to, after the file is chosen.
+    virtual std::optional<AudiobookChoice> audiobookOptions(QWidget *parent,
+                                                            const AudiobookSummary &summary) = 0;
     virtual std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
                                                  FontDialogOptions options) = 0;
     // An information message: information icon, one OK button.

@@ -234,6 +234,21 @@ void tst_InstalledPackage::dependsOnEveryLinkedLibrary()
         bool declared = false;
         for (const QString &package : packages)
             declared = declared || depends.contains(package.section(u':', 0, 0));
+        // Debian may ship a library in a flavour that the name dpkg-shlibdeps declares
+        // depends on (libtag1v5 on libtag1v5-vanilla): one step of Depends counts.
+        for (const QString &declaredPackage : depends) {
+            if (declared)
+                break;
+            const Result inner =
+                run(u"dpkg-query"_qs, {u"-W"_qs, u"-f=${Depends}"_qs, declaredPackage});
+            if (inner.exitCode != 0)
+                continue;
+            QSet<QString> innerNames;
+            for (const QString &entry : inner.out.split(QRegularExpression(u"[,|]"_qs)))
+                innerNames.insert(entry.trimmed().section(u' ', 0, 0).section(u':', 0, 0));
+            for (const QString &package : packages)
+                declared = declared || innerNames.contains(package.section(u':', 0, 0));
+        }
         QVERIFY2(declared,
                  qPrintable(soname + u" from "_qs + packages.join(u' ') + u" is not in "_qs
                             + m_depends));

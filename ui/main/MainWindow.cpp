@@ -117,8 +117,6 @@ void MainWindow::makeParts()
     connect(m_reading.get(), &ReadingController::stateChanged, m_statusLine,
             &StatusLine::setReadingState);
     connect(m_reading.get(), &ReadingController::wordSpoken, m_statusLine, &StatusLine::wordSpoken);
-    connect(m_reading.get(), &ReadingController::exportProgress, m_statusLine,
-            &StatusLine::exportProgress);
     connect(m_reading.get(), &ReadingController::errorOccurred, this,
             [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
 
