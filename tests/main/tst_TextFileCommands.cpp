@@ -1,4 +1,7 @@
 // "导入文本" and "输出文本" driven through the main window, with files on disk.
+#include "ChapterListDialog.h"
+#include "ChapterNavigator.h"
+#include "EpubFixture.h"
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
 #include "FileSizeLimit.h"
@@ -11,6 +14,7 @@
 #include "WithoutFileOverride.h"
 
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,6 +38,11 @@ const QString kOldText = QStringLiteral("原来的文字\r\n");
 const QByteArray kOldFile = QByteArray("\xd4\xad\xce\xc4\xbc\xfe\r\n"); // 原文件
 // "*.*" would hide every file without a dot in its name, so the dialog gets "*".
 const QString kQtFilter = QStringLiteral("文本文件(*.txt);;所有文件(*)");
+// The import lists every kind of file it reads.
+const QString kQtOpenFilter =
+    QStringLiteral("所有能导入的文件(*.txt *.epub *.html *.htm *.xhtml "
+                   "*.fb2);;文本文件(*.txt);;EPUB 电子书(*.epub);;"
+                   "网页(*.html *.htm *.xhtml);;FB2 电子书(*.fb2);;所有文件(*)");
 
 // The window with a fake voice and dialogs, holding kOldText.
 struct Window
@@ -94,6 +103,7 @@ private Q_SLOTS:
     void importGivesTheFocusToRead();
     void importDoesNotStopTheReading();
     void largeImportKeepsTheWindowPainting();
+    void importsABookWithItsTableOfContents();
     void importFailureKeepsTheText_data();
     void importFailureKeepsTheText();
 
@@ -155,7 +165,7 @@ void tst_TextFileCommands::imports()
 
     Window w;
     w.import(path);
-    QCOMPARE(w.dialogs.filters, QStringList {kQtFilter});
+    QCOMPARE(w.dialogs.filters, QStringList {kQtOpenFilter});
     QVERIFY(w.dialogs.messages.isEmpty());
     // The text area keeps every line break as CR LF, so a lone LF shows there
     // as one; everything else arrives unchanged.
@@ -218,6 +228,38 @@ void tst_TextFileCommands::largeImportKeepsTheWindowPainting()
     QVERIFY(QFile::remove(path));
 }
 
+// The chapter list of a book is its own table of contents, not the headings
+// guessed from its text, until the text is edited.
+void tst_TextFileCommands::importsABookWithItsTableOfContents()
+{
+    QList<testsupport::ZipEntry> entries = testsupport::twoChapterBook();
+    // Headings the scanner would not take for chapters.
+    entries[4].bytes = testsupport::xhtml("<h1>风起</h1><p>山风吹过竹林。</p>");
+    entries[5].bytes = testsupport::xhtml("<h1>云涌</h1><p>云从东边来。</p>");
+    const QString path = m_dir.filePath("book.epub");
+    writeFile(path, testsupport::zipOf(entries));
+
+    Window w;
+    w.import(path);
+    QVERIFY(w.dialogs.messages.isEmpty());
+    const QString text = u"风起\r\n山风吹过竹林。\r\n\r\n云涌\r\n云从东边来。\r\n"_qs;
+    QCOMPARE(w.form.textArea->text(), text);
+    const QList<chapters::Chapter> toc = {{0, u"第一章 风起"_qs},
+                                          {int(text.indexOf(u"云涌")), u"第二章 云涌"_qs}};
+    QCOMPARE(w.form.chapters().chapters(), toc);
+    w.form.textArea->setSelectionStart(3);
+    w.form.nextChapter();
+    QCOMPARE(w.form.textArea->selectionStart(), toc[1].offset);
+    w.form.showChapters();
+    QTRY_VERIFY(w.form.chapterListDialog() && w.form.chapterListDialog()->isVisible());
+    QCOMPARE(w.form.chapterListDialog()->list->item(1)->text(), toc[1].title);
+    w.form.chapterListDialog()->close();
+
+    // The offsets would not match an edited text.
+    w.form.textArea->setText(u"第一章\r\n"_qs + text);
+    QCOMPARE(w.form.chapters().chapters(), (QList<chapters::Chapter> {{0, u"第一章"_qs}}));
+}
+
 void tst_TextFileCommands::importFailureKeepsTheText_data()
 {
     QTest::addColumn<QString>("name");
@@ -244,6 +286,15 @@ void tst_TextFileCommands::importFailureKeepsTheText_data()
         << QStringLiteral("前文").toUtf8() + "\xed\xa0\x80" + QStringLiteral("后文").toUtf8()
         << "第 7 个字节";
     QTest::newRow("too large") << "large.txt" << QByteArray() << "最多 64 MB";
+    // A book is loaded whole or not at all.
+    QTest::newRow("damaged book") << "damaged.epub"
+                                  << testsupport::zipOf(testsupport::twoChapterBook().mid(0, 5))
+                                  << "书中缺少 OEBPS/text/c2.xhtml";
+    QTest::newRow("book with drm")
+        << "drm.epub"
+        << testsupport::zipOf(testsupport::twoChapterBook()
+                              << testsupport::ZipEntry {u"META-INF/rights.xml"_qs, "<rights/>"})
+        << "这本书受数字版权保护（DRM）";
 }
 
 void tst_TextFileCommands::importFailureKeepsTheText()

@@ -3,6 +3,7 @@
 #include "AnchoredLayout.h"
 #include "Application.h"
 #include "AudioExportCommand.h"
+#include "BookReader.h"
 #include "ChapterCommands.h"
 #include "Color.h"
 #include "Dialogs.h"
@@ -33,6 +34,27 @@
 namespace {
 
 const QString kTextFilter = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
+// Everything the import reads, then each kind alone.
+QString openFilter()
+{
+    using books::Format;
+    const std::pair<QString, Format> kinds[] = {
+        {QStringLiteral("文本文件"), Format::Text},
+        {QStringLiteral("EPUB 电子书"), Format::Epub},
+        {QStringLiteral("网页"), Format::Html},
+        {QStringLiteral("FB2 电子书"), Format::Fb2},
+    };
+    QStringList all;
+    QStringList each;
+    for (const auto &[name, format] : kinds) {
+        const QString patterns = books::patterns(format).join(u';');
+        all << patterns;
+        each << QStringLiteral("%1(%2)|%2").arg(name, patterns);
+    }
+    const QString everything = all.join(u';');
+    return QStringLiteral("所有能导入的文件(%1)|%1|").arg(everything) + each.join(u'|')
+        + QStringLiteral("|所有文件(*.*)|*.*");
+}
 
 QFont designFont(const QString &family, int points)
 {
@@ -91,7 +113,7 @@ MainWindow::MainWindow(QWidget *parent)
     textSaveDialog->filter = kTextFilter;
     textOpenDialog = new ui::StandardDialog(this);
     textOpenDialog->setObjectName(QStringLiteral("textOpenDialog"));
-    textOpenDialog->filter = kTextFilter;
+    textOpenDialog->filter = openFilter();
     settingsButton = makeButton("settingsButton", QStringLiteral("设置"), this);
     skin = new ui::Skin(this);
     skin->setObjectName(QStringLiteral("skin"));

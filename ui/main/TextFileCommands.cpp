@@ -1,6 +1,7 @@
 #include "TextFileCommands.h"
 
 #include "BlankText.h"
+#include "ChapterNavigator.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "StandardDialog.h"
@@ -45,6 +46,8 @@ bool openFile(MainWindow &window, const QString &path)
         return false;
     }
     window.textArea->setDocument(std::move(imported->document));
+    if (imported->chapters)
+        window.chapters().setChapters(std::move(*imported->chapters));
     window.readButton->setFocus();
     Q_EMIT window.textFileOpened(path, imported->digest);
     return true;
