@@ -29,6 +29,15 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Skin/ DESTINATION ${TINGSHU_INSTALL_PROG
 install(TARGETS tingshu-pinyin RUNTIME DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
 install(FILES ${TINGSHU_PINYIN_INDEX_FILE} DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
 
+# The manual page, compressed as Debian installs manual pages (-n: no time
+# stamp in it, so that the package builds the same twice).
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/data/tingshu.1.gz
+    COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/data/tingshu.1
+            ${CMAKE_BINARY_DIR}/data/tingshu.1.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/tingshu.1 VERBATIM)
+add_custom_target(tingshu_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/data/tingshu.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/data/tingshu.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 # The links are made in the build tree and installed as links.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-link)
 foreach(_program tingshu tingshu-pinyin)

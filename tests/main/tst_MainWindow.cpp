@@ -195,8 +195,12 @@ void tst_MainWindow::designSettings()
 {
     MainWindowFixture f;
     const QString text = u"文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"_qs;
-    QCOMPARE(f.window->textOpenDialog->filter, text);
     QCOMPARE(f.window->textSaveDialog->filter, text);
+    // The import lists the books it reads too, all of them first.
+    QCOMPARE(f.window->textOpenDialog->filter,
+             u"所有能导入的文件(*.txt;*.epub;*.html;*.htm;*.xhtml;*.fb2)|*.txt;*.epub;*.html;*.htm;"
+             "*.xhtml;*.fb2|文本文件(*.txt)|*.txt|EPUB 电子书(*.epub)|*.epub|网页(*.html;*.htm;"
+             "*.xhtml)|*.html;*.htm;*.xhtml|FB2 电子书(*.fb2)|*.fb2|所有文件(*.*)|*.*"_qs);
     // WAV first, all files last; the formats libsndfile writes between them.
     const QString audio = f.window->audioSaveDialog->filter;
     QVERIFY2(audio.startsWith(u"音频文件(*.wav)|*.wav|"_qs), qPrintable(audio));
