@@ -5,6 +5,8 @@
 
 #include <libxml/HTMLparser.h>
 
+#include <mutex>
+
 namespace books {
 
 namespace {
@@ -191,6 +193,10 @@ MarkupResult readXhtml(QByteArrayView bytes, qsizetype maxLength)
 MarkupResult readHtml(QByteArrayView utf8, qsizetype maxLength)
 {
     MarkupResult result;
+    // libxml2 sets itself up on first use, which is safe on one thread only:
+    // an import reads on a thread of its own.
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmlInitParser(); });
     // UTF-8 is given, so that a <meta charset> cannot send the parser back to
     // the bytes the caller has already decoded.
     htmlDocPtr doc = htmlReadMemory(

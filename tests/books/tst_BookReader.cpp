@@ -2,6 +2,7 @@
 #include "BookReader.h"
 #include "EpubFixture.h"
 #include "TestSupport.h"
+#include "ZipArchive.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,6 +13,7 @@ using namespace testsupport;
 using books::Book;
 
 Q_DECLARE_METATYPE(TextFileErrorReason)
+Q_DECLARE_METATYPE(books::ZipArchive::Status)
 
 namespace {
 
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void refusesWholeBooks_data();
     void refusesWholeBooks();
     void keepsTheRegularFileRules();
+    void archiveKeepsItsBounds_data();
+    void archiveKeepsItsBounds();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -344,6 +348,45 @@ void tst_BookReader::keepsTheRegularFileRules()
     const Book book = books::read(path);
     QCOMPARE(book.error.reason, TextFileErrorReason::NotAFile);
     QVERIFY2(book.error.message.contains(u"命名管道"), qPrintable(book.error.message));
+}
+
+void tst_BookReader::archiveKeepsItsBounds_data()
+{
+    using Status = books::ZipArchive::Status;
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QStringList>("names"); // read in this order
+    QTest::addColumn<QList<Status>>("statuses");
+
+    // The bounds: 1000 bytes an entry, 1500 in all.
+    QTest::newRow("all together beyond their bound")
+        << zipOf({{u"a"_qs, QByteArray(600, 'a')},
+                  {u"b"_qs, QByteArray(600, 'b')},
+                  {u"c"_qs, QByteArray(500, 'c')}})
+        << QStringList {u"a"_qs, u"b"_qs, u"c"_qs}
+        << QList<Status> {Status::Ok, Status::Ok, Status::TooLarge};
+    QTest::newRow("one beyond its own bound")
+        << zipOf({{u"a"_qs, QByteArray(1001, 'a')}}) << QStringList {u"a"_qs, u"b"_qs}
+        << QList<Status> {Status::TooLarge, Status::Missing};
+    // A byte of the stored data changed: its checksum no longer matches.
+    QByteArray flipped = zipOf({{u"mimetype"_qs, "application/epub+zip"}});
+    flipped[flipped.indexOf("epub")] = 'E';
+    QTest::newRow("damaged data") << flipped << QStringList {u"mimetype"_qs}
+                                  << QList<Status> {Status::Damaged};
+}
+
+void tst_BookReader::archiveKeepsItsBounds()
+{
+    using Status = books::ZipArchive::Status;
+    QFETCH(QByteArray, archive);
+    QFETCH(QStringList, names);
+    QFETCH(QList<Status>, statuses);
+    QString error;
+    std::unique_ptr<books::ZipArchive> zip = books::ZipArchive::open(archive, 1000, 1500, &error);
+    QVERIFY2(zip, qPrintable(error));
+    QList<Status> got;
+    for (const QString &name : names)
+        got << zip->read(name).status;
+    QCOMPARE(got, statuses);
 }
 
 QTEST_GUILESS_MAIN(tst_BookReader)

@@ -109,7 +109,11 @@ void tst_BatchExport::freshFolder()
     writeFile(file(u"有前言.txt"_qs),
               "竹林\r\n写在前面。\r\n\r\n第一章 风起\r\n山风吹过竹林。\r\n第二章 "
               "云涌\r\n云从东边来。\r\n");
-    writeFile(file(u"书.epub"_qs), zipOf(twoChapterBook()));
+    // Headings the scanner would not take for chapters: the names come from the table of contents.
+    QList<ZipEntry> book = twoChapterBook();
+    book[4].bytes = xhtml("<h1>风起</h1><p>山风吹过竹林。</p>");
+    book[5].bytes = xhtml("<h1>云涌</h1><p>云从东边来。</p>");
+    writeFile(file(u"书.epub"_qs), zipOf(book));
     writeFile(file(u"坏书.epub"_qs), zipOf(twoChapterBook().mid(0, 5)));
     // A short first chapter, a long second one.
     writeFile(file(u"长文.txt"_qs),
