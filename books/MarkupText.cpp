@@ -5,6 +5,7 @@
 
 #include <libxml/HTMLparser.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace books {
@@ -86,7 +87,10 @@ MarkupWalker::Role MarkupWalker::roleOf(const QString &name) const
     const auto found = m_roles.constFind(name);
     if (found != m_roles.cend())
         return *found;
-    return m_roles.value(name.toLower(), Role::Inline);
+    // HTML's names are any case; most inline ones are lower case and not listed.
+    const bool lower =
+        std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isUpper(); });
+    return lower ? Role::Inline : m_roles.value(name.toLower(), Role::Inline);
 }
 
 void MarkupWalker::start(const QString &name, const QString &id, bool skip)
@@ -161,13 +165,18 @@ MarkupResult readXhtml(QByteArrayView bytes, qsizetype maxLength)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            // Page numbers of the printed edition, marked for navigation only.
-            const bool pageBreak =
-                attributes.value(kOpsNamespace, QLatin1String("type")).contains(u"pagebreak")
-                || attributes.value(QLatin1String("role")) == u"doc-pagebreak";
-            walker.start(xml.name().toString(), attributes.value(QLatin1String("id")).toString(),
-                         pageBreak);
+            QString id;
+            bool pageBreak = false;
+            // Most elements have no attributes: nothing to copy then.
+            if (!xml.attributes().isEmpty()) {
+                const QXmlStreamAttributes attributes = xml.attributes();
+                id = attributes.value(QLatin1String("id")).toString();
+                // Page numbers of the printed edition, marked for navigation only.
+                pageBreak =
+                    attributes.value(kOpsNamespace, QLatin1String("type")).contains(u"pagebreak")
+                    || attributes.value(QLatin1String("role")) == u"doc-pagebreak";
+            }
+            walker.start(xml.name().toString(), id, pageBreak);
             break;
         }
         case QXmlStreamReader::EndElement:

@@ -194,8 +194,7 @@ int runCommand(const CommandLine &command)
         say(stdout, CommandLine::helpText());
         return BatchExport::kSucceeded;
     case CommandLine::Action::Version:
-        say(stdout,
-            QStringLiteral("岚竹听书 (tingshu) %1\n").arg(QCoreApplication::applicationVersion()));
+        say(stdout, QStringLiteral("岚竹听书 (tingshu) %1\n").arg(QStringLiteral(TINGSHU_VERSION)));
         return BatchExport::kSucceeded;
     case CommandLine::Action::Invalid:
         say(stderr,

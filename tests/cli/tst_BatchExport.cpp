@@ -354,6 +354,15 @@ void tst_BatchExport::helpDescribesTheCommand()
         QVERIFY2(help.contains(QString::fromLatin1(option)), option);
         QVERIFY2(manual.contains(QString::fromLatin1(option)), option);
     }
+
+    process.start(program(), {u"--version"_qs});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString version = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(QRegularExpression(u"^岚竹听书 \\(tingshu\\) \\d+\\.\\d+\\.\\d+\n$"_qs)
+                 .match(version)
+                 .hasMatch(),
+             qPrintable(version));
 }
 
 QTEST_GUILESS_MAIN(tst_BatchExport)

@@ -3,10 +3,10 @@
 // Small EPUB books made by the test that reads them, through libzip.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QTemporaryFile>
-#include <QtTest>
 
 #include <zip.h>
 
