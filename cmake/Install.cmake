@@ -71,9 +71,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Chinese text-to-speech reader (岚竹听�
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Reads Chinese texts aloud, from a short article to a whole novel, and
 selects each word in the text as it is spoken. Reading can be paused,
-resumed and stopped; the text can be loaded from and saved to text files
-or rendered into a WAV, FLAC, Ogg Vorbis, Opus or MP3 file. Speech comes
-from espeak-ng.")
+resumed and stopped; the text can be loaded from text files and EPUB,
+HTML or FB2 books, saved to text files, or rendered into a WAV, FLAC,
+Ogg Vorbis, Opus or MP3 file, also chapter by chapter from the command
+line without a display (tingshu --export). Speech comes from espeak-ng.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -314,7 +314,11 @@ void tst_InstalledPackage::desktopEntryStartsTheInstalledProgram()
     QCOMPARE(exec.size(), 2);
     QCOMPARE(exec.at(1), u"%f"_qs);
     QVERIFY(QFileInfo(installed(u"usr/bin/"_qs + exec.at(0))).isExecutable());
-    QVERIFY(entry.value(u"MimeType"_qs).split(u';').contains(u"text/plain"));
+    // "Open with" offers it for every kind of file the import reads.
+    const QStringList types = entry.value(u"MimeType"_qs).split(u';');
+    for (const char *type :
+         {"text/plain", "application/epub+zip", "text/html", "application/x-fictionbook+xml"})
+        QVERIFY2(types.contains(QString::fromLatin1(type)), type);
     if (iconIsDrawn()) {
         QVERIFY(QFileInfo::exists(installed(u"usr/share/icons/hicolor/scalable/apps/"_qs
                                             + entry.value(u"Icon"_qs) + u".svg"_qs)));
