@@ -15,10 +15,13 @@ bool holdsText(QStringView text)
 
 QString fileTitle(const QString &title)
 {
+    // A slash would make a folder; the others are refused by the FAT and NTFS
+    // file systems of players and memory cards: each becomes its full-width form.
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
     QString safe;
     for (QChar c : title) {
-        if (c == u'/')
-            safe += u'／';
+        if (refused.contains(c))
+            safe += QChar(c.unicode() - 0x21 + 0xFF01);
         else if (c.category() == QChar::Other_Control || c == u'\u2028' || c == u'\u2029')
             safe += u' ';
         else

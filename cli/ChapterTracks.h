@@ -20,8 +20,9 @@ struct Track
 // text before the first chapter is track 0 when it holds more than white
 // space; a chapter without text of its own (two entries of a table of
 // contents at one place) makes no track. A text without chapters is one
-// track, named after the book. Titles are made fit for a file name: no
-// slashes or control characters, at most kMaxTitleLength characters.
+// track, named after the book. Titles are made fit for a file name on any
+// disk: no slashes, no characters FAT refuses, no control characters, at
+// most kMaxTitleLength characters.
 QList<Track> chapterTracks(const QString &text, const QList<chapters::Chapter> &chapters,
                            const QString &bookTitle, const QString &extension);
 

@@ -114,6 +114,9 @@ void tst_CommandLine::cutsChapters_data()
         << QStringList {u"001 第一部.mp3|第一部\r\n"_qs, u"002 第一章.mp3|第一章\r\n风。\r\n"_qs};
     QTest::newRow("no chapters: one track named after the book")
         << u"风。"_qs << QList<int>() << QStringList() << QStringList {u"001 书名.mp3|风。"_qs};
+    QTest::newRow("characters a memory card refuses")
+        << u"甲\r\n"_qs << QList<int> {0} << QStringList {u"问:答?\\\"*<>|"_qs}
+        << QStringList {u"001 问：答？＼＂＊＜＞｜.mp3|甲\r\n"_qs};
     QTest::newRow("control characters and a long title")
         << u"甲\r\n"_qs << QList<int> {0} << QStringList {u"\t第一章\n"_qs + QString(100, u'长')}
         << QStringList {u"001 第一章 "_qs + QString(cli::kMaxTitleLength - 4, u'长')
