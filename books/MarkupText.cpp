@@ -18,31 +18,19 @@ constexpr int kEntityExpansionLimit = 64 * 1024;
 
 const QString kOpsNamespace = QStringLiteral("http://www.idpf.org/2007/ops");
 
-// HTML's named entities that XHTML books use without declaring them.
+// HTML's named entities that XHTML books use without declaring them
+// (&nbsp;, &hellip;, &eacute;): all of HTML 4's, from libxml2's table.
 class HtmlEntities : public QXmlStreamEntityResolver
 {
 public:
     QString resolveUndeclaredEntity(const QString &name) override
     {
-        static const QHash<QString, QString> entities = {
-            {u"nbsp"_qs, u"\u00a0"_qs},   {u"ensp"_qs, u"\u2002"_qs},
-            {u"emsp"_qs, u"\u2003"_qs},   {u"thinsp"_qs, u"\u2009"_qs},
-            {u"zwnj"_qs, u"\u200c"_qs},   {u"zwj"_qs, u"\u200d"_qs},
-            {u"shy"_qs, u"\u00ad"_qs},    {u"ndash"_qs, u"\u2013"_qs},
-            {u"mdash"_qs, u"\u2014"_qs},  {u"lsquo"_qs, u"\u2018"_qs},
-            {u"rsquo"_qs, u"\u2019"_qs},  {u"ldquo"_qs, u"\u201c"_qs},
-            {u"rdquo"_qs, u"\u201d"_qs},  {u"hellip"_qs, u"\u2026"_qs},
-            {u"middot"_qs, u"\u00b7"_qs}, {u"bull"_qs, u"\u2022"_qs},
-            {u"laquo"_qs, u"\u00ab"_qs},  {u"raquo"_qs, u"\u00bb"_qs},
-            {u"copy"_qs, u"\u00a9"_qs},   {u"reg"_qs, u"\u00ae"_qs},
-            {u"trade"_qs, u"\u2122"_qs},  {u"deg"_qs, u"\u00b0"_qs},
-            {u"plusmn"_qs, u"\u00b1"_qs}, {u"times"_qs, u"\u00d7"_qs},
-            {u"divide"_qs, u"\u00f7"_qs}, {u"sect"_qs, u"\u00a7"_qs},
-            {u"para"_qs, u"\u00b6"_qs},   {u"yen"_qs, u"\u00a5"_qs},
-            {u"euro"_qs, u"\u20ac"_qs},   {u"pound"_qs, u"\u00a3"_qs},
-            {u"larr"_qs, u"\u2190"_qs},   {u"rarr"_qs, u"\u2192"_qs},
-        };
-        return entities.value(name);
+        const htmlEntityDesc *entity =
+            htmlEntityLookup(reinterpret_cast<const xmlChar *>(name.toUtf8().constData()));
+        if (!entity)
+            return {};
+        const char32_t code = entity->value;
+        return QString::fromUcs4(&code, 1);
     }
 };
 

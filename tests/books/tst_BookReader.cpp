@@ -136,16 +136,29 @@ void tst_BookReader::readsBooks_data()
     // characters join them, between words they are a space.
     QTest::newRow("markup left out")
         << "book.epub"
-        << zipOf(oneDocumentBook(xhtml(
-               "<script>alert('脚本');</script><style>p { color: red }</style>"
-               "<p>　　图<img src=\"a.png\" alt=\"图片\"/>后<ruby>长<rt>zhǎng</rt></ruby>大"
-               "<span epub:type=\"pagebreak\" title=\"12\">12</span>了。</p>\n"
-               "<p>今天\n  天气 Hello\n world&nbsp;&hellip;</p><div><p>表</p><table><tr><td>甲</td>"
-               "<td>乙</td></tr></table></div><pre>一行\n  二行</pre>",
-               "<title>不读的标题</title><style>h1 {}</style>")))
-        << "　　图后长大了。\r\n今天天气 Hello world\u00a0…\r\n表\r\n甲 乙\r\n一行\r\n  二行\r\n"
+        << zipOf(oneDocumentBook(
+               xhtml("<script>alert('脚本');</script><style>p { color: red }</style>"
+                     "<p>　　图<img src=\"a.png\" alt=\"图片\"/>后<ruby>长<rt>zhǎng</rt></ruby>大"
+                     "<span epub:type=\"pagebreak\" title=\"12\">12</span>了。</p>\n"
+                     "<p>今天\n  天气 Hello\n "
+                     "world&nbsp;&hellip;&eacute;</p><div><p>表</p><table><tr><td>甲</td>"
+                     "<td>乙</td></tr></table></div><pre>一行\n  二行</pre>",
+                     "<title>不读的标题</title><style>h1 {}</style>")))
+        << "　　图后长大了。\r\n今天天气 Hello world\u00a0…é\r\n表\r\n甲 乙\r\n一行\r\n  二行\r\n"
         << QStringList() << "风起";
 
+    // Under a DOCTYPE that names HTML's DTD the reader does not fetch, its
+    // entities are known all the same.
+    QTest::newRow("html's entities under an xhtml 1.1 doctype")
+        << "book.epub"
+        << zipOf(oneDocumentBook(
+               "<?xml version=\"1.0\"?><!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+               "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\"><html "
+               "xmlns=\"http://www.w3.org/1999/"
+               "xhtml\"><body><p>caf&eacute;&mdash;&hellip;&#x4E2D;</p>"
+               "</body></html>"))
+        << "café—…中\r\n"
+        << QStringList() << "风起";
     // Read as a browser would: an unclosed <br>, an undeclared entity.
     QTest::newRow("xhtml that is not well-formed")
         << "book.epub"
