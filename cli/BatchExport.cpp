@@ -155,6 +155,8 @@ int BatchExport::run(const ExportOptions &options, std::FILE *messages)
         const QString target =
             options.chapters ? QDir(options.output).filePath(track.fileName) : options.output;
         const QString renderTo = options.chapters ? staging->filePath(track.fileName) : target;
+        if (interruption.signalNumber() != 0)
+            return interrupted();
         progress.startFile(int(i + 1), int(tracks.size()), target, track.title);
         const bool rendered = reading.exportToFile(renderTo, track.text, format);
         if (interruption.signalNumber() != 0)

@@ -266,15 +266,19 @@ void tst_BatchExport::failsWithoutTouchingOtherFiles()
 void tst_BatchExport::interruptedLeavesNothing_data()
 {
     QTest::addColumn<bool>("chapters");
-    QTest::newRow("one file, replacing an older one") << false;
-    QTest::newRow("chapters") << true;
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("Ctrl+C, one file replacing an older one") << false << int(SIGINT);
+    QTest::newRow("Ctrl+C, chapters") << true << int(SIGINT);
+    // As a shell loop's timeout(1) or a system shutting down ends it.
+    QTest::newRow("SIGTERM, chapters") << true << int(SIGTERM);
 }
 
-// Ctrl+C while a long text renders: the export ends at once, removes what it
+// Ctrl+C (or SIGTERM) while a long text renders: the export ends at once, removes what it
 // wrote, and leaves the older file it was to replace as it was.
 void tst_BatchExport::interruptedLeavesNothing()
 {
     QFETCH(bool, chapters);
+    QFETCH(int, signalNumber);
     freshFolder();
     const QString out = file(u"interrupted"_qs);
     QVERIFY(QDir().mkpath(out));
@@ -297,11 +301,11 @@ void tst_BatchExport::interruptedLeavesNothing()
         QVERIFY2(process.waitForReadyRead(60000), qPrintable(err));
         err += QString::fromLocal8Bit(process.readAllStandardError());
     }
-    ::kill(pid_t(process.processId()), SIGINT);
+    ::kill(pid_t(process.processId()), signalNumber);
     QVERIFY(process.waitForFinished(60000));
     err += QString::fromLocal8Bit(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 128 + SIGINT);
+    QCOMPARE(process.exitCode(), 128 + signalNumber);
     QVERIFY2(err.contains(u"已中止"), qPrintable(err));
     QCOMPARE(contentsOf(out), before);
 }
