@@ -37,11 +37,11 @@ bool pickVoice(ReadingController &reading, const QString &name)
 {
     // By its whole name ("sit/cmn-Latn-pinyin"), the name without its
     // family ("cmn-latn-pinyin"), or the name shown.
-    for (const speech::Token &voice : reading.voices()) {
+    for (const speech::VoiceInfo &voice : reading.voices()) {
         const QString id = voice.id();
         if (id.compare(name, Qt::CaseInsensitive) == 0
             || id.sliced(id.lastIndexOf(u'/') + 1).compare(name, Qt::CaseInsensitive) == 0
-            || voice.description().compare(name, Qt::CaseInsensitive) == 0)
+            || voice.name().compare(name, Qt::CaseInsensitive) == 0)
             return reading.setVoiceId(id);
     }
     return false;
@@ -50,7 +50,7 @@ bool pickVoice(ReadingController &reading, const QString &name)
 QString voiceList(const ReadingController &reading)
 {
     QStringList names;
-    for (const speech::Token &voice : reading.voices())
+    for (const speech::VoiceInfo &voice : reading.voices())
         names << voice.id();
     return names.join(QStringLiteral("、"));
 }
