@@ -17,6 +17,8 @@ packages=(
   libmp3lame-dev libopus-dev libogg-dev libvorbis-dev
   # Qt's own dialogs in Chinese
   qt6-translations-l10n
+  # e-books: EPUB archives, and HTML pages read as browsers read them
+  libzip-dev libxml2-dev
   # the Mandarin front end: readings and word frequencies its index is
   # compiled from, and traditional-to-simplified lookup (also at run time)
   rime-data-terra-pinyin python3-jieba libopencc-dev libopencc-data

@@ -78,7 +78,7 @@ class Dialogs
 public:
     virtual ~Dialogs() = default;
 
-    // A text file to import (textFileFilters()).
+    // A text file or a book to import (importFileFilters()).
     virtual std::optional<QString> openTextFile(QWidget *parent, const QString &initialPath) = 0;
     // A file to save the text to (textFileFilters()).
     virtual std::optional<QString> saveTextFile(QWidget *parent, const QString &initialPath) = 0;
@@ -100,8 +100,12 @@ public:
     static void setInstance(Dialogs *dialogs);
 };
 
-// The filters of the text file dialogs, in Qt's form: text files, then all files.
+// The filters of the dialog that saves the text, in Qt's form: text files,
+// then all files.
 QStringList textFileFilters();
+// The filters of the import's dialog: every kind of file it reads (text
+// files and books, books::patterns), then each kind, then all files.
+QStringList importFileFilters();
 // The filters of the audio save dialog, in Qt's form: WAV first, then every
 // other format the installed libsndfile writes, then all files.
 QStringList audioFileFilters();
