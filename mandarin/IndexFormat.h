@@ -9,7 +9,7 @@
 namespace mandarin::index {
 
 inline constexpr char kMagic[8] = {'T', 'S', 'P', 'Y', 'I', 'D', 'X', '\0'};
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
 // Words longer than this (in code points) are left out: no dictionary phrase
 // we use is longer, and it bounds the segmenter's look-ahead.
 inline constexpr int kMaxWordLength = 16;
@@ -35,7 +35,11 @@ struct Header
     std::uint32_t surnamesOffset; // SurnameEntry[surnameCount], sorted by code point
     std::uint32_t surnameCount;
     float unknownCost; // the cost of a character the dictionary does not know
-    std::uint32_t reserved[3];
+    // SimplifiedEntry[simplifiedCount], sorted by code point: the traditional characters
+    // that t2s simplifies the same way in every word, each with its simplified form.
+    std::uint32_t simplifiedOffset;
+    std::uint32_t simplifiedCount;
+    std::uint32_t reserved[1];
 };
 
 enum SlotFlag : std::uint16_t {
@@ -56,6 +60,12 @@ struct Slot
     float cost; // -log of the word's probability
 };
 static_assert(sizeof(Slot) == 20);
+
+struct SimplifiedEntry
+{
+    std::uint32_t traditional;
+    std::uint32_t simplified;
+};
 
 struct SurnameEntry
 {
