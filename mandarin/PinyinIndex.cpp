@@ -124,12 +124,15 @@ PinyinIndex::Entry PinyinIndex::find(QStringView key, std::uint32_t hash) const
             return {};
         if (slot.hash != hash || slot.keyLength != key.size())
             continue;
+        const bool inlined = slot.keyLength <= index::kInlineKeyLength;
         // A slot pointing outside the file is treated as absent rather than read.
-        if (quint64(slot.keyOffset) + slot.keyLength > m_header->keysLength
+        if ((!inlined && quint64(slot.keyOffset) + slot.keyLength > m_header->keysLength)
             || ((slot.flags & index::IsWord)
                 && quint64(slot.readingOffset) + slot.keyLength > m_header->readingsLength))
             return {};
-        if (std::memcmp(m_keys + slot.keyOffset, key.utf16(), size_t(key.size()) * 2) == 0)
+        if (inlined
+                ? slot.keyOffset == index::inlineKey(key.utf16(), key.size())
+                : std::memcmp(m_keys + slot.keyOffset, key.utf16(), size_t(key.size()) * 2) == 0)
             return Entry {&slot};
     }
     return {};

@@ -558,10 +558,15 @@ bool IndexCompiler::write(const QString &path)
         for (QChar ch : e.key)
             hash = index::hashStep(hash, ch.unicode());
         slot.hash = hash;
-        slot.keyOffset = quint32(keys.size());
         slot.keyLength = quint16(e.key.size());
-        for (QChar ch : e.key)
-            keys.push_back(ch.unicode());
+        if (e.key.size() <= index::kInlineKeyLength) {
+            slot.keyOffset =
+                index::inlineKey(reinterpret_cast<const char16_t *>(e.key.utf16()), e.key.size());
+        } else {
+            slot.keyOffset = quint32(keys.size());
+            for (QChar ch : e.key)
+                keys.push_back(ch.unicode());
+        }
         slot.flags = e.flags;
         slot.readingOffset = quint32(readings.size());
         if (e.flags & index::IsWord) {
