@@ -169,12 +169,20 @@ std::optional<SynthJob> SpeechChannel::takeJob()
             continue;
         if (pinyin)
             m_segment = pinyinSegment(m_utterance.text, m_segment);
+        blankUnspeakable(m_segment.text);
+        // Nothing in it to say (a line of emoji, say): passed over without asking the engine.
+        if (std::all_of(m_segment.text.begin(), m_segment.text.end(),
+                        [](wchar_t c) { return QChar::isSpace(char32_t(c)); }))
+            continue;
         m_inFlight = true;
         m_jobBase = m_produced;
         return SynthJob {m_segment.text, m_utterance.voice, m_utterance.wordsPerMinute,
                          m_generation,
                          voiceParts(m_segment, m_utterance.voice, m_utterance.englishVoice)};
     }
+    // The rest was passed over: the voice, waiting for more, learns that there is no more.
+    if (m_active && !m_inFlight && m_next >= m_utterance.text.size())
+        notifyLocked();
     return std::nullopt;
 }
 
