@@ -1,5 +1,6 @@
 #include "SpeechChannel.h"
 
+#include "LinePauses.h"
 #include "PinyinSegment.h"
 #include "SampleSink.h"
 #include "VoiceParts.h"
@@ -174,6 +175,7 @@ std::optional<SynthJob> SpeechChannel::takeJob()
         if (std::all_of(m_segment.text.begin(), m_segment.text.end(),
                         [](wchar_t c) { return QChar::isSpace(char32_t(c)); }))
             continue;
+        pauseAtLineEnds(m_segment);
         m_inFlight = true;
         m_jobBase = m_produced;
         return SynthJob {m_segment.text, m_utterance.voice, m_utterance.wordsPerMinute,
