@@ -39,7 +39,8 @@ void tst_SpeechRate::factors()
     QFETCH(double, factor);
     QFETCH(int, wordsPerMinute);
 
-    QVERIFY2(std::abs(speedFactor(rate) - factor) < 1e-9, qPrintable(QString::number(speedFactor(rate))));
+    QVERIFY2(std::abs(speedFactor(rate) - factor) < 1e-9,
+             qPrintable(QString::number(speedFactor(rate))));
     QCOMPARE(EspeakEngine::wordsPerMinute(rate), wordsPerMinute);
     // The factor shown is the speed heard, to the word a minute.
     QVERIFY(std::abs(175 * speedFactor(rate) - wordsPerMinute) <= 0.5);
