@@ -170,6 +170,11 @@ std::optional<SynthJob> SpeechChannel::takeJob()
             continue;
         if (pinyin)
             m_segment = pinyinSegment(m_utterance.text, m_segment);
+        blankUnspeakable(m_segment.text);
+        // Nothing in it to say (a line of emoji, say): passed over without asking the engine.
+        if (std::all_of(m_segment.text.begin(), m_segment.text.end(),
+                        [](wchar_t c) { return QChar::isSpace(char32_t(c)); }))
+            continue;
         pauseAtLineEnds(m_segment);
         m_inFlight = true;
         m_jobBase = m_produced;
@@ -177,6 +182,9 @@ std::optional<SynthJob> SpeechChannel::takeJob()
                          m_generation,
                          voiceParts(m_segment, m_utterance.voice, m_utterance.englishVoice)};
     }
+    // The rest was passed over: the voice, waiting for more, learns that there is no more.
+    if (m_active && !m_inFlight && m_next >= m_utterance.text.size())
+        notifyLocked();
     return std::nullopt;
 }
 
