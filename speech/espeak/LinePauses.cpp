@@ -17,7 +17,8 @@ void pauseAtLineEnds(TextSegment &segment)
                 text[i] = L'\u3002';
             afterWord = false;
         } else if (c != L' ' && c != L'\t' && c != L'\u3000') {
-            afterWord = QChar::isLetterOrNumber(char32_t(c));
+            // The brackets of phonemes close a word too.
+            afterWord = c == L']' || QChar::isLetterOrNumber(char32_t(c));
         }
     }
 }
