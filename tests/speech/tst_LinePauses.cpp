@@ -47,6 +47,8 @@ void tst_LinePauses::stopAtLineEnds_data()
     QTest::addColumn<QString>("toEngine");
     QTest::newRow("heading, CR LF") << u"第一章 风起\r\n"_qs << u"第一章 风起。\n"_qs;
     QTest::newRow("pinyin, lone LF") << u"di4 yi1 zhang1\n"_qs << u"di4 yi1 zhang1。"_qs;
+    QTest::newRow("phonemes") << u" [[t'i51]] [[ts.'A55N]] \r\n"_qs
+                              << u" [[t'i51]] [[ts.'A55N]] 。\n"_qs;
     QTest::newRow("spaces before the end") << u"Chapter 12  \r\n"_qs << u"Chapter 12  。\n"_qs;
     QTest::newRow("punctuated already") << u"他来了。\r\n"_qs << u"他来了。\r\n"_qs;
     QTest::newRow("comma at the end") << u"天亮了，\r\n"_qs << u"天亮了，\r\n"_qs;
