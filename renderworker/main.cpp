@@ -4,6 +4,7 @@
 // not meant to be started by hand.
 #include "EspeakEngine.h"
 #include "EspeakVoiceFactory.h"
+#include "PinyinIndex.h"
 #include "RenderProtocol.h"
 #include "RenderWorker.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char **argv)
     // A program that went away shows as a failed write, not as a signal that kills us silently.
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
+    // One worker a core: they share the reading index's pages rather than hold a copy each.
+    // A worker that dies of a file cut short under it fails the export, which keeps the old file.
+    mandarin::PinyinIndex::setSharedStorage(mandarin::PinyinIndex::Storage::Mapped);
     speech::EspeakVoiceFactory backend;
     speech::VoiceFactory::setInstance(&backend);
 

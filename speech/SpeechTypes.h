@@ -23,6 +23,7 @@ enum class ErrorReason {
     Input, // text the engine refused
     Playback, // no audio output, or the output failed
     File, // a file stream could not be opened or written
+    Degraded, // the voice reads, but less well than it should (its reading index is damaged)
 };
 
 // What the user is told when the machine has no audio output to read on.

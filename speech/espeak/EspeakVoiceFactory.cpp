@@ -2,6 +2,8 @@
 
 #include "EspeakEngine.h"
 #include "EspeakVoice.h"
+#include "PinyinIndex.h"
+#include "PinyinSegment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,17 +13,43 @@ namespace speech {
 
 EspeakVoiceFactory::~EspeakVoiceFactory()
 {
-    if (m_engineStart.joinable())
-        m_engineStart.join();
+    for (std::thread *start : {&m_engineStart, &m_indexLoad}) {
+        if (start->joinable())
+            start->join();
+    }
 }
 
 void EspeakVoiceFactory::startEngine()
 {
     if (m_engineStart.joinable())
         return;
-    // The engine is a function-local static: whichever thread comes second waits for the
-    // first to finish making it, so a voice made meanwhile gets the engine whole.
+    // The engine and the index are function-local statics: whichever thread comes second
+    // waits for the first to finish making them, so a voice made meanwhile gets them whole.
     m_engineStart = std::thread([] { EspeakEngine::instance(); });
+    m_indexLoad = std::thread([this] {
+        const std::optional<SpeechError> problem =
+            readingIndexProblem(mandarin::PinyinIndex::shared());
+        const std::lock_guard lock(m_mutex);
+        m_degradation = problem;
+        // Queued to each receiver's thread; a receiver gone meanwhile is disconnected.
+        if (problem)
+            Q_EMIT m_relay.found(*problem);
+    });
+}
+
+void EspeakVoiceFactory::whenDegraded(QObject *context,
+                                      std::function<void(const SpeechError &)> tell)
+{
+    startEngine();
+    const std::lock_guard lock(m_mutex);
+    if (!m_degradation) {
+        QObject::connect(&m_relay, &DegradationRelay::found, context, std::move(tell),
+                         Qt::SingleShotConnection);
+    } else if (const std::optional<SpeechError> &problem = *m_degradation) {
+        QMetaObject::invokeMethod(
+            context, [tell = std::move(tell), problem = *problem] { tell(problem); },
+            Qt::QueuedConnection);
+    }
 }
 
 std::unique_ptr<Voice> EspeakVoiceFactory::createVoice()

@@ -3,6 +3,7 @@
 #include "SpeakableText.h"
 #include "Transcriber.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <algorithm>
@@ -25,6 +26,16 @@ const mandarin::Transcriber &transcriber()
 }
 
 } // namespace
+
+std::optional<SpeechError> readingIndexProblem(const mandarin::PinyinIndex &index)
+{
+    if (index.isLoaded())
+        return std::nullopt;
+    return SpeechError {ErrorReason::Degraded,
+                        index.errorString()
+                            + QCoreApplication::translate(
+                                "speech", "。汉字暂按 espeak-ng 自己的读音朗读，多音字可能读错。")};
+}
 
 bool readsPinyin(const std::string &voice)
 {

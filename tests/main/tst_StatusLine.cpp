@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "StatusLine.h"
+#include "StatusShown.h"
 #include "TextArea.h"
 
 #include <QLabel>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void elidedToTheLabel();
     void tellsOfAClick();
     void mainWindowFollowsTheReading();
+    void mainWindowTellsOfADegradedVoiceOnce();
 };
 
 void tst_StatusLine::idleShowsTheWelcome()
@@ -309,6 +311,27 @@ void tst_StatusLine::mainWindowFollowsTheReading()
     QCOMPARE(w.statusLabel->text(), u"<<<  正在朗读：已读 40%"_qs);
     QTest::mouseClick(w.pauseButton, Qt::LeftButton);
     QTRY_COMPARE(w.statusLabel->text(), u"<<<  已暂停：已读 40%"_qs);
+    QTest::mouseClick(w.stopButton, Qt::LeftButton);
+    QTRY_COMPARE(w.statusLabel->text(), StatusLine::welcomeText());
+}
+
+// A voice that reads less well than it should (its reading index is damaged): the window
+// says so on the line, and the next reading takes its place for good.
+void tst_StatusLine::mainWindowTellsOfADegradedVoiceOnce()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    MainWindow &w = *f.window;
+    const QString problem = u"拼音索引文件已损坏：/opt/tingshu-pinyin.idx。"
+                            u"汉字暂按 espeak-ng 自己的读音朗读，多音字可能读错。"_qs;
+    f.platform.reportDegradation({speech::ErrorReason::Degraded, problem});
+    QTRY_COMPARE(testsupport::statusShown(*w.statusLabel), u"<<<  "_qs + problem);
+
+    w.textArea->setText(u"学而时习之"_qs);
+    QTest::mouseClick(w.readButton, Qt::LeftButton);
+    f.voice().emitStart();
+    f.voice().emitWord(0, 2);
+    QCOMPARE(w.statusLabel->text(), u"<<<  正在朗读：已读 40%"_qs);
     QTest::mouseClick(w.stopButton, Qt::LeftButton);
     QTRY_COMPARE(w.statusLabel->text(), StatusLine::welcomeText());
 }

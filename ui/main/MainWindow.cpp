@@ -20,6 +20,7 @@
 #include "StatusLine.h"
 #include "TextArea.h"
 #include "TextFileCommands.h"
+#include "VoiceFactory.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -240,6 +241,10 @@ ReadingController &MainWindow::reading()
                 &StatusLine::exportProgress);
         connect(m_reading.get(), &ReadingController::errorOccurred, this,
                 [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
+        speech::VoiceFactory::instance().whenDegraded(this, [this](const speech::SpeechError &e) {
+            statusLine->setNotice(StatusLine::Notice::Degraded, e.message,
+                                  StatusLine::Lifetime::UntilNextReading);
+        });
     }
     return *m_reading;
 }
