@@ -5,6 +5,7 @@
 #include "PinyinIndex.h"
 #include "PinyinSegment.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,22 @@ void EspeakVoiceFactory::startEngine()
     // The engine and the index are function-local statics: whichever thread comes second
     // waits for the first to finish making them, so a voice made meanwhile gets them whole.
     m_engineStart = std::thread([] { EspeakEngine::instance(); });
+    // Reading the index costs as much as building the window, whose start it would slow: it
+    // waits until the event loop first has nothing to do, the window shown.
+    QAbstractEventDispatcher *const loop = QAbstractEventDispatcher::instance();
+    if (!loop) {
+        loadIndex();
+        return;
+    }
+    QObject::connect(
+        loop, &QAbstractEventDispatcher::aboutToBlock, &m_relay, [this] { loadIndex(); },
+        Qt::SingleShotConnection);
+}
+
+void EspeakVoiceFactory::loadIndex()
+{
+    if (m_indexLoad.joinable())
+        return;
     m_indexLoad = std::thread([this] {
         const std::optional<SpeechError> problem =
             readingIndexProblem(mandarin::PinyinIndex::shared());

@@ -28,10 +28,11 @@ public:
     EspeakVoiceFactory(const EspeakVoiceFactory &) = delete;
     EspeakVoiceFactory &operator=(const EspeakVoiceFactory &) = delete;
 
-    // Starts espeak-ng and reads the Mandarin front end's index, each on a thread of its own,
-    // now, while the window is still being built: they take milliseconds that the first
-    // window need not wait for. The first voice made, or the first text it reads, waits for
-    // them if they are not done by then.
+    // Starts espeak-ng on a thread of its own now, while the window is still being built:
+    // loading its data and listing its voices takes milliseconds that the first window need
+    // not wait for. The Mandarin front end's index is read on another once the event loop is
+    // first idle. The first voice made, or the first text it reads, waits for them if they
+    // are not done by then.
     void startEngine();
 
     std::unique_ptr<Voice> createVoice() override;
@@ -41,6 +42,8 @@ public:
     void whenDegraded(QObject *context, std::function<void(const SpeechError &)> tell) override;
 
 private:
+    void loadIndex();
+
     std::thread m_engineStart;
     std::thread m_indexLoad;
     std::mutex m_mutex;

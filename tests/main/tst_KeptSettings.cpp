@@ -307,8 +307,8 @@ void tst_KeptSettings::damagedConfiguration_data()
     generator.fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
     QTest::newRow("random bytes") << random;
     QTest::newRow("zeroed") << QByteArray(4096, '\0');
-    QTest::newRow("an image") << QByteArray(
-        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\b\x06", 32);
+    static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\b\x06";
+    QTest::newRow("an image") << QByteArray(png, sizeof png - 1);
     QTest::newRow("text, not settings") << u"岚竹听书的设置\r\n朗读速度：快\r\n"_qs.toUtf8();
     QTest::newRow("a bad value among sound ones")
         << QByteArray("[voice]\nrate=3\nname=zh\n\n[font]\nfamily=KaiTi\npoints=big\n");

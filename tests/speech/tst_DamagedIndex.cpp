@@ -86,19 +86,25 @@ void tst_DamagedIndex::eachDamageIsTold()
     QVERIFY(problem->message.contains(u"espeak-ng 自己的读音"_qs));
 }
 
-// The backend reads its index at start-up and tells each who asked, once, on the asker's
-// thread; one who asks after it knows is told too.
+// The backend reads its index once the event loop is first idle after start-up, and tells
+// each who asked, once, on the asker's thread; one who asks after it knows is told too.
 void tst_DamagedIndex::backendTellsEachAskerOnce()
 {
     speech::EspeakVoiceFactory backend;
     QObject early;
     QList<SpeechError> toldEarly;
     QList<Qt::HANDLE> threads;
+    QEventLoop running;
     backend.whenDegraded(&early, [&](const SpeechError &e) {
         toldEarly << e;
         threads << QThread::currentThreadId();
+        running.quit();
     });
-    QTRY_COMPARE(toldEarly.size(), 1);
+    // A loop that waits for events, as the program's does (QTRY_ only polls); the timer
+    // only ends a test that would otherwise hang.
+    QTimer::singleShot(60000, &running, &QEventLoop::quit);
+    running.exec();
+    QCOMPARE(toldEarly.size(), 1);
     QCOMPARE(toldEarly.first().reason, ErrorReason::Degraded);
     QVERIFY2(toldEarly.first().message.contains(m_damaged), qPrintable(toldEarly.first().message));
     QCOMPARE(threads.first(), QThread::currentThreadId());
