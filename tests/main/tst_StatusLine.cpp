@@ -2,11 +2,14 @@
 #include "StatusLine.h"
 #include "StatusShown.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+using testsupport::controls;
 
 using testsupport::MainWindowFixture;
 using Notice = StatusLine::Notice;
@@ -302,17 +305,17 @@ void tst_StatusLine::mainWindowFollowsTheReading()
     MainWindowFixture f;
     QVERIFY(f.show());
     MainWindow &w = *f.window;
-    QCOMPARE(w.statusLabel->text(), StatusLine::welcomeText());
-    w.textArea->setText(u"学而时习之"_qs);
-    QTest::mouseClick(w.readButton, Qt::LeftButton);
+    QCOMPARE(controls(w).statusLabel->text(), StatusLine::welcomeText());
+    controls(w).textArea->setText(u"学而时习之"_qs);
+    QTest::mouseClick(controls(w).readButton, Qt::LeftButton);
     f.voice().emitStart();
     QCOMPARE(w.reading().state(), ReadingState::Reading);
     f.voice().emitWord(0, 2);
-    QCOMPARE(w.statusLabel->text(), u"<<<  正在朗读：已读 40%"_qs);
-    QTest::mouseClick(w.pauseButton, Qt::LeftButton);
-    QTRY_COMPARE(w.statusLabel->text(), u"<<<  已暂停：已读 40%"_qs);
-    QTest::mouseClick(w.stopButton, Qt::LeftButton);
-    QTRY_COMPARE(w.statusLabel->text(), StatusLine::welcomeText());
+    QCOMPARE(controls(w).statusLabel->text(), u"<<<  正在朗读：已读 40%"_qs);
+    QTest::mouseClick(controls(w).pauseButton, Qt::LeftButton);
+    QTRY_COMPARE(controls(w).statusLabel->text(), u"<<<  已暂停：已读 40%"_qs);
+    QTest::mouseClick(controls(w).stopButton, Qt::LeftButton);
+    QTRY_COMPARE(controls(w).statusLabel->text(), StatusLine::welcomeText());
 }
 
 // A voice that reads less well than it should (its reading index is damaged): the window
@@ -321,19 +324,19 @@ void tst_StatusLine::mainWindowTellsOfADegradedVoiceOnce()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    MainWindow &w = *f.window;
+    const testsupport::WindowControls c = controls(*f.window);
     const QString problem = u"拼音索引文件已损坏：/opt/tingshu-pinyin.idx。"
                             u"汉字暂按 espeak-ng 自己的读音朗读，多音字可能读错。"_qs;
     f.platform.reportDegradation({speech::ErrorReason::Degraded, problem});
-    QTRY_COMPARE(testsupport::statusShown(*w.statusLabel), u"<<<  "_qs + problem);
+    QTRY_COMPARE(testsupport::statusShown(*c.statusLabel), u"<<<  "_qs + problem);
 
-    w.textArea->setText(u"学而时习之"_qs);
-    QTest::mouseClick(w.readButton, Qt::LeftButton);
+    c.textArea->setText(u"学而时习之"_qs);
+    QTest::mouseClick(c.readButton, Qt::LeftButton);
     f.voice().emitStart();
     f.voice().emitWord(0, 2);
-    QCOMPARE(w.statusLabel->text(), u"<<<  正在朗读：已读 40%"_qs);
-    QTest::mouseClick(w.stopButton, Qt::LeftButton);
-    QTRY_COMPARE(w.statusLabel->text(), StatusLine::welcomeText());
+    QCOMPARE(c.statusLabel->text(), u"<<<  正在朗读：已读 40%"_qs);
+    QTest::mouseClick(c.stopButton, Qt::LeftButton);
+    QTRY_COMPARE(c.statusLabel->text(), StatusLine::welcomeText());
 }
 
 QTEST_MAIN(tst_StatusLine)
