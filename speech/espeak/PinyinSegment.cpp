@@ -31,10 +31,11 @@ std::optional<SpeechError> readingIndexProblem(const mandarin::PinyinIndex &inde
 {
     if (index.isLoaded())
         return std::nullopt;
+    // What it means first: the status line that shows it is narrow, the path long.
     return SpeechError {ErrorReason::Degraded,
-                        index.errorString()
-                            + QCoreApplication::translate(
-                                "speech", "。汉字暂按 espeak-ng 自己的读音朗读，多音字可能读错。")};
+                        QCoreApplication::translate(
+                            "speech", "读音可能不准，%1。汉字暂按 espeak-ng 自己的读音朗读。")
+                            .arg(index.errorString())};
 }
 
 bool readsPinyin(const std::string &voice)

@@ -325,8 +325,8 @@ void tst_StatusLine::mainWindowTellsOfADegradedVoiceOnce()
     MainWindowFixture f;
     QVERIFY(f.show());
     const testsupport::WindowControls c = controls(*f.window);
-    const QString problem = u"拼音索引文件已损坏：/opt/tingshu-pinyin.idx。"
-                            u"汉字暂按 espeak-ng 自己的读音朗读，多音字可能读错。"_qs;
+    const QString problem = u"读音可能不准，拼音索引文件已损坏：/opt/tingshu-pinyin.idx。"
+                            u"汉字暂按 espeak-ng 自己的读音朗读。"_qs;
     f.platform.reportDegradation({speech::ErrorReason::Degraded, problem});
     QTRY_COMPARE(testsupport::statusShown(*c.statusLabel), u"<<<  "_qs + problem);
 

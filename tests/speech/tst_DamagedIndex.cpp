@@ -80,8 +80,9 @@ void tst_DamagedIndex::eachDamageIsTold()
     if (!told)
         return;
     QCOMPARE(problem->reason, ErrorReason::Degraded);
-    // Why, where, and what it means for the reading.
-    QVERIFY2(problem->message.startsWith(index.errorString()), qPrintable(problem->message));
+    // What it means for the reading, why, and where.
+    QVERIFY2(problem->message.startsWith(u"读音可能不准，"_qs + index.errorString()),
+             qPrintable(problem->message));
     QVERIFY(problem->message.contains(path));
     QVERIFY(problem->message.contains(u"espeak-ng 自己的读音"_qs));
 }
