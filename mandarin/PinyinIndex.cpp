@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace mandarin {
@@ -26,34 +28,53 @@ bool PinyinIndex::fail(Error error, const QString &message)
     m_error = error;
     m_errorString = message;
     m_header = nullptr;
-    if (m_data)
+    if (m_data && !m_buffer)
         m_file.unmap(const_cast<uchar *>(m_data));
     m_data = nullptr;
+    m_buffer.reset();
     m_file.close();
     return false;
 }
 
-bool PinyinIndex::load(const QString &path)
+bool PinyinIndex::load(const QString &path, Storage storage)
 {
     if (isLoaded())
         fail(Error::NoError, QString());
-    m_file.setFileName(path);
-    if (!m_file.exists())
+    QFile &file = m_file;
+    file.setFileName(path);
+    if (!file.exists())
         return fail(Error::NotFound,
                     QCoreApplication::translate("mandarin", "找不到拼音索引文件：%1").arg(path));
-    if (!m_file.open(QIODevice::ReadOnly))
+    const auto unreadable = [&] {
         return fail(Error::Unreadable,
                     QCoreApplication::translate("mandarin", "无法读取拼音索引文件：%1（%2）")
-                        .arg(path, m_file.errorString()));
-    const qint64 size = m_file.size();
+                        .arg(path, file.errorString()));
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable();
+    const qint64 expected = file.size();
+    // Far beyond any index the compiler writes: a bound on what a damaged file makes us allocate.
+    constexpr qint64 kLargest = qint64(1) << 30;
+    if (expected < qint64(sizeof(index::Header)) || expected > kLargest)
+        return fail(Error::Corrupt,
+                    QCoreApplication::translate("mandarin", "拼音索引文件已损坏：%1").arg(path));
+    qint64 size = expected;
+    if (storage == Storage::Mapped) {
+        m_data = file.map(0, size);
+        if (!m_data)
+            return unreadable();
+    } else {
+        m_buffer = std::make_unique_for_overwrite<std::uint32_t[]>(size_t(expected + 3) / 4);
+        m_data = reinterpret_cast<const uchar *>(m_buffer.get());
+        // What is read is what is checked: a file cut short meanwhile reads short and is refused.
+        size = file.read(reinterpret_cast<char *>(m_buffer.get()), expected);
+        if (size < 0)
+            return unreadable();
+        file.close();
+    }
     if (size < qint64(sizeof(index::Header)))
         return fail(Error::Corrupt,
                     QCoreApplication::translate("mandarin", "拼音索引文件已损坏：%1").arg(path));
-    m_data = m_file.map(0, size);
-    if (!m_data)
-        return fail(Error::Unreadable,
-                    QCoreApplication::translate("mandarin", "无法读取拼音索引文件：%1（%2）")
-                        .arg(path, m_file.errorString()));
     const auto *h = reinterpret_cast<const index::Header *>(m_data);
     if (std::memcmp(h->magic, index::kMagic, sizeof h->magic) != 0)
         return fail(Error::Corrupt,
@@ -101,11 +122,20 @@ QString PinyinIndex::defaultPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(kFileName);
 }
 
+namespace {
+std::atomic<PinyinIndex::Storage> sharedStorage = PinyinIndex::Storage::Copied;
+}
+
+void PinyinIndex::setSharedStorage(Storage storage)
+{
+    sharedStorage = storage;
+}
+
 const PinyinIndex &PinyinIndex::shared()
 {
     static const PinyinIndex *index = [] {
         auto *loaded = new PinyinIndex;
-        loaded->load(defaultPath());
+        loaded->load(defaultPath(), sharedStorage);
         return loaded;
     }();
     return *index;

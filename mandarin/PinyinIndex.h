@@ -11,9 +11,14 @@
 
 namespace mandarin {
 
-// The compiled reading index, mapped read-only from its file: words with
-// their costs for segmentation and their readings, the characters t2s
+// The compiled reading index, read whole into memory from its file: words
+// with their costs for segmentation and their readings, the characters t2s
 // changes, and the surnames' readings. Looking up costs no allocation.
+// Read rather than mapped where the process must survive its file: a mapped
+// file that another program cuts short while in use takes the reader down
+// with SIGBUS. Mapping is for processes that may die of it (the export's
+// workers, one per core, whose death fails the export cleanly): they share
+// the pages instead of holding a copy each.
 class PinyinIndex
 {
 public:
@@ -34,9 +39,11 @@ public:
     PinyinIndex(const PinyinIndex &) = delete;
     PinyinIndex &operator=(const PinyinIndex &) = delete;
 
-    // Maps the index at `path`. On failure the index stays empty and error()
-    // and errorString() say why.
-    bool load(const QString &path);
+    enum class Storage { Copied, Mapped };
+
+    // Reads (or maps) the index at `path`. On failure the index stays empty
+    // and error() and errorString() say why.
+    bool load(const QString &path, Storage storage = Storage::Copied);
     bool isLoaded() const { return m_header != nullptr; }
     Error error() const { return m_error; }
     QString errorString() const { return m_errorString; }
@@ -44,8 +51,10 @@ public:
     // Where the program looks for its index: the TINGSHU_PINYIN_INDEX
     // variable if set, else beside the executable.
     static QString defaultPath();
-    // The process's index, loaded from defaultPath() on first use.
+    // The process's index, loaded from defaultPath() on first use, Copied
+    // unless the process asked otherwise before.
     static const PinyinIndex &shared();
+    static void setSharedStorage(Storage storage);
 
     // The entry for `key`, whose FNV hash over its UTF-16 units is `hash`.
     Entry find(QStringView key, std::uint32_t hash) const;
@@ -68,6 +77,9 @@ public:
 private:
     bool fail(Error error, const QString &message);
 
+    // Copied: whole 32-bit words, so that the file's 4-byte aligned tables are aligned in
+    // memory. Mapped: the open file.
+    std::unique_ptr<std::uint32_t[]> m_buffer;
     QFile m_file;
     const uchar *m_data = nullptr;
     const index::Header *m_header = nullptr;

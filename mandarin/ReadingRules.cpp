@@ -2,6 +2,8 @@
 
 #include "Hanzi.h"
 
+#include <QList>
+
 namespace mandarin {
 
 namespace {

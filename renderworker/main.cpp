@@ -4,6 +4,7 @@
 // not meant to be started by hand.
 #include "EspeakEngine.h"
 #include "EspeakVoiceFactory.h"
+#include "PinyinIndex.h"
 #include "RenderProtocol.h"
 #include "RenderWorker.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char **argv)
     // passes through one thread. Where the system refuses, the default pipe does.
     ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     QCoreApplication app(argc, argv);
+    // One worker a core: they share the reading index's pages rather than hold a copy each.
+    // A worker that dies of a file cut short under it fails the export, which keeps the old file.
+    mandarin::PinyinIndex::setSharedStorage(mandarin::PinyinIndex::Storage::Mapped);
     speech::EspeakVoiceFactory backend;
     speech::VoiceFactory::setInstance(&backend);
 

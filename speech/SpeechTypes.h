@@ -13,6 +13,7 @@ enum class ErrorReason {
     Input, // text the engine refused
     Playback, // no audio output, or the output failed
     File, // a file stream could not be opened or written
+    Degraded, // the voice reads, but less well than it should (its reading index is damaged)
 };
 
 // What a voice is doing, in the manner of QTextToSpeech::State.

@@ -2,6 +2,7 @@
 
 #include "Voice.h"
 
+#include <functional>
 #include <memory>
 
 namespace speech {
@@ -17,6 +18,17 @@ public:
     // its own (RenderProtocol.h), one per core; empty when the backend renders
     // in this process only.
     virtual QString renderWorkerProgram() const { return {}; }
+
+    // What keeps this backend's voices from reading as well as they should, though they
+    // still read: a damaged reading index, say, without which hanzi are read the engine's
+    // own way (ErrorReason::Degraded). Once the backend knows of such a problem, `tell` is
+    // called with it once, on `context`'s thread, unless `context` is gone by then; it is
+    // never called when all is well. The fake and backends without such parts: never.
+    virtual void whenDegraded(QObject *context, std::function<void(const SpeechError &)> tell)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(tell);
+    }
 
     // The installed factory. Creating a voice before one is installed is a
     // programming error: it aborts with a message saying so.

@@ -2,8 +2,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QVariant>
 
 #include <algorithm>
@@ -50,6 +52,36 @@ QString placeKey(const QString &canonicalPath, const QByteArray &digest)
     return kPlaces + u'/' + QString::fromLatin1(hash.result().toHex());
 }
 
+// Whether the file's bytes are an INI text: UTF-8 (with a byte order mark or
+// none), no control character but tabs and line ends, and each line blank, a
+// [section], a key=value or a comment. QSettings takes almost any bytes for
+// some keys, so that random bytes would pass for settings and be written over.
+bool isIniText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // nothing there yet, or QSettings tells that it cannot be read
+    QStringDecoder decode(QStringConverter::Utf8);
+    const QString text = decode(file.readAll());
+    if (decode.hasError())
+        return false;
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (std::any_of(line.begin(), line.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control && c != u'\t'; }))
+            return false;
+        line = line.trimmed();
+        if (line.startsWith(u'\uFEFF'))
+            line = line.sliced(1).trimmed();
+        const bool fits = line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')
+            || (line.startsWith(u'[') && line.endsWith(u']')) || line.indexOf(u'=') > 0;
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString SettingsStore::defaultPath()
@@ -63,7 +95,10 @@ SettingsStore::SettingsStore(const QString &path)
 {
     switch (m_settings->status()) {
     case QSettings::NoError:
-        if (!holdsOnlyValidValues())
+        if (!isIniText(path))
+            fail(QStringLiteral("设置文件已损坏，这次不使用它：\n%1")
+                     .arg(QDir::toNativeSeparators(path)));
+        else if (!holdsOnlyValidValues())
             fail(QStringLiteral("设置文件内容有误，这次不使用它：\n%1")
                      .arg(QDir::toNativeSeparators(path)));
         break;

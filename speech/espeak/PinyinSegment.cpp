@@ -4,6 +4,7 @@
 #include "SpeakableText.h"
 #include "Transcriber.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <algorithm>
@@ -27,6 +28,17 @@ const mandarin::Transcriber &transcriber()
 }
 
 } // namespace
+
+std::optional<SpeechError> readingIndexProblem(const mandarin::PinyinIndex &index)
+{
+    if (index.isLoaded())
+        return std::nullopt;
+    // What it means first: the status line that shows it is narrow, the path long.
+    return SpeechError {ErrorReason::Degraded,
+                        QCoreApplication::translate(
+                            "speech", "读音可能不准，%1。汉字暂按 espeak-ng 自己的读音朗读。")
+                            .arg(index.errorString())};
+}
 
 bool readsPinyin(const std::string &voice)
 {

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "SpeechTypes.h"
 #include "TextSegmenter.h"
 
 #include <QString>
+
+#include <optional>
+
+namespace mandarin {
+class PinyinIndex;
+}
 
 namespace speech {
 
@@ -21,5 +28,10 @@ inline constexpr int kPinyinMaxCodePoints = 60;
 // that a word the engine reports selects exactly that word. The English words among them are
 // marked, for an English voice to say.
 TextSegment pinyinSegment(const QString &text, const TextSegment &source);
+
+// What the user is told of a reading index that did not load (missing, unreadable, damaged,
+// of another version): why, and that the voice reads hanzi its own way meanwhile. Nothing
+// for an index that loaded.
+std::optional<SpeechError> readingIndexProblem(const mandarin::PinyinIndex &index);
 
 } // namespace speech

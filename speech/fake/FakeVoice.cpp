@@ -264,4 +264,21 @@ std::unique_ptr<Voice> FakeVoiceFactory::createVoice()
     return voice;
 }
 
+void FakeVoiceFactory::whenDegraded(QObject *context, std::function<void(const SpeechError &)> tell)
+{
+    m_waiting.append({context, std::move(tell)});
+    if (m_degradation)
+        reportDegradation(*m_degradation);
+}
+
+void FakeVoiceFactory::reportDegradation(const SpeechError &problem)
+{
+    m_degradation = problem;
+    for (const Waiting &w : std::exchange(m_waiting, {})) {
+        if (w.context)
+            QMetaObject::invokeMethod(
+                w.context, [tell = w.tell, problem] { tell(problem); }, Qt::QueuedConnection);
+    }
+}
+
 } // namespace speech::fake

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace speech::fake {
 
@@ -110,6 +111,10 @@ public:
     ~FakeVoiceFactory() override;
 
     std::unique_ptr<Voice> createVoice() override;
+    void whenDegraded(QObject *context, std::function<void(const SpeechError &)> tell) override;
+    // Reports a problem as a backend does once it has started: queued to each who asked
+    // through whenDegraded, and to those who ask later.
+    void reportDegradation(const SpeechError &problem);
 
     // Every call on every voice, in order: "say:text", "enqueue:text", "stop",
     // "Pause", "Resume", "setRate(3)", "setVolume(40)", "setVoice(id)",
@@ -121,8 +126,16 @@ public:
     std::function<void(FakeVoice &)> onCreate;
 
 private:
+    struct Waiting
+    {
+        QPointer<QObject> context;
+        std::function<void(const SpeechError &)> tell;
+    };
+
     QList<VoiceInfo> m_voiceInfos;
     QList<AudioOutput> m_outputs;
+    QList<Waiting> m_waiting;
+    std::optional<SpeechError> m_degradation;
 };
 
 } // namespace speech::fake

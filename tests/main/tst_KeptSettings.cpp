@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -327,6 +328,16 @@ void tst_KeptSettings::damagedConfiguration_data()
     QTest::newRow("bad colour") << QByteArray("[font]\nfamily=x\ncolor=nocolour\n");
     QTest::newRow("bad place") << QByteArray("[places]\nabc=-5\n");
     QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe garbage=\n[[[", 16);
+    QByteArray random(4096, '\0');
+    QRandomGenerator generator(testsupport::stormSeed());
+    generator.fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    QTest::newRow("random bytes") << random;
+    QTest::newRow("zeroed") << QByteArray(4096, '\0');
+    static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\b\x06";
+    QTest::newRow("an image") << QByteArray(png, sizeof png - 1);
+    QTest::newRow("text, not settings") << u"岚竹听书的设置\r\n朗读速度：快\r\n"_qs.toUtf8();
+    QTest::newRow("a bad value among sound ones")
+        << QByteArray("[voice]\nrate=3\nname=zh\n\n[font]\nfamily=KaiTi\npoints=big\n");
 }
 
 // Told once; the program runs as on a first run, and the file stays as it

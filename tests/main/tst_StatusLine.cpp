@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "StatusLine.h"
+#include "StatusShown.h"
 #include "TextArea.h"
 #include "WindowControls.h"
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void elidedToTheLabel();
     void tellsOfAClick();
     void mainWindowFollowsTheReading();
+    void mainWindowTellsOfADegradedVoiceOnce();
 };
 
 void tst_StatusLine::idleShowsTheWelcome()
@@ -314,6 +316,27 @@ void tst_StatusLine::mainWindowFollowsTheReading()
     QTRY_COMPARE(controls(w).statusLabel->text(), u"<<<  已暂停：已读 40%"_qs);
     QTest::mouseClick(controls(w).stopButton, Qt::LeftButton);
     QTRY_COMPARE(controls(w).statusLabel->text(), StatusLine::welcomeText());
+}
+
+// A voice that reads less well than it should (its reading index is damaged): the window
+// says so on the line, and the next reading takes its place for good.
+void tst_StatusLine::mainWindowTellsOfADegradedVoiceOnce()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    const testsupport::WindowControls c = controls(*f.window);
+    const QString problem = u"读音可能不准，拼音索引文件已损坏：/opt/tingshu-pinyin.idx。"
+                            u"汉字暂按 espeak-ng 自己的读音朗读。"_qs;
+    f.platform.reportDegradation({speech::ErrorReason::Degraded, problem});
+    QTRY_COMPARE(testsupport::statusShown(*c.statusLabel), u"<<<  "_qs + problem);
+
+    c.textArea->setText(u"学而时习之"_qs);
+    QTest::mouseClick(c.readButton, Qt::LeftButton);
+    f.voice().emitStart();
+    f.voice().emitWord(0, 2);
+    QCOMPARE(c.statusLabel->text(), u"<<<  正在朗读：已读 40%"_qs);
+    QTest::mouseClick(c.stopButton, Qt::LeftButton);
+    QTRY_COMPARE(c.statusLabel->text(), StatusLine::welcomeText());
 }
 
 QTEST_MAIN(tst_StatusLine)

@@ -16,6 +16,8 @@ private slots:
     void findsWordsAndTheirReadings();
     void refusesABadFile_data();
     void refusesABadFile();
+    void survivesItsFileCutShort_data();
+    void survivesItsFileCutShort();
 
 private:
     QTemporaryDir m_dir;
@@ -60,6 +62,8 @@ void TestPinyinIndex::refusesABadFile_data()
                                   << mandarin::PinyinIndex::Error::Corrupt;
     QTest::newRow("cut short") << whole.left(whole.size() / 2) << true
                                << mandarin::PinyinIndex::Error::Corrupt;
+    QTest::newRow("zeroed") << QByteArray(whole.size(), '\0') << true
+                            << mandarin::PinyinIndex::Error::Corrupt;
     QTest::newRow("another version")
         << otherVersion << true << mandarin::PinyinIndex::Error::WrongVersion;
     QTest::newRow("offsets past the end")
@@ -83,6 +87,40 @@ void TestPinyinIndex::refusesABadFile()
     QVERIFY(index.errorString().contains(path));
     QVERIFY(!index.isLoaded());
     QVERIFY(!index.find(u"银行").slot);
+}
+
+void TestPinyinIndex::survivesItsFileCutShort_data()
+{
+    QTest::addColumn<qint64>("left");
+    QTest::newRow("emptied") << qint64(0);
+    QTest::newRow("halved") << qint64(-2);
+    QTest::newRow("one page left") << qint64(4096);
+}
+
+// Another program (a build, an upgrade done by hand) may cut the file short while the
+// program reads with it: the index it loaded goes on answering as before.
+void TestPinyinIndex::survivesItsFileCutShort()
+{
+    QFETCH(qint64, left);
+    const QString path = m_dir.filePath(u"in-use.idx"_qs);
+    QFile::remove(path);
+    QVERIFY(QFile::copy(qEnvironmentVariable("TINGSHU_BUILD") + u"/tingshu-pinyin.idx"_qs, path));
+    mandarin::PinyinIndex index;
+    QVERIFY2(index.load(path), qPrintable(index.errorString()));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(left < 0 ? file.size() / -left : left));
+    file.close();
+
+    // Words all over the table, so that pages the load never touched are read too.
+    for (const QStringView word : {u"银行", u"行走", u"重庆", u"长大", u"音乐", u"快乐"}) {
+        const mandarin::PinyinIndex::Entry e = index.find(word);
+        QVERIFY2(e.isWord(), qPrintable(word.toString()));
+        QVERIFY(!index.syllable(index.readingOf(e)[0]).isEmpty());
+    }
+    QVERIFY(index.isTraditional(U'銀'));
+    QCOMPARE(index.syllable(index.surnameReading(U'单')), QLatin1StringView("shan4"));
 }
 
 QTEST_GUILESS_MAIN(TestPinyinIndex)

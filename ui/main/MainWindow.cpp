@@ -21,6 +21,7 @@
 #include "TextAreaMenu.h"
 #include "TextFileCommands.h"
 #include "Transcriber.h"
+#include "VoiceFactory.h"
 #include "WordAt.h"
 
 #include <QAction>
@@ -120,6 +121,10 @@ void MainWindow::makeParts()
     connect(m_reading.get(), &ReadingController::wordSpoken, m_statusLine, &StatusLine::wordSpoken);
     connect(m_reading.get(), &ReadingController::errorOccurred, this,
             [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
+    speech::VoiceFactory::instance().whenDegraded(this, [this](const speech::SpeechError &e) {
+        m_statusLine->setNotice(StatusLine::Notice::Degraded, e.message,
+                                StatusLine::Lifetime::UntilNextReading);
+    });
 
     m_chapterCommands = new ChapterCommands(*m_reading, *m_textArea, *this);
     m_textFiles = new TextFileCommands(*m_textArea, *this);

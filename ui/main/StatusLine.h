@@ -36,6 +36,7 @@ public:
         NotFollowing, // the user scrolled away from the spoken word
         Place, // a reopened file's kept place was restored
         SleepTimer, // a sleep timer is set, or it stopped the reading
+        Degraded, // the voice reads less well than it should, and why (told once)
     };
     Q_ENUM(Notice)
 
