@@ -3,6 +3,7 @@
 #include "AudioFormat.h"
 #include "SampleSink.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace audiofile {
@@ -22,6 +23,8 @@ using speech::SpeechError;
 // as RF64 instead, so that every rendering is a valid file.
 class AudioFileStream : public speech::SampleSink
 {
+    Q_DECLARE_TR_FUNCTIONS(audiofile::AudioFileStream)
+
 public:
     AudioFileStream();
     ~AudioFileStream() override; // an open stream is discarded

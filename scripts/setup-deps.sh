@@ -13,6 +13,9 @@ packages=(
   libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev libpulse-dev libfontconfig-dev
   # Qt's own dialogs in Chinese
   qt6-translations-l10n
+  # the Traditional Chinese interface, made at build time: lupdate and lrelease,
+  # OpenCC's s2twp conversion, and Python for the step between them
+  qt6-l10n-tools opencc python3
   # the Mandarin front end: readings and word frequencies its index is
   # compiled from, and traditional-to-simplified lookup (also at run time)
   rime-data-terra-pinyin python3-jieba libopencc-dev libopencc-data

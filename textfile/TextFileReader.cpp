@@ -4,6 +4,7 @@
 #include "LineSplitter.h"
 #include "TextCodec.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -27,7 +28,8 @@ TextFileReader::Result failure(TextFileErrorReason reason, const QString &what, 
 {
     return {QString(),
             {reason,
-             QStringLiteral("%1：\n%2\n\n%3").arg(what, QDir::toNativeSeparators(path), detail)}};
+             QCoreApplication::translate("TextFileReader", "%1：\n%2\n\n%3")
+                 .arg(what, QDir::toNativeSeparators(path), detail)}};
 }
 
 } // namespace
@@ -40,11 +42,15 @@ TextFileReader::Result TextFileReader::read(const QString &path)
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     const auto notAFile = [&path](mode_t mode) {
-        return failure(TextFileErrorReason::NotAFile, QStringLiteral("这不是普通文件"), path,
-                       fileKindDescription(mode) + QStringLiteral("只能导入普通的文本文件。"));
+        return failure(
+            TextFileErrorReason::NotAFile,
+            QCoreApplication::translate("TextFileReader", "这不是普通文件"), path,
+            fileKindDescription(mode)
+                + QCoreApplication::translate("TextFileReader", "只能导入普通的文本文件。"));
     };
     const auto cannotOpen = [&path](int error) {
-        return failure(TextFileErrorReason::Open, QStringLiteral("无法打开文件"), path,
+        return failure(TextFileErrorReason::Open,
+                       QCoreApplication::translate("TextFileReader", "无法打开文件"), path,
                        QString::fromLocal8Bit(std::strerror(error)));
     };
     struct stat info = {};
@@ -61,17 +67,23 @@ TextFileReader::Result TextFileReader::read(const QString &path)
     if (!S_ISREG(info.st_mode))
         return notAFile(info.st_mode);
 
-    const QString tooLarge = QStringLiteral("能导入的文本最多 %1 MB。").arg(megabytes(kMaxBytes));
+    const QString tooLarge =
+        QCoreApplication::translate("TextFileReader", "能导入的文本最多 %1 MB。")
+            .arg(megabytes(kMaxBytes));
     // The size from the file's metadata, before a byte is read; the reading
     // below counts too, for a file that grows meanwhile.
     if (info.st_size > kMaxBytes)
-        return failure(TextFileErrorReason::TooLarge, QStringLiteral("文件太大"), path,
-                       QStringLiteral("它有 %1 字节，").arg(qint64(info.st_size)) + tooLarge);
+        return failure(TextFileErrorReason::TooLarge,
+                       QCoreApplication::translate("TextFileReader", "文件太大"), path,
+                       QCoreApplication::translate("TextFileReader", "它有 %1 字节，")
+                               .arg(qint64(info.st_size))
+                           + tooLarge);
 
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return failure(TextFileErrorReason::Open, QStringLiteral("无法打开文件"), path,
+        return failure(TextFileErrorReason::Open,
+                       QCoreApplication::translate("TextFileReader", "无法打开文件"), path,
                        file.errorString());
     closeFd.dismiss(); // the file closes it now
 
@@ -83,11 +95,13 @@ TextFileReader::Result TextFileReader::read(const QString &path)
         bytes.resize(had + chunk);
         const qint64 got = file.read(bytes.data() + had, chunk);
         if (got < 0)
-            return failure(TextFileErrorReason::Read, QStringLiteral("读取文件失败"), path,
+            return failure(TextFileErrorReason::Read,
+                           QCoreApplication::translate("TextFileReader", "读取文件失败"), path,
                            file.errorString());
         bytes.resize(had + got);
         if (bytes.size() > kMaxBytes)
-            return failure(TextFileErrorReason::TooLarge, QStringLiteral("文件太大"), path,
+            return failure(TextFileErrorReason::TooLarge,
+                           QCoreApplication::translate("TextFileReader", "文件太大"), path,
                            tooLarge);
         if (got == 0)
             break;
@@ -97,10 +111,10 @@ TextFileReader::Result TextFileReader::read(const QString &path)
     bytes = QByteArray(); // a novel is not held three times over
     if (decoded.error.isError()) {
         const QString what = decoded.error.reason == TextFileErrorReason::NotText
-            ? QStringLiteral("这不是文本文件")
+            ? QCoreApplication::translate("TextFileReader", "这不是文本文件")
             : decoded.encoding == TextCodec::Encoding::Gb18030
-            ? QStringLiteral("无法识别文件的编码")
-            : QStringLiteral("文件中有无效的字节");
+            ? QCoreApplication::translate("TextFileReader", "无法识别文件的编码")
+            : QCoreApplication::translate("TextFileReader", "文件中有无效的字节");
         return failure(decoded.error.reason, what, path, decoded.error.message + u'。');
     }
     return {LineSplitter::crlfLines(std::move(decoded.text)), {}};

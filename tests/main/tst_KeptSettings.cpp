@@ -34,7 +34,7 @@ using testsupport::writeFile;
 namespace {
 
 const QString kWelcome = u"<<<  欢迎使用岚竹听书2.0 ......"_qs;
-const QString kBackAtPlaceLine = u"<<<  "_qs + ReadingPlaces::kBackAtPlace;
+const QString kBackAtPlaceLine = u"<<<  "_qs + ReadingPlaces::backAtPlace();
 
 // One run of the program.
 struct Run
@@ -257,11 +257,11 @@ void tst_KeptSettings::placeNoticeLasts()
         QTest::keyClick(controls(w).textArea->editor(), Qt::Key_Down);
     }
     // A reading started shows its own part; the notice is not in the line.
-    QCOMPARE(statusShown(*controls(w).statusLabel).contains(ReadingPlaces::kBackAtPlace), stays);
+    QCOMPARE(statusShown(*controls(w).statusLabel).contains(ReadingPlaces::backAtPlace()), stays);
     if (then == u"F4" || then == u"read") {
         run.voice().emitStart();
         run.voice().emitWord(0, 1);
-        QVERIFY(!statusShown(*controls(w).statusLabel).contains(ReadingPlaces::kBackAtPlace));
+        QVERIFY(!statusShown(*controls(w).statusLabel).contains(ReadingPlaces::backAtPlace()));
         w.commands().trigger(ReaderCommands::Stop);
         QTRY_COMPARE(statusShown(*controls(w).statusLabel), kWelcome);
     }
@@ -317,7 +317,7 @@ void tst_KeptSettings::damagedConfiguration()
     {
         Run run;
         QTRY_COMPARE(run.dialogs.messages.size(), 1);
-        QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::kProgramTitle);
+        QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::programTitle());
         QVERIFY(run.dialogs.messages.first().text.contains(QDir::toNativeSeparators(configFile())));
         QCOMPARE(run.window.reading().rate(), 0);
         QCOMPARE(run.window.reading().volume(), 100);
@@ -349,7 +349,7 @@ void tst_KeptSettings::unwritableConfiguration()
     controls(run.window).textArea->setText(u"一二三"_qs);
     run.readUpTo(1);
     QTRY_COMPARE(run.dialogs.messages.size(), 1);
-    QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::kProgramTitle);
+    QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::programTitle());
     run.readUpTo(2);
     run.quit();
     QTest::qWait(0);

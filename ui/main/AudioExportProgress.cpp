@@ -11,16 +11,16 @@
 AudioExportProgress::AudioExportProgress(QWidget *parent, const QString &formatName)
     : QDialog(parent)
 {
-    setWindowTitle(ui::kMessageTitle);
+    setWindowTitle(ui::messageTitle());
     ui::useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
 
-    m_label = new QLabel(QStringLiteral("正在把文本转存为%1文件，请稍候……").arg(formatName), this);
+    m_label = new QLabel(tr("正在把文本转存为%1文件，请稍候……").arg(formatName), this);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
-    m_bar->setFormat(QStringLiteral("已转换 %p%"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_bar->setFormat(tr("已转换 %p%"));
+    m_cancel = new QPushButton(tr("取消"), this);
     connect(m_cancel, &QPushButton::clicked, this, &AudioExportProgress::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -50,6 +50,6 @@ void AudioExportProgress::reject()
     if (!m_cancel->isEnabled())
         return;
     m_cancel->setEnabled(false);
-    m_label->setText(QStringLiteral("正在取消……"));
+    m_label->setText(tr("正在取消……"));
     Q_EMIT cancelRequested();
 }

@@ -6,7 +6,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// Shows how much of the text a WAV export has rendered, with a Cancel.
+// Shows how much of the text an audio export has rendered, with a Cancel.
 //
 // Window-modal and shown, not exec()'d: the rendering's own wait runs the
 // event loop, so the main window keeps painting but takes no input, and
@@ -17,8 +17,7 @@ class AudioExportProgress : public QDialog
 
 public:
     // formatName: the name of the file's format, as in "WAV" or "MP3".
-    explicit AudioExportProgress(QWidget *parent,
-                                 const QString &formatName = QStringLiteral("WAV"));
+    AudioExportProgress(QWidget *parent, const QString &formatName);
     ~AudioExportProgress() override;
 
     // Percent of the text rendered, 0 ... 100.
