@@ -350,11 +350,6 @@ void MainWindow::readFrom(int offset)
     startReading(m_textArea->text().mid(offset), offset);
 }
 
-ChapterNavigator &MainWindow::chapters()
-{
-    return m_chapterCommands->navigator();
-}
-
 ChapterListDialog *MainWindow::chapterListDialog() const
 {
     return m_chapterCommands->listDialog();

@@ -9,7 +9,6 @@
 class AudioExportCommand;
 class ChapterCommands;
 class ChapterListDialog;
-class ChapterNavigator;
 class KeptSettings;
 class ReaderCommands;
 class SettingsDialog;
@@ -43,10 +42,8 @@ public:
     ReaderCommands &commands() { return *m_commands; }
     ReadingController &reading() { return *m_reading; }
     SpokenWordFollower &follower() { return *m_follower; }
-    ChapterNavigator &chapters();
     // The chapter list, once it has been shown; nullptr before.
     ChapterListDialog *chapterListDialog() const;
-    KeptSettings &kept() { return *m_kept; }
     SleepTimer &sleepTimer() { return *m_sleepTimer; }
 
 public Q_SLOTS:

@@ -48,7 +48,6 @@ public:
     QLineEdit *voiceTabLabel = nullptr; // 语 音
 
 public Q_SLOTS:
-    void setUp();
     void showFontPage();
     void showVoicePage();
 
@@ -59,6 +58,8 @@ protected:
 private:
     // Discards the controls of the last showing and makes them anew.
     void buildControls();
+    // The skin, the font page in front, and the voice page from the reading.
+    void setUp();
     void prepareShowing();
     // Raises the header of the page shown and lowers the other's.
     void showTabs(bool voice);
