@@ -22,7 +22,7 @@ class VoicePage;
 // The settings dialog: a display-font page and a voice page, one above the
 // other in a stack, under two tab headers. One instance lives for the rest of
 // the run once created, and with it the test voice; each showing starts
-// afresh, on the font page, with a preview no earlier choice has touched.
+// afresh, on the font page, its preview showing the text's font as it is.
 // Only the close box closes it: no button is its default or cancel button.
 class SettingsDialog : public QDialog
 {
