@@ -95,6 +95,7 @@ private Q_SLOTS:
     void placeNoticeLasts();
     void nothingKeptForTextNotFromAFile_data();
     void nothingKeptForTextNotFromAFile();
+    void colourFromAnEarlierConfiguration();
     void damagedConfiguration_data();
     void damagedConfiguration();
     void unwritableConfiguration_data();
@@ -297,6 +298,21 @@ void tst_KeptSettings::nothingKeptForTextNotFromAFile()
     }
     QVERIFY(QFileInfo::exists(configFile()));
     QCOMPARE(keptPlaces(), QStringList());
+}
+
+// A configuration written before keeps its colour as #RRGGBB; it is read as
+// it stands and written back the same way.
+void tst_KeptSettings::colourFromAnEarlierConfiguration()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(configFile()).path()));
+    writeFile(configFile(), "[font]\nfamily=\xe5\xae\x8b\xe4\xbd\x93\nsize=12\ncolor=#800000\n");
+    {
+        Run run;
+        QCOMPARE(controls(run.window).textArea->textColor(), QColor(0x80, 0, 0));
+        QCOMPARE(run.dialogs.messages.size(), 0);
+        run.quit();
+    }
+    QVERIFY2(readFile(configFile()).contains("color=#800000"), readFile(configFile()).constData());
 }
 
 void tst_KeptSettings::damagedConfiguration_data()
