@@ -9,6 +9,7 @@
 class AudioExportCommand;
 class ChapterCommands;
 class ChapterListDialog;
+class ChapterNavigator;
 class KeptSettings;
 class ReaderCommands;
 class SettingsDialog;
@@ -42,6 +43,8 @@ public:
     ReaderCommands &commands() { return *m_commands; }
     ReadingController &reading() { return *m_reading; }
     SpokenWordFollower &follower() { return *m_follower; }
+    // The chapters of the text as it stands.
+    ChapterNavigator &chapters();
     // The chapter list, once it has been shown; nullptr before.
     ChapterListDialog *chapterListDialog() const;
     SleepTimer &sleepTimer() { return *m_sleepTimer; }
