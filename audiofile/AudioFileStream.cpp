@@ -29,11 +29,6 @@ using speech::ErrorReason;
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("speech::AudioFileStream", text);
-}
-
 QString nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -85,6 +80,9 @@ constexpr qsizetype kWriteBlock = 4096;
 
 struct AudioFileStream::Private
 {
+    Q_DECLARE_TR_FUNCTIONS(audiofile::AudioFileStream)
+
+public:
     QString fileName;
     AudioFormat format = AudioFormat::Wav;
     std::optional<Resampler> resampler;

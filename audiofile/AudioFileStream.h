@@ -4,6 +4,7 @@
 #include "AudioTags.h"
 #include "SampleSink.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace audiofile {
@@ -23,6 +24,8 @@ using speech::SpeechError;
 // as RF64 instead, so that every rendering is a valid file.
 class AudioFileStream : public speech::SampleSink
 {
+    Q_DECLARE_TR_FUNCTIONS(audiofile::AudioFileStream)
+
 public:
     AudioFileStream();
     ~AudioFileStream() override; // an open stream is discarded

@@ -2,6 +2,7 @@
 
 #include "Resampler.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <lame/lame.h>
@@ -131,7 +132,7 @@ private:
     }
     bool fail()
     {
-        m_error = QStringLiteral("MP3编码器（LAME）出错。");
+        m_error = QCoreApplication::translate("audiofile::PieceEncoder", "MP3编码器（LAME）出错。");
         return false;
     }
 
@@ -219,7 +220,7 @@ private:
     }
     bool fail()
     {
-        m_error = QStringLiteral("Opus编码器出错。");
+        m_error = QCoreApplication::translate("audiofile::PieceEncoder", "Opus编码器出错。");
         return false;
     }
 

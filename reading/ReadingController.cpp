@@ -107,7 +107,10 @@ bool ReadingController::exportToFile(const QString &path, const QString &text,
     m_lastError = {};
     m_exportCancelled = false;
     if (isExporting()) {
-        m_lastError = {ErrorReason::Input, tr("另一个WAV文件正在转存，请等它完成。")};
+        // Named by the format of the file being written, which is not this one's.
+        m_lastError = {ErrorReason::Input,
+                       tr("另一个%1文件正在转存，请等它完成。")
+                           .arg(audiofile::audioFormatName(m_exportFile->format()))};
         return false;
     }
     if (!m_exportFile)

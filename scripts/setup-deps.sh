@@ -17,6 +17,9 @@ packages=(
   libmp3lame-dev libopus-dev libogg-dev libvorbis-dev
   # Qt's own dialogs in Chinese
   qt6-translations-l10n
+  # the Traditional Chinese interface, made at build time: lupdate and lrelease,
+  # OpenCC's s2twp conversion, and Python for the step between them
+  qt6-l10n-tools opencc python3
   # e-books: EPUB archives, and HTML pages read as browsers read them
   libzip-dev libxml2-dev
   # the Mandarin front end: readings and word frequencies its index is

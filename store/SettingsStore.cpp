@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -96,18 +97,22 @@ SettingsStore::SettingsStore(const QString &path)
     switch (m_settings->status()) {
     case QSettings::NoError:
         if (!isIniText(path))
-            fail(QStringLiteral("设置文件已损坏，这次不使用它：\n%1")
+            fail(QCoreApplication::translate("store::SettingsStore",
+                                             "设置文件已损坏，这次不使用它：\n%1")
                      .arg(QDir::toNativeSeparators(path)));
         else if (!holdsOnlyValidValues())
-            fail(QStringLiteral("设置文件内容有误，这次不使用它：\n%1")
+            fail(QCoreApplication::translate("store::SettingsStore",
+                                             "设置文件内容有误，这次不使用它：\n%1")
                      .arg(QDir::toNativeSeparators(path)));
         break;
     case QSettings::FormatError:
-        fail(QStringLiteral("设置文件已损坏，这次不使用它：\n%1")
+        fail(QCoreApplication::translate("store::SettingsStore",
+                                         "设置文件已损坏，这次不使用它：\n%1")
                  .arg(QDir::toNativeSeparators(path)));
         break;
     case QSettings::AccessError:
-        fail(QStringLiteral("无法读取设置文件，这次的设置和朗读位置不会保存：\n%1")
+        fail(QCoreApplication::translate("store::SettingsStore",
+                                         "无法读取设置文件，这次的设置和朗读位置不会保存：\n%1")
                  .arg(QDir::toNativeSeparators(path)));
         break;
     }
@@ -247,7 +252,8 @@ bool SettingsStore::save()
         return false;
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError) {
-        fail(QStringLiteral("无法保存设置，这次的设置和朗读位置不会保存：\n%1")
+        fail(QCoreApplication::translate("store::SettingsStore",
+                                         "无法保存设置，这次的设置和朗读位置不会保存：\n%1")
                  .arg(QDir::toNativeSeparators(m_settings->fileName())));
         return false;
     }

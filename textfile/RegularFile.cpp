@@ -2,6 +2,7 @@
 
 #include "FileKind.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -15,7 +16,8 @@
 
 QString importFailure(const QString &what, const QString &path, const QString &detail)
 {
-    return QStringLiteral("%1：\n%2\n\n%3").arg(what, QDir::toNativeSeparators(path), detail);
+    return QCoreApplication::translate("RegularFile", "%1：\n%2\n\n%3")
+        .arg(what, QDir::toNativeSeparators(path), detail);
 }
 
 namespace {
@@ -41,11 +43,14 @@ RegularFile RegularFile::read(const QString &path, qint64 maxBytes)
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     const auto notAFile = [&path](mode_t mode) {
-        return failure(TextFileErrorReason::NotAFile, QStringLiteral("这不是普通文件"), path,
-                       fileKindDescription(mode) + QStringLiteral("只能导入普通文件。"));
+        return failure(TextFileErrorReason::NotAFile,
+                       QCoreApplication::translate("RegularFile", "这不是普通文件"), path,
+                       fileKindDescription(mode)
+                           + QCoreApplication::translate("RegularFile", "只能导入普通文件。"));
     };
     const auto cannotOpen = [&path](int error) {
-        return failure(TextFileErrorReason::Open, QStringLiteral("无法打开文件"), path,
+        return failure(TextFileErrorReason::Open,
+                       QCoreApplication::translate("RegularFile", "无法打开文件"), path,
                        QString::fromLocal8Bit(std::strerror(error)));
     };
     struct stat info = {};
@@ -62,17 +67,22 @@ RegularFile RegularFile::read(const QString &path, qint64 maxBytes)
     if (!S_ISREG(info.st_mode))
         return notAFile(info.st_mode);
 
-    const QString tooLarge = QStringLiteral("能导入的文件最多 %1 MB。").arg(megabytes(maxBytes));
+    const QString tooLarge = QCoreApplication::translate("RegularFile", "能导入的文件最多 %1 MB。")
+                                 .arg(megabytes(maxBytes));
     // The size from the file's metadata, before a byte is read; the reading
     // below counts too, for a file that grows meanwhile.
     if (info.st_size > maxBytes)
-        return failure(TextFileErrorReason::TooLarge, QStringLiteral("文件太大"), path,
-                       QStringLiteral("它有 %1 字节，").arg(qint64(info.st_size)) + tooLarge);
+        return failure(
+            TextFileErrorReason::TooLarge, QCoreApplication::translate("RegularFile", "文件太大"),
+            path,
+            QCoreApplication::translate("RegularFile", "它有 %1 字节，").arg(qint64(info.st_size))
+                + tooLarge);
 
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return failure(TextFileErrorReason::Open, QStringLiteral("无法打开文件"), path,
+        return failure(TextFileErrorReason::Open,
+                       QCoreApplication::translate("RegularFile", "无法打开文件"), path,
                        file.errorString());
     closeFd.dismiss(); // the file closes it now
 
@@ -84,12 +94,13 @@ RegularFile RegularFile::read(const QString &path, qint64 maxBytes)
         bytes.resize(had + chunk);
         const qint64 got = file.read(bytes.data() + had, chunk);
         if (got < 0)
-            return failure(TextFileErrorReason::Read, QStringLiteral("读取文件失败"), path,
+            return failure(TextFileErrorReason::Read,
+                           QCoreApplication::translate("RegularFile", "读取文件失败"), path,
                            file.errorString());
         bytes.resize(had + got);
         if (bytes.size() > maxBytes)
-            return failure(TextFileErrorReason::TooLarge, QStringLiteral("文件太大"), path,
-                           tooLarge);
+            return failure(TextFileErrorReason::TooLarge,
+                           QCoreApplication::translate("RegularFile", "文件太大"), path, tooLarge);
         if (got == 0)
             break;
     }

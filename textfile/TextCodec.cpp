@@ -1,5 +1,6 @@
 #include "TextCodec.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -268,7 +269,8 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
     const bool utf16 = encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE;
     // Bytes 0 belong to UTF-16 text; anywhere else they mark a binary file.
     if (!utf16 && bytes.contains('\0'))
-        return fail(TextFileErrorReason::NotText, QStringLiteral("文件中含有 NUL 字节"));
+        return fail(TextFileErrorReason::NotText,
+                    QCoreApplication::translate("TextCodec", "文件中含有 NUL 字节"));
 
     bool ok = true;
     switch (encoding) {
@@ -277,7 +279,7 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
         const QByteArrayView body = bytes.sliced(qMin<qsizetype>(2, bytes.size()));
         if (body.size() % 2 != 0)
             return fail(TextFileErrorReason::Encoding,
-                        QStringLiteral("UTF-16 文件的字节数不是偶数"));
+                        QCoreApplication::translate("TextCodec", "UTF-16 文件的字节数不是偶数"));
         result.text =
             decodeWith(QStringDecoder(encoding == Encoding::Utf16LE ? QStringDecoder::Utf16LE
                                                                     : QStringDecoder::Utf16BE,
@@ -285,7 +287,8 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
                        body, &ok);
         ok = ok && firstUnpairedSurrogate(result.text) < 0;
         if (ok && result.text.contains(QChar(0)))
-            return fail(TextFileErrorReason::NotText, QStringLiteral("文件中含有 NUL 字符"));
+            return fail(TextFileErrorReason::NotText,
+                        QCoreApplication::translate("TextCodec", "文件中含有 NUL 字符"));
         break;
     }
     case Encoding::Utf8:
@@ -295,9 +298,11 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
         if (const qsizetype bad = scanUtf8(body, Stop::AtFirstFault).firstInvalid; bad >= 0) {
             const qsizetype inFile = bad + (bytes.size() - body.size()) + 1;
             return fail(TextFileErrorReason::Encoding,
-                        QStringLiteral("它%1 UTF-8 文本，却在第 %2 个字节处有不合 UTF-8 的字节")
-                            .arg(encoding == Encoding::Utf8Bom ? QStringLiteral("标明是")
-                                                               : QStringLiteral("是"))
+                        QCoreApplication::translate(
+                            "TextCodec", "它%1 UTF-8 文本，却在第 %2 个字节处有不合 UTF-8 的字节")
+                            .arg(encoding == Encoding::Utf8Bom
+                                     ? QCoreApplication::translate("TextCodec", "标明是")
+                                     : QCoreApplication::translate("TextCodec", "是"))
                             .arg(inFile));
         }
         result.text = decodeWith(QStringDecoder(QStringDecoder::Utf8, keepBom), body, &ok);
@@ -306,17 +311,19 @@ TextCodec::Decoded TextCodec::decodeAs(QByteArrayView bytes, Encoding encoding)
     case Encoding::Gb18030:
         if (!gb18030Available())
             return fail(TextFileErrorReason::Encoding,
-                        QStringLiteral("本机的 Qt 没有 GB18030 转换器"));
+                        QCoreApplication::translate("TextCodec", "本机的 Qt 没有 GB18030 转换器"));
         result.text = decodeGb18030InPieces(bytes, &ok);
         break;
     }
 
     if (!ok)
-        return fail(TextFileErrorReason::Encoding,
-                    encoding == Encoding::Gb18030
-                        ? QStringLiteral("它既不是 UTF-8 文本，也不是 GB18030（GBK）文本")
-                        : QStringLiteral("它标明是 %1 文本，却有不合 %1 的字节")
-                              .arg(utf16 ? QStringLiteral("UTF-16") : QStringLiteral("UTF-8")));
+        return fail(
+            TextFileErrorReason::Encoding,
+            encoding == Encoding::Gb18030
+                ? QCoreApplication::translate("TextCodec",
+                                              "它既不是 UTF-8 文本，也不是 GB18030（GBK）文本")
+                : QCoreApplication::translate("TextCodec", "它标明是 %1 文本，却有不合 %1 的字节")
+                      .arg(utf16 ? QStringLiteral("UTF-16") : QStringLiteral("UTF-8")));
     return result;
 }
 
@@ -324,12 +331,14 @@ TextCodec::Encoded TextCodec::encode(QStringView text)
 {
     Encoded result;
     if (const qsizetype at = firstUnpairedSurrogate(text); at >= 0) {
-        result.error =
-            encodingError(QStringLiteral("文本的第 %1 个字符不是完整的字符，无法保存").arg(at + 1));
+        result.error = encodingError(
+            QCoreApplication::translate("TextCodec", "文本的第 %1 个字符不是完整的字符，无法保存")
+                .arg(at + 1));
         return result;
     }
     if (!gb18030Available()) {
-        result.error = encodingError(QStringLiteral("本机的 Qt 没有 GB18030 转换器"));
+        result.error = encodingError(
+            QCoreApplication::translate("TextCodec", "本机的 Qt 没有 GB18030 转换器"));
         return result;
     }
     result.bytes.reserve(text.size() * 2);
@@ -347,7 +356,8 @@ TextCodec::Encoded TextCodec::encode(QStringView text)
     }
     if (failed) {
         result.bytes.clear();
-        result.error = encodingError(QStringLiteral("文本中有 GB18030 无法表示的字符"));
+        result.error = encodingError(
+            QCoreApplication::translate("TextCodec", "文本中有 GB18030 无法表示的字符"));
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "TextFileReader.h"
 
+#include <QCoreApplication>
+
 #include "LineSplitter.h"
 #include "RegularFile.h"
 #include "TextCodec.h"
@@ -18,10 +20,10 @@ TextFileReader::Result TextFileReader::decode(QByteArray &&bytes, const QString 
     bytes = QByteArray(); // a novel is not held three times over
     if (decoded.error.isError()) {
         const QString what = decoded.error.reason == TextFileErrorReason::NotText
-            ? QStringLiteral("这不是文本文件")
+            ? QCoreApplication::translate("TextFileReader", "这不是文本文件")
             : decoded.encoding == TextCodec::Encoding::Gb18030
-            ? QStringLiteral("无法识别文件的编码")
-            : QStringLiteral("文件中有无效的字节");
+            ? QCoreApplication::translate("TextFileReader", "无法识别文件的编码")
+            : QCoreApplication::translate("TextFileReader", "文件中有无效的字节");
         return {QString(),
                 {decoded.error.reason, importFailure(what, path, decoded.error.message + u'。')}};
     }

@@ -3,6 +3,7 @@
 #include "FileKind.h"
 #include "TextCodec.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -12,9 +13,11 @@
 TextFileError TextFileWriter::write(const QString &path, QStringView text)
 {
     const auto failure = [&](TextFileErrorReason reason, const QString &detail) {
-        return TextFileError {reason,
-                              QStringLiteral("无法保存文件：\n%1\n\n%2\n原有的文件没有改动。")
-                                  .arg(QDir::toNativeSeparators(path), detail)};
+        return TextFileError {
+            reason,
+            QCoreApplication::translate("TextFileWriter",
+                                        "无法保存文件：\n%1\n\n%2\n原有的文件没有改动。")
+                .arg(QDir::toNativeSeparators(path), detail)};
     };
 
     // A folder, a pipe or a device cannot be replaced by a new file (nor would
@@ -22,9 +25,10 @@ TextFileError TextFileWriter::write(const QString &path, QStringView text)
     // in /dev. A link to a regular file is written through.
     if (struct stat info {};
         ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        return failure(TextFileErrorReason::NotAFile,
-                       fileKindDescription(info.st_mode)
-                           + QStringLiteral("文本只能保存到普通文件中。"));
+        return failure(
+            TextFileErrorReason::NotAFile,
+            fileKindDescription(info.st_mode)
+                + QCoreApplication::translate("TextFileWriter", "文本只能保存到普通文件中。"));
 
     const TextCodec::Encoded encoded = TextCodec::encode(text);
     if (encoded.error.isError())

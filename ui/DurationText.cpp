@@ -1,16 +1,20 @@
 #include "DurationText.h"
 
+#include <QCoreApplication>
+
 namespace ui {
 
 QString durationText(qint64 seconds)
 {
     if (seconds >= 3600)
-        return QStringLiteral("%1小时%2分")
+        return QCoreApplication::translate("ui::DurationText", "%1小时%2分")
             .arg(seconds / 3600)
             .arg((seconds % 3600) / 60, 2, 10, QChar(u'0'));
     if (seconds >= 60)
-        return QStringLiteral("%1分%2秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
-    return QStringLiteral("%1秒").arg(seconds);
+        return QCoreApplication::translate("ui::DurationText", "%1分%2秒")
+            .arg(seconds / 60)
+            .arg(seconds % 60, 2, 10, QChar(u'0'));
+    return QCoreApplication::translate("ui::DurationText", "%1秒").arg(seconds);
 }
 
 QString sizeText(qint64 bytes)

@@ -24,28 +24,28 @@ namespace {
 
 struct NamedSize
 {
-    const char16_t *name;
+    const char *name;
     double points;
 };
 
 // The sizes offered: Chinese type sizes first, as Chinese users know them, then points.
 constexpr std::array<NamedSize, 16> kChineseSizes {{
-    {u"初号", 42},
-    {u"小初", 36},
-    {u"一号", 26},
-    {u"小一", 24},
-    {u"二号", 22},
-    {u"小二", 18},
-    {u"三号", 16},
-    {u"小三", 15},
-    {u"四号", 14},
-    {u"小四", 12},
-    {u"五号", 10.5},
-    {u"小五", 9},
-    {u"六号", 7.5},
-    {u"小六", 6.5},
-    {u"七号", 5.5},
-    {u"八号", 5},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "初号"), 42},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "小初"), 36},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "一号"), 26},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "小一"), 24},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "二号"), 22},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "小二"), 18},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "三号"), 16},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "小三"), 15},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "四号"), 14},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "小四"), 12},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "五号"), 10.5},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "小五"), 9},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "六号"), 7.5},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "小六"), 6.5},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "七号"), 5.5},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "八号"), 5},
 }};
 constexpr std::array<double, 16> kPointSizes {8,  9,  10, 11, 12, 14, 16, 18,
                                               20, 22, 24, 26, 28, 36, 48, 72};
@@ -53,32 +53,34 @@ constexpr double kMinSize = 1;
 constexpr double kMaxSize = 1638;
 
 // The styles in the order bold * 2 + italic.
-constexpr std::array<const char16_t *, 4> kStyles {u"常规", u"倾斜", u"粗体", u"粗偏斜体"};
+constexpr std::array<const char *, 4> kStyles {
+    QT_TRANSLATE_NOOP("ui::FontDialog", "常规"), QT_TRANSLATE_NOOP("ui::FontDialog", "倾斜"),
+    QT_TRANSLATE_NOOP("ui::FontDialog", "粗体"), QT_TRANSLATE_NOOP("ui::FontDialog", "粗偏斜体")};
 
 struct NamedColor
 {
-    const char16_t *name;
+    const char *name;
     QRgb rgb;
 };
 
 // The sixteen basic colours.
 constexpr std::array<NamedColor, 16> kColors {{
-    {u"黑色", 0x000000},
-    {u"褐红色", 0x800000},
-    {u"绿色", 0x008000},
-    {u"橄榄色", 0x808000},
-    {u"藏青色", 0x000080},
-    {u"紫色", 0x800080},
-    {u"深青色", 0x008080},
-    {u"灰色", 0x808080},
-    {u"银色", 0xc0c0c0},
-    {u"红色", 0xff0000},
-    {u"酸橙色", 0x00ff00},
-    {u"黄色", 0xffff00},
-    {u"蓝色", 0x0000ff},
-    {u"紫红色", 0xff00ff},
-    {u"水绿色", 0x00ffff},
-    {u"白色", 0xffffff},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "黑色"), 0x000000},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "褐红色"), 0x800000},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "绿色"), 0x008000},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "橄榄色"), 0x808000},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "藏青色"), 0x000080},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "紫色"), 0x800080},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "深青色"), 0x008080},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "灰色"), 0x808080},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "银色"), 0xc0c0c0},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "红色"), 0xff0000},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "酸橙色"), 0x00ff00},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "黄色"), 0xffff00},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "蓝色"), 0x0000ff},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "紫红色"), 0xff00ff},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "水绿色"), 0x00ffff},
+    {QT_TRANSLATE_NOOP("ui::FontDialog", "白色"), 0xffffff},
 }};
 
 QIcon swatch(const QColor &color)
@@ -117,29 +119,28 @@ FontDialog::FontDialog(QWidget *parent)
     : QDialog(parent)
     , d(std::make_unique<Private>())
 {
-    setWindowTitle(QStringLiteral("字体"));
+    setWindowTitle(tr("字体"));
 
     d->familyEdit = new QLineEdit(this);
     d->familyList = new QListWidget(this);
     d->familyList->addItems(FontFamilies::names());
     d->styleList = new QListWidget(this);
-    for (const char16_t *style : kStyles)
-        d->styleList->addItem(QString::fromUtf16(style));
+    for (const char *style : kStyles)
+        d->styleList->addItem(tr(style));
     d->sizeEdit = new QLineEdit(this);
     d->sizeList = new QListWidget(this);
     for (const NamedSize &size : kChineseSizes)
-        d->sizeList->addItem(QString::fromUtf16(size.name));
+        d->sizeList->addItem(tr(size.name));
     for (const double points : kPointSizes)
         d->sizeList->addItem(sizeText(points));
 
-    d->effects = new QGroupBox(QStringLiteral("效果"), this);
-    d->strikeOut = new QCheckBox(QStringLiteral("删除线(&K)"), d->effects);
-    d->underline = new QCheckBox(QStringLiteral("下划线(&U)"), d->effects);
+    d->effects = new QGroupBox(tr("效果"), this);
+    d->strikeOut = new QCheckBox(tr("删除线(&K)"), d->effects);
+    d->underline = new QCheckBox(tr("下划线(&U)"), d->effects);
     d->color = new QComboBox(d->effects);
     for (const NamedColor &named : kColors)
-        d->color->addItem(swatch(QColor(named.rgb)), QString::fromUtf16(named.name),
-                          QColor(named.rgb));
-    auto *colorLabel = new QLabel(QStringLiteral("颜色(&C)："), d->effects);
+        d->color->addItem(swatch(QColor(named.rgb)), tr(named.name), QColor(named.rgb));
+    auto *colorLabel = new QLabel(tr("颜色(&C)："), d->effects);
     colorLabel->setBuddy(d->color);
     auto *effectsLayout = new QVBoxLayout(d->effects);
     effectsLayout->addWidget(d->strikeOut);
@@ -147,16 +148,16 @@ FontDialog::FontDialog(QWidget *parent)
     effectsLayout->addWidget(colorLabel);
     effectsLayout->addWidget(d->color);
 
-    auto *sampleBox = new QGroupBox(QStringLiteral("示例"), this);
-    d->sample = new QLabel(QStringLiteral("AaBbYyZz 岚竹听书"), sampleBox);
+    auto *sampleBox = new QGroupBox(tr("示例"), this);
+    d->sample = new QLabel(tr("AaBbYyZz 岚竹听书"), sampleBox);
     d->sample->setAlignment(Qt::AlignCenter);
     d->sample->setMinimumSize(200, 60);
     auto *sampleLayout = new QVBoxLayout(sampleBox);
     sampleLayout->addWidget(d->sample);
 
     d->buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    d->buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    d->buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    d->buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
+    d->buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
 
     auto *grid = new QGridLayout(this);
     const auto addColumn = [grid, this](int column, const QString &caption, QWidget *edit,
@@ -168,9 +169,9 @@ FontDialog::FontDialog(QWidget *parent)
             grid->addWidget(edit, 1, column);
         grid->addWidget(list, edit ? 2 : 1, column, edit ? 1 : 2, 1);
     };
-    addColumn(0, QStringLiteral("字体(&F)："), d->familyEdit, d->familyList);
-    addColumn(1, QStringLiteral("字形(&Y)："), nullptr, d->styleList);
-    addColumn(2, QStringLiteral("大小(&S)："), d->sizeEdit, d->sizeList);
+    addColumn(0, tr("字体(&F)："), d->familyEdit, d->familyList);
+    addColumn(1, tr("字形(&Y)："), nullptr, d->styleList);
+    addColumn(2, tr("大小(&S)："), d->sizeEdit, d->sizeList);
     grid->addWidget(d->buttons, 1, 3, 2, 1, Qt::AlignTop);
     grid->addWidget(d->effects, 3, 0);
     grid->addWidget(sampleBox, 3, 1, 1, 3);
@@ -208,7 +209,7 @@ std::optional<double> FontDialog::parseSize(const QString &text)
 {
     const QString trimmed = text.trimmed();
     for (const NamedSize &size : kChineseSizes)
-        if (trimmed == QString::fromUtf16(size.name))
+        if (trimmed == tr(size.name) || trimmed == QString::fromUtf8(size.name))
             return size.points;
     bool ok = false;
     const double points = trimmed.toDouble(&ok);
@@ -229,7 +230,7 @@ void FontDialog::setChoice(const FontChoice &choice)
     d->familyEdit->setText(choice.name);
     familyTyped(choice.name);
     if (!d->familyList->currentItem()) {
-        // A family the system lacks (the design's 宋体): the list shows the
+        // A family the system lacks (宋体, as the windows name it): the list shows the
         // one drawn for it, and the name stays as given until another is picked.
         QStringList listed;
         for (int row = 0; row < d->familyList->count(); ++row)
@@ -316,7 +317,7 @@ void FontDialog::selectColor(const QColor &color)
     int index = d->color->findData(color);
     if (index < 0) {
         // A colour outside the basic ones stays choosable as it was given.
-        d->color->addItem(swatch(color), QStringLiteral("自定义"), color);
+        d->color->addItem(swatch(color), tr("自定义"), color);
         index = d->color->count() - 1;
     }
     d->color->setCurrentIndex(index);

@@ -17,8 +17,8 @@ public:
     static QStringList names();
 
     // The listed family that stands in for a family the system lacks, such as
-    // the design's 宋体; the family itself when it is listed; empty when
-    // nothing is listed.
+    // 宋体, which the windows and kept settings name; the family itself when it is listed; empty
+    // when nothing is listed.
     static QString standIn(const QString &family, const QStringList &listed = names());
 
     // The name to show for a family with these (language, name) pairs from

@@ -1,5 +1,6 @@
 #include "QtTranslation.h"
 
+#include "InterfaceTranslation.h"
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
@@ -13,8 +14,12 @@ const QString kCatalogue = QStringLiteral("qtbase");
 
 bool QtTranslation::loadFor(const QLocale &locale, const QString &folder)
 {
-    // QTranslator tries each of the locale's UI languages in turn.
+    // QTranslator tries each of the locale's UI languages in turn. Qt has
+    // Traditional Chinese for Taiwan only: Hong Kong and Macau take it too.
     if (load(locale, kCatalogue, QStringLiteral("_"), folder)
+        || (usesTraditionalChinese(locale)
+            && load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan),
+                    kCatalogue, QStringLiteral("_"), folder))
         || load(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China),
                 kCatalogue, QStringLiteral("_"), folder)) {
         m_error.clear();

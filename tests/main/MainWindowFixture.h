@@ -40,7 +40,7 @@ struct MainWindowFixture
 
     speech::fake::FakeVoice &voice() { return *platform.voices.constFirst(); }
 
-    // The design name of the control that holds a widget (the text area's editor is textArea).
+    // The object name of the control that holds a widget (the text area's editor is textArea).
     static QString controlName(QWidget *widget)
     {
         for (QWidget *w = widget; w; w = w->parentWidget()) {

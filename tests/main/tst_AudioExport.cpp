@@ -134,6 +134,8 @@ private Q_SLOTS:
     void failureTellsWhyAndKeepsOlderFile_data();
     void failureTellsWhyAndKeepsOlderFile();
     void cancelKeepsOlderFile();
+    void secondExportNamesTheFormatUnderWay_data();
+    void secondExportNamesTheFormatUnderWay();
     void progressIsShownWhileTheWindowTakesNoInput();
     void readingUnderWayGoesOn();
     void progressShare_data();
@@ -354,6 +356,40 @@ void tst_AudioExport::failureTellsWhyAndKeepsOlderFile()
     QVERIFY(!f.form.reading().isExporting());
 }
 
+void tst_AudioExport::secondExportNamesTheFormatUnderWay_data()
+{
+    QTest::addColumn<QString>("name"); // of the export under way
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wav") << u"书.wav"_qs << u"另一个WAV文件正在转存，请等它完成。"_qs;
+    QTest::newRow("mp3") << u"书.mp3"_qs << u"另一个MP3文件正在转存，请等它完成。"_qs;
+}
+
+// One export at a time: a second one asked for meanwhile is refused, and told
+// by the format of the file being written.
+void tst_AudioExport::secondExportNamesTheFormatUnderWay()
+{
+    QFETCH(QString, name);
+    if (!audiofile::canWrite(audiofile::audioFormatForFileName(name, AudioFormat::Wav)))
+        QSKIP("the installed libsndfile cannot write this format");
+    Fixture f;
+    std::optional<bool> second;
+    QString refusal;
+    f.onExportWord = [&](FakeVoice &, int) {
+        if (second)
+            return;
+        second = f.form.reading().exportToFile(f.path(u"第二.wav"_qs), u"有朋"_qs);
+        refusal = f.form.reading().lastError().message;
+    };
+    f.exportAs(u"学而时习之"_qs, f.path(name));
+    QCOMPARE(second, std::optional(false));
+    QTEST(refusal, "message");
+    QVERIFY(!QFile::exists(f.path(u"第二.wav"_qs)));
+    // The first export went on to its end.
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages[0].text.startsWith(u"文本文件已经转存为"_qs),
+             qPrintable(f.dialogs.messages[0].text));
+}
+
 void tst_AudioExport::cancelKeepsOlderFile()
 {
     Fixture f;
@@ -465,7 +501,7 @@ void tst_AudioExport::progressShare()
     QFETCH(int, total);
     QFETCH(int, percent);
 
-    AudioExportProgress progress(nullptr);
+    AudioExportProgress progress(nullptr, u"WAV"_qs);
     progress.setProgress(done, total);
     QCOMPARE(progress.percent(), percent);
 }
@@ -474,7 +510,7 @@ void tst_AudioExport::escapeAndCloseAskOnceToCancel()
 {
     QWidget owner;
     owner.show();
-    AudioExportProgress progress(&owner);
+    AudioExportProgress progress(&owner, u"WAV"_qs);
     QSignalSpy cancel(&progress, &AudioExportProgress::cancelRequested);
     progress.show();
     QVERIFY(QTest::qWaitForWindowExposed(&progress));

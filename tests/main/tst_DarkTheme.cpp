@@ -205,7 +205,7 @@ void tst_DarkTheme::windowsStayReadable()
         else
             settings->showFontPage();
     } else if (window == u"export progress") {
-        auto progress = std::make_unique<AudioExportProgress>(&main);
+        auto progress = std::make_unique<AudioExportProgress>(&main, u"WAV"_qs);
         progress->setProgress(40, 100);
         owned = std::move(progress);
     } else if (window == u"message box") {

@@ -52,7 +52,7 @@ void tst_DialogLook::dialogFrames()
     QWidget owner;
     std::unique_ptr<QWidget> shown;
     if (dialog == u"export progress")
-        shown = std::make_unique<AudioExportProgress>(&owner);
+        shown = std::make_unique<AudioExportProgress>(&owner, u"WAV"_qs);
     else
         shown = ui::makeInformation(&owner, u"岚竹提示："_qs, u"文本文件已经转存为WAV成功！"_qs);
     const Qt::WindowFlags flags = shown->windowFlags();

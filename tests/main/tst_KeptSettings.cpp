@@ -36,7 +36,7 @@ using testsupport::writeFile;
 namespace {
 
 const QString kWelcome = u"<<<  欢迎使用岚竹听书2.0 ......"_qs;
-const QString kBackAtPlaceLine = u"<<<  "_qs + ReadingPlaces::kBackAtPlace;
+const QString kBackAtPlaceLine = u"<<<  "_qs + ReadingPlaces::backAtPlace();
 
 // One run of the program.
 struct Run
@@ -97,6 +97,7 @@ private Q_SLOTS:
     void placeNoticeLasts();
     void nothingKeptForTextNotFromAFile_data();
     void nothingKeptForTextNotFromAFile();
+    void colourFromAnEarlierConfiguration();
     void damagedConfiguration_data();
     void damagedConfiguration();
     void unwritableConfiguration_data();
@@ -280,11 +281,11 @@ void tst_KeptSettings::placeNoticeLasts()
         QTest::keyClick(controls(w).textArea->editor(), Qt::Key_Down);
     }
     // A reading started shows its own part; the notice is not in the line.
-    QCOMPARE(statusShown(*controls(w).statusLabel).contains(ReadingPlaces::kBackAtPlace), stays);
+    QCOMPARE(statusShown(*controls(w).statusLabel).contains(ReadingPlaces::backAtPlace()), stays);
     if (then == u"F4" || then == u"read") {
         run.voice().emitStart();
         run.voice().emitWord(0, 1);
-        QVERIFY(!statusShown(*controls(w).statusLabel).contains(ReadingPlaces::kBackAtPlace));
+        QVERIFY(!statusShown(*controls(w).statusLabel).contains(ReadingPlaces::backAtPlace()));
         w.commands().trigger(ReaderCommands::Stop);
         QTRY_COMPARE(statusShown(*controls(w).statusLabel), kWelcome);
     }
@@ -319,6 +320,21 @@ void tst_KeptSettings::nothingKeptForTextNotFromAFile()
     QCOMPARE(keptPlaces(), QStringList());
 }
 
+// A configuration written before keeps its colour as #RRGGBB; it is read as
+// it stands and written back the same way.
+void tst_KeptSettings::colourFromAnEarlierConfiguration()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(configFile()).path()));
+    writeFile(configFile(), "[font]\nfamily=\xe5\xae\x8b\xe4\xbd\x93\nsize=12\ncolor=#800000\n");
+    {
+        Run run;
+        QCOMPARE(controls(run.window).textArea->textColor(), QColor(0x80, 0, 0));
+        QCOMPARE(run.dialogs.messages.size(), 0);
+        run.quit();
+    }
+    QVERIFY2(readFile(configFile()).contains("color=#800000"), readFile(configFile()).constData());
+}
+
 void tst_KeptSettings::damagedConfiguration_data()
 {
     QTest::addColumn<QByteArray>("contents");
@@ -350,7 +366,7 @@ void tst_KeptSettings::damagedConfiguration()
     {
         Run run;
         QTRY_COMPARE(run.dialogs.messages.size(), 1);
-        QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::kProgramTitle);
+        QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::programTitle());
         QVERIFY(run.dialogs.messages.first().text.contains(QDir::toNativeSeparators(configFile())));
         QCOMPARE(run.window.reading().rate(), 0);
         QCOMPARE(run.window.reading().volume(), 100);
@@ -382,7 +398,7 @@ void tst_KeptSettings::unwritableConfiguration()
     controls(run.window).textArea->setText(u"一二三"_qs);
     run.readUpTo(1);
     QTRY_COMPARE(run.dialogs.messages.size(), 1);
-    QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::kProgramTitle);
+    QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::programTitle());
     run.readUpTo(2);
     run.quit();
     QTest::qWait(0);

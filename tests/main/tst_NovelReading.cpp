@@ -159,9 +159,9 @@ void tst_NovelReading::openFromOutside_data()
     QTest::newRow("one file") << QStringList {u"小说.txt"_qs} << u"小说的文字\r\n"_qs << QString();
     QTest::newRow("no file") << QStringList() << kOldText << QString();
     QTest::newRow("two files") << QStringList {u"小说.txt"_qs, u"another.txt"_qs} << kOldText
-                               << TextFileCommands::kOneFileOnly;
+                               << TextFileCommands::oneFileOnly();
     QTest::newRow("a folder") << QStringList {u"folder"_qs} << kOldText
-                              << TextFileCommands::kFolderNotFile;
+                              << TextFileCommands::folderNotFile();
 }
 
 // `tingshu FILE` hands its arguments to the window as main() does.
@@ -186,7 +186,7 @@ void tst_NovelReading::openFromOutside()
         QVERIFY(f.dialogs.messages.isEmpty());
     } else {
         QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.messages.first().title, TextFileCommands::kProgramTitle);
+        QCOMPARE(f.dialogs.messages.first().title, TextFileCommands::programTitle());
         if (message.contains(u"%1"))
             message = message.arg(QDir::toNativeSeparators(paths.first()));
         QCOMPARE(f.dialogs.messages.first().text, message);
@@ -234,7 +234,7 @@ void tst_NovelReading::dropOpensTheFile()
     const std::unique_ptr<QMimeData> two(filesMime({path, path}));
     QVERIFY(drop(onto, two.get()));
     QTRY_COMPARE(f.dialogs.messages.size(), 1);
-    QCOMPARE(f.dialogs.messages.first().text, TextFileCommands::kOneFileOnly);
+    QCOMPARE(f.dialogs.messages.first().text, TextFileCommands::oneFileOnly());
     QCOMPARE(controls(*f.window).textArea->text(), u"拖进来的文字\r\n"_qs);
 }
 
@@ -369,7 +369,7 @@ void tst_NovelReading::scrollingAwayStopsFollowing()
     QVERIFY(!f.window->follower().isFollowing());
     const QString shown = statusShown(*controls(*f.window).statusLabel);
     QVERIFY2(shown.startsWith(u"<<<  正在朗读：已读 "_qs)
-                 && shown.endsWith(u"  "_qs + SpokenWordFollower::kNotFollowing),
+                 && shown.endsWith(u"  "_qs + SpokenWordFollower::notFollowing()),
              qPrintable(shown));
     f.voice().emitWord(late + 2, 1);
     QCOMPARE(bar->value(), 0);
@@ -419,8 +419,8 @@ void tst_NovelReading::followsAgain()
     }
     QVERIFY(f.window->follower().isFollowing());
     QVERIFY(area.isOffsetVisible(f.window->follower().wordOffset()));
-    QVERIFY(
-        !statusShown(*controls(*f.window).statusLabel).contains(SpokenWordFollower::kNotFollowing));
+    QVERIFY(!statusShown(*controls(*f.window).statusLabel)
+                 .contains(SpokenWordFollower::notFollowing()));
     // And it follows on: a word far away is brought into view.
     f.voice().emitWord(10, 1);
     QVERIFY(area.isOffsetVisible(10));
@@ -556,7 +556,8 @@ void tst_NovelReading::sleepTimer()
     }
     QTRY_VERIFY(!controls(*f.window).stopButton->isEnabled());
     QCOMPARE(f.platform.log.last(), u"stop"_qs);
-    QCOMPARE(statusShown(*controls(*f.window).statusLabel), u"<<<  "_qs + SleepTimer::kStopped);
+    QCOMPARE(statusShown(*controls(*f.window).statusLabel),
+             u"<<<  "_qs + SleepTimer::stoppedText());
     QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
     // It is told until the next reading starts.
     controls(*f.window).readButton->click();
@@ -590,7 +591,7 @@ void tst_NovelReading::noticeSurvivesTheReading_data()
 
     const QString reading = u"<<<  正在朗读：已读 "_qs;
     const QString paused = u"<<<  已暂停：已读 "_qs;
-    const QString away = SpokenWordFollower::kNotFollowing;
+    const QString away = SpokenWordFollower::notFollowing();
     const QString minutes = u"定时停止：15 分钟后"_qs;
     const QString chapter = u"定时停止：本章读完后"_qs;
     QTest::newRow("away, next word") << u"away"_qs << u"word"_qs << reading << away;

@@ -166,7 +166,7 @@ void tst_NovelReadingEspeak::viewStaysWhereTheUserScrolled()
     QTRY_VERIFY_WITH_TIMEOUT(r.heard.size() >= words + 4, kSpeechTimeoutMs);
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(testsupport::statusShown(*controls(r.window).statusLabel)
-                .endsWith(SpokenWordFollower::kNotFollowing));
+                .endsWith(SpokenWordFollower::notFollowing()));
     QTest::mouseClick(controls(r.window).statusLabel, Qt::LeftButton);
     QVERIFY(r.window.follower().isFollowing());
     QVERIFY(controls(r.window).textArea->isOffsetVisible(r.heard.last()));
@@ -182,7 +182,7 @@ void tst_NovelReadingEspeak::sleepAtTheEndOfTheChapter()
     r.window.commands().trigger(ReaderCommands::Read);
     QTRY_VERIFY_WITH_TIMEOUT(!r.heard.isEmpty() && r.idle(), kSpeechTimeoutMs);
     QCOMPARE(testsupport::statusShown(*controls(r.window).statusLabel),
-             u"<<<  "_qs + SleepTimer::kStopped);
+             u"<<<  "_qs + SleepTimer::stoppedText());
     QVERIFY2(r.heard.last() >= second && r.heard.last() < second + 4,
              qPrintable(u"stopped at %1, chapter 2 at %2"_qs.arg(r.heard.last()).arg(second)));
 }

@@ -145,7 +145,7 @@ void tst_StatusLine::pauseIsNoPartOfTheSpeed()
 void tst_StatusLine::exportShowsItsProgress()
 {
     Line line;
-    line.status.startExport();
+    line.status.startExport(u"WAV"_qs);
     QCOMPARE(line.label.text(), u"<<<  正在转存WAV：已转换 0%"_qs);
     line.status.exportProgress(333, 1000);
     QCOMPARE(line.label.text(), u"<<<  正在转存WAV：已转换 33%"_qs);
@@ -172,7 +172,7 @@ void tst_StatusLine::noticesFollowEveryState()
     QCOMPARE(line.label.text(), u"<<<  正在朗读：已读 10%  定时停止：15 分钟后"_qs);
     line.status.setReadingState(ReadingState::Paused);
     QCOMPARE(line.label.text(), u"<<<  已暂停：已读 10%  定时停止：15 分钟后"_qs);
-    line.status.startExport();
+    line.status.startExport(u"WAV"_qs);
     QCOMPARE(line.label.text(), u"<<<  正在转存WAV：已转换 0%  定时停止：15 分钟后"_qs);
     line.status.finishExport();
     line.status.setReadingState(ReadingState::Idle);
@@ -259,7 +259,7 @@ void tst_StatusLine::noticeLifetime()
     } else if (then == u"stop") {
         line.status.setReadingState(ReadingState::Idle);
     } else if (then == u"export") {
-        line.status.startExport();
+        line.status.startExport(u"WAV"_qs);
         line.status.exportProgress(1, 2);
         line.status.finishExport();
     } else {

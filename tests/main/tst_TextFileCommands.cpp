@@ -39,10 +39,10 @@ namespace {
 
 const QString kOldText = QStringLiteral("原来的文字\r\n");
 const QByteArray kOldFile = QByteArray("\xd4\xad\xce\xc4\xbc\xfe\r\n"); // 原文件
-const QString &kProgramTitle = TextFileCommands::kProgramTitle;
-const QString &kNothingToExport = TextFileCommands::kNothingToExport;
-const QString &kNothingToExportTitle = TextFileCommands::kNothingToExportTitle;
-const QString &kSaved = TextFileCommands::kSaved;
+const QString kProgramTitle = TextFileCommands::programTitle();
+const QString kNothingToExport = TextFileCommands::nothingToExport();
+const QString kNothingToExportTitle = TextFileCommands::nothingToExportTitle();
+const QString kSaved = TextFileCommands::saved();
 
 // The window with a fake voice and dialogs, holding kOldText.
 struct Window

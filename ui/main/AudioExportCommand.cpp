@@ -30,8 +30,8 @@ void AudioExportCommand::run()
     // The whole text is rendered as it stands; only the check trims.
     const QString text = m_text.text();
     if (textfile::isBlank(text)) {
-        ui::showMessage(&m_window, QStringLiteral("文本不能为空，请确认是否输入转换文本！"),
-                        ui::kMessageTitle);
+        ui::showMessage(&m_window, tr("文本不能为空，请确认是否输入转换文本！"),
+                        ui::messageTitle());
         return;
     }
 
@@ -88,11 +88,10 @@ void AudioExportCommand::run()
     progress.hide();
 
     if (saved)
-        ui::showMessage(&m_window, QStringLiteral("文本文件已经转存为%1成功！").arg(formatName),
-                        ui::kMessageTitle);
+        ui::showMessage(&m_window, tr("文本文件已经转存为%1成功！").arg(formatName),
+                        ui::messageTitle());
     else if (!audiobook.cancelled())
-        ui::showMessage(
-            &m_window,
-            QStringLiteral("转存%1文件失败：%2").arg(formatName, audiobook.error().message),
-            ui::kMessageTitle);
+        ui::showMessage(&m_window,
+                        tr("转存%1文件失败：%2").arg(formatName, audiobook.error().message),
+                        ui::messageTitle());
 }

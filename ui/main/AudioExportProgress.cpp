@@ -12,16 +12,16 @@
 AudioExportProgress::AudioExportProgress(QWidget *parent, const QString &formatName)
     : QDialog(parent)
 {
-    setWindowTitle(ui::kMessageTitle);
+    setWindowTitle(ui::messageTitle());
     ui::useDialogFrame(*this);
     setWindowModality(Qt::WindowModal);
 
-    m_label = new QLabel(QStringLiteral("正在把文本转存为%1文件，请稍候……").arg(formatName), this);
+    m_label = new QLabel(tr("正在把文本转存为%1文件，请稍候……").arg(formatName), this);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
-    m_bar->setFormat(QStringLiteral("已转换 %p%"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_bar->setFormat(tr("已转换 %p%"));
+    m_cancel = new QPushButton(tr("取消"), this);
     connect(m_cancel, &QPushButton::clicked, this, &AudioExportProgress::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -50,7 +50,7 @@ void AudioExportProgress::setProgress(int done, int total)
     if (done <= 0 || total <= 0 || elapsed < kLeastElapsedMs)
         return;
     const qint64 left = (qint64(total - qBound(0, done, total)) * elapsed / done + 999) / 1000;
-    const QString format = QStringLiteral("已转换 %p%，约剩 ") + ui::durationText(left);
+    const QString format = tr("已转换 %p%，约剩 ") + ui::durationText(left);
     if (format != m_bar->format())
         m_bar->setFormat(format);
 }
@@ -60,6 +60,6 @@ void AudioExportProgress::reject()
     if (!m_cancel->isEnabled())
         return;
     m_cancel->setEnabled(false);
-    m_label->setText(QStringLiteral("正在取消……"));
+    m_label->setText(tr("正在取消……"));
     Q_EMIT cancelRequested();
 }

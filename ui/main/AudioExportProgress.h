@@ -18,8 +18,7 @@ class AudioExportProgress : public QDialog
 
 public:
     // formatName: the name of the file's format, as in "WAV" or "MP3".
-    explicit AudioExportProgress(QWidget *parent,
-                                 const QString &formatName = QStringLiteral("WAV"));
+    AudioExportProgress(QWidget *parent, const QString &formatName);
     ~AudioExportProgress() override;
 
     // Percent of the text rendered, 0 ... 100.

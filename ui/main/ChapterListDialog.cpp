@@ -8,10 +8,10 @@ ChapterListDialog::ChapterListDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("chapterListDialog"));
-    setWindowTitle(QStringLiteral("章节列表"));
+    setWindowTitle(tr("章节列表"));
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("chapterList"));
-    emptyLabel = new QLabel(kNoChapters, this);
+    emptyLabel = new QLabel(noChapters(), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(list);
     layout->addWidget(emptyLabel);

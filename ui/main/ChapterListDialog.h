@@ -15,7 +15,7 @@ class ChapterListDialog : public QDialog
     Q_OBJECT
 
 public:
-    static inline const QString kNoChapters = QStringLiteral("没有找到章节标题。");
+    static QString noChapters() { return tr("没有找到章节标题。"); }
 
     explicit ChapterListDialog(QWidget *parent = nullptr);
 

@@ -7,7 +7,7 @@ class QPushButton;
 
 // Says that a long text import is under way, with a Cancel.
 //
-// Window-modal and shown, not exec()'d, like the WAV export's progress: the
+// Window-modal and shown, not exec()'d, like the audio export's progress: the
 // import's wait runs the event loop, so the main window keeps painting but
 // takes no input while it is up. The reading and decoding of a file has no
 // measure of how far it got, so the bar only shows that work goes on.

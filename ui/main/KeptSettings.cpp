@@ -78,7 +78,7 @@ void KeptSettings::save()
 void KeptSettings::reportFailure()
 {
     if (const std::optional<QString> failure = m_store->takeFailure())
-        ui::showMessage(&m_window, *failure, TextFileCommands::kProgramTitle);
+        ui::showMessage(&m_window, *failure, TextFileCommands::programTitle());
 }
 
 bool KeptSettings::eventFilter(QObject *watched, QEvent *event)

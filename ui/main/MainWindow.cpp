@@ -180,9 +180,10 @@ void MainWindow::connectCommands()
     m_commands->addShortcutsTo(*this);
     // 朗读 reads from the start; its tooltip tells of the key that reads from the caret.
     const QAction *fromHere = m_commands->action(ReaderCommands::ReadFromHere);
-    m_readButton->setToolTip(m_readButton->toolTip() + u'\n' + fromHere->text()
-                             + QStringLiteral("：")
-                             + fromHere->shortcut().toString(QKeySequence::NativeText));
+    m_readButton->setToolTip(
+        m_readButton->toolTip() + u'\n'
+        + tr("%1：%2").arg(fromHere->text(),
+                           fromHere->shortcut().toString(QKeySequence::NativeText)));
     m_commands->action(ReaderCommands::SleepTimer)->setMenu(m_sleepTimer->menu());
 
     const auto on = [this](Command command, auto slot) {
@@ -215,8 +216,9 @@ void MainWindow::connectCommands()
 
 MainWindow::~MainWindow() = default;
 
-// Positions and sizes in twips, stacking (topmost first), tab order, focus,
-// size and place on the screen, as the window was designed. The window can be
+// Positions and sizes in twips, so that the window looks the same at every
+// screen resolution, stacking (topmost first), tab order, focus, size and place
+// on the screen. The window can be
 // resized and maximised: the text takes the room, the command buttons keep
 // their places at the left and right edges, the status line at the bottom.
 void MainWindow::layOutControls()
@@ -267,7 +269,8 @@ void MainWindow::layOutControls()
 
     fitToScreen(windowLayout->designSize());
     // Placed now, not at the first showing: the controls stand where the
-    // design puts them from the start. The window's layout sizes the panel first.
+    // table puts them from the start, for whoever asks before the window shows. The window's layout
+    // sizes the panel first.
     windowLayout->activate();
     panelLayout->activate();
 }
@@ -332,7 +335,7 @@ void MainWindow::showReadingState(ReadingState state)
 // otherwise press Read and hear nothing without a word why.
 void MainWindow::showSpeechError(const QString &message)
 {
-    ui::showMessage(this, message, ui::kMessageTitle);
+    ui::showMessage(this, message, ui::messageTitle());
 }
 
 void MainWindow::read()

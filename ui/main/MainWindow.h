@@ -43,10 +43,10 @@ public:
     ReaderCommands &commands() { return *m_commands; }
     ReadingController &reading() { return *m_reading; }
     SpokenWordFollower &follower() { return *m_follower; }
+    // The chapters of the text as it stands.
     ChapterNavigator &chapters();
     // The chapter list, once it has been shown; nullptr before.
     ChapterListDialog *chapterListDialog() const;
-    KeptSettings &kept() { return *m_kept; }
     SleepTimer &sleepTimer() { return *m_sleepTimer; }
 
 public Q_SLOTS:

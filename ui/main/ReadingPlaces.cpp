@@ -41,7 +41,7 @@ void ReadingPlaces::fileOpened(const QString &path, const QByteArray &textDigest
         return;
     m_text.setSelectionStart(*place);
     // Until the user reads (from the place or elsewhere), or edits the text.
-    m_statusLine.setNotice(StatusLine::Notice::Place, kBackAtPlace,
+    m_statusLine.setNotice(StatusLine::Notice::Place, backAtPlace(),
                            StatusLine::Lifetime::UntilNextReading);
 }
 

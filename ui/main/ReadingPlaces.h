@@ -24,8 +24,7 @@ class ReadingPlaces : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString kBackAtPlace =
-        QStringLiteral("已回到上次读到的位置，按 F4 接着朗读");
+    static QString backAtPlace() { return tr("已回到上次读到的位置，按 F4 接着朗读"); }
 
     ReadingPlaces(ReadingController &reading, ui::TextArea &text, StatusLine &statusLine,
                   store::SettingsStore &store, QObject *parent = nullptr);

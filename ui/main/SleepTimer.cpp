@@ -19,11 +19,11 @@ struct Choice
 };
 
 const Choice choices[] = {
-    {SleepTimer::Mode::EndOfChapter, "本章读完后停止", 0},
-    {SleepTimer::Mode::Minutes15, "15 分钟后停止", 15},
-    {SleepTimer::Mode::Minutes30, "30 分钟后停止", 30},
-    {SleepTimer::Mode::Minutes60, "60 分钟后停止", 60},
-    {SleepTimer::Mode::Off, "不定时", 0},
+    {SleepTimer::Mode::EndOfChapter, QT_TRANSLATE_NOOP("SleepTimer", "本章读完后停止"), 0},
+    {SleepTimer::Mode::Minutes15, QT_TRANSLATE_NOOP("SleepTimer", "15 分钟后停止"), 15},
+    {SleepTimer::Mode::Minutes30, QT_TRANSLATE_NOOP("SleepTimer", "30 分钟后停止"), 30},
+    {SleepTimer::Mode::Minutes60, QT_TRANSLATE_NOOP("SleepTimer", "60 分钟后停止"), 60},
+    {SleepTimer::Mode::Off, QT_TRANSLATE_NOOP("SleepTimer", "不定时"), 0},
 };
 
 int minutesOf(SleepTimer::Mode mode)
@@ -48,7 +48,7 @@ SleepTimer::SleepTimer(ReadingController &reading, StatusLine &statusLine,
 {
     m_menu->setObjectName(QStringLiteral("sleepTimerMenu"));
     for (const Choice &choice : choices) {
-        QAction *action = m_menu->addAction(QString::fromUtf8(choice.caption));
+        QAction *action = m_menu->addAction(tr(choice.caption));
         action->setCheckable(true);
         action->setChecked(choice.mode == Mode::Off);
         action->setData(QVariant::fromValue(choice.mode));
@@ -92,10 +92,10 @@ void SleepTimer::set(Mode mode)
 QString SleepTimer::statusText() const
 {
     if (m_mode == Mode::EndOfChapter)
-        return QStringLiteral("定时停止：本章读完后");
+        return tr("定时停止：本章读完后");
     const auto left = std::chrono::milliseconds(m_deadline.remainingTime());
     const int minutes = int(std::ceil(double(left.count()) / double(m_minute.count())));
-    return QStringLiteral("定时停止：%1 分钟后").arg(qMax(1, minutes));
+    return tr("定时停止：%1 分钟后").arg(qMax(1, minutes));
 }
 
 void SleepTimer::showStatus()
@@ -123,6 +123,6 @@ void SleepTimer::expire()
         return;
     Q_EMIT stopRequested();
     // Told until the next reading, for whoever wakes to find it stopped.
-    m_statusLine.setNotice(StatusLine::Notice::SleepTimer, kStopped,
+    m_statusLine.setNotice(StatusLine::Notice::SleepTimer, stoppedText(),
                            StatusLine::Lifetime::UntilNextReading);
 }

@@ -26,7 +26,7 @@ public:
     enum class Mode { Off, EndOfChapter, Minutes15, Minutes30, Minutes60 };
     Q_ENUM(Mode)
 
-    static inline const QString kStopped = QStringLiteral("定时已到，朗读已停止");
+    static QString stoppedText() { return tr("定时已到，朗读已停止"); }
 
     SleepTimer(ReadingController &reading, StatusLine &statusLine, ChapterNavigator &chapters,
                QObject *parent = nullptr);

@@ -74,5 +74,5 @@ void SpokenWordFollower::setFollowing(bool following)
     if (following)
         m_statusLine.clearNotice(StatusLine::Notice::NotFollowing);
     else
-        m_statusLine.setNotice(StatusLine::Notice::NotFollowing, kNotFollowing);
+        m_statusLine.setNotice(StatusLine::Notice::NotFollowing, notFollowing());
 }

@@ -20,8 +20,8 @@ class SpokenWordFollower : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString kNotFollowing =
-        QStringLiteral("已离开朗读处：按 Ctrl+L 或点这里回去");
+    // The status line's notice while the view is elsewhere.
+    static QString notFollowing() { return tr("已离开朗读处：按 Ctrl+L 或点这里回去"); }
 
     SpokenWordFollower(ui::TextArea &text, StatusLine &statusLine, QObject *parent = nullptr);
 

@@ -40,7 +40,7 @@ StatusLine::StatusLine(QLabel *label, QObject *parent)
 
 QString StatusLine::welcomeText()
 {
-    return QStringLiteral("<<<  欢迎使用岚竹听书2.0 ......");
+    return tr("<<<  欢迎使用岚竹听书2.0 ......");
 }
 
 void StatusLine::setNotice(Notice kind, const QString &text, Lifetime lifetime)
@@ -145,24 +145,24 @@ QString StatusLine::readingPart() const
 {
     const int percent = percentOf(m_position, m_length);
     if (m_state == ReadingState::Paused)
-        return QStringLiteral("已暂停：已读 %1%").arg(percent);
+        return tr("已暂停：已读 %1%").arg(percent);
     const qint64 left = secondsLeft();
     if (left < 0)
-        return QStringLiteral("正在朗读：已读 %1%").arg(percent);
-    return QStringLiteral("正在朗读：已读 %1%，约剩 %2").arg(percent).arg(ui::durationText(left));
+        return tr("正在朗读：已读 %1%").arg(percent);
+    return tr("正在朗读：已读 %1%，约剩 %2").arg(percent).arg(ui::durationText(left));
 }
 
 void StatusLine::show()
 {
     QStringList parts;
     if (m_exporting)
-        parts << QStringLiteral("正在转存%1：已转换 %2%").arg(m_exportFormat).arg(m_exportPercent);
+        parts << tr("正在转存%1：已转换 %2%").arg(m_exportFormat).arg(m_exportPercent);
     else if (m_state != ReadingState::Idle)
         parts << readingPart();
     for (const Shown &notice : std::as_const(m_notices))
         parts << notice.text;
     // The welcome text says that nothing goes on: a notice takes its room,
-    // which on the designed window holds little more than one of them.
+    // which on the window at the size it opens at holds little more than one of them.
     const QString text =
         parts.isEmpty() ? welcomeText() : kPrefix + parts.join(QStringLiteral("  "));
     if (text == m_text)

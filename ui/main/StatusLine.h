@@ -14,7 +14,7 @@ class QLabel;
 
 // The line under the text: what the program is doing. While reading, the
 // share of the text read and the time left at the speed heard so far; while
-// a WAV export runs, how far it is; then the notices the window's parts give
+// an audio export runs, how far it is; then the notices the window's parts give
 // it (a sleep timer, a place restored...). With nothing going on and no
 // notice, the welcome text.
 //
@@ -71,7 +71,7 @@ public Q_SLOTS:
     void wordSpoken(int offset, int length);
 
     // An export to a file of this format ("WAV", "MP3", ...) starts now.
-    void startExport(const QString &formatName = QStringLiteral("WAV"));
+    void startExport(const QString &formatName);
     void exportProgress(int done, int total);
     void finishExport();
 

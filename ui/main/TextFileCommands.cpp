@@ -39,7 +39,7 @@ bool TextFileCommands::openFile(const QString &path)
     if (!imported)
         return false; // cancelled: the text stays as it was
     if (imported->error.isError()) {
-        ui::showMessage(&m_window, imported->error.message, kProgramTitle);
+        ui::showMessage(&m_window, imported->error.message, programTitle());
         return false;
     }
     m_text.setDocument(std::move(imported->document));
@@ -54,14 +54,14 @@ void TextFileCommands::openFromOutside(const QStringList &paths)
     if (paths.isEmpty())
         return;
     if (paths.size() > 1) {
-        ui::showMessage(&m_window, kOneFileOnly, kProgramTitle);
+        ui::showMessage(&m_window, oneFileOnly(), programTitle());
         return;
     }
     // Opening a folder fails too, but with the system's word for it; the user
     // who dropped one deserves to hear what went wrong.
     if (QFileInfo(paths.first()).isDir()) {
-        ui::showMessage(&m_window, kFolderNotFile.arg(QDir::toNativeSeparators(paths.first())),
-                        kProgramTitle);
+        ui::showMessage(&m_window, folderNotFile().arg(QDir::toNativeSeparators(paths.first())),
+                        programTitle());
         return;
     }
     openFile(paths.first());
@@ -71,7 +71,7 @@ void TextFileCommands::exportFile()
 {
     const QString text = m_text.text();
     if (textfile::isBlank(text)) {
-        ui::showMessage(&m_window, kNothingToExport, kNothingToExportTitle);
+        ui::showMessage(&m_window, nothingToExport(), nothingToExportTitle());
         return;
     }
     const std::optional<QString> path =
@@ -80,8 +80,8 @@ void TextFileCommands::exportFile()
         return;
     m_lastSaved = *path;
     if (const TextFileError error = TextFileWriter::write(*path, text); error.isError()) {
-        ui::showMessage(&m_window, error.message, kProgramTitle);
+        ui::showMessage(&m_window, error.message, programTitle());
         return;
     }
-    ui::showMessage(&m_window, kSaved, kProgramTitle);
+    ui::showMessage(&m_window, saved(), programTitle());
 }

@@ -18,14 +18,13 @@ class TextFileCommands : public QObject
 
 public:
     // The program's title, on the success message and on every failure.
-    static inline const QString kProgramTitle = QStringLiteral("岚竹听书2.0");
-    static inline const QString kNothingToExport =
-        QStringLiteral("没有导出文本，请输入文本后再操作!");
-    static inline const QString kNothingToExportTitle = QStringLiteral("系统提示：");
-    static inline const QString kSaved = QStringLiteral("拼音文件保存成功！");
-    static inline const QString kOneFileOnly = QStringLiteral("一次只能打开一个文本文件。");
-    static inline const QString kFolderNotFile =
-        QStringLiteral("这是一个文件夹，不是文本文件：\n%1");
+    static QString programTitle() { return tr("岚竹听书2.0"); }
+    static QString nothingToExport() { return tr("没有导出文本，请输入文本后再操作!"); }
+    static QString nothingToExportTitle() { return tr("系统提示："); }
+    static QString saved() { return tr("拼音文件保存成功！"); }
+    static QString oneFileOnly() { return tr("一次只能打开一个文本文件。"); }
+    // %1: the folder's path.
+    static QString folderNotFile() { return tr("这是一个文件夹，不是文本文件：\n%1"); }
 
     // Dialogs and messages are shown over window, which owns the commands.
     TextFileCommands(ui::TextArea &text, QWidget &window);

@@ -14,12 +14,12 @@ FontPage::FontPage(ui::TextArea &mainText, QWidget *parent)
     : QGroupBox(parent)
     , m_mainText(mainText)
 {
-    applyButton = new QPushButton(QStringLiteral("确定"), this);
-    previewFrame = new QGroupBox(QStringLiteral("预览："), this);
-    preview = new QLineEdit(QStringLiteral("预览演示文字"), previewFrame);
+    applyButton = new QPushButton(tr("确定"), this);
+    previewFrame = new QGroupBox(tr("预览："), this);
+    preview = new QLineEdit(tr("预览演示文字"), previewFrame);
     preview->setReadOnly(true);
     preview->setFont(songFont(12));
-    chooseFontButton = new QPushButton(QStringLiteral("设置"), this);
+    chooseFontButton = new QPushButton(tr("设置"), this);
     for (QPushButton *button : {applyButton, chooseFontButton})
         button->setAutoDefault(false);
 
@@ -31,7 +31,7 @@ FontPage::FontPage(ui::TextArea &mainText, QWidget *parent)
     });
     auto *previewLayout = new ui::AnchoredLayout(previewFrame, QSize(2355, 2355));
     previewLayout->addControls({{preview, {180, 300, 1995, 1875}}});
-    // At the design's size from the start, as the dialog places the page.
+    // At its table's size from the start, as the dialog places the page.
     resize(layout->designSize());
     previewFrame->resize(previewLayout->designSize());
     layout->activate();

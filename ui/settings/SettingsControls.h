@@ -15,7 +15,8 @@ namespace settings {
 // click on it reaches the frame around it.
 QLineEdit *makeLabelBox(const QString &text, QWidget *parent);
 
-// "宋体" at the given size, as the design gives the dialog's text fonts.
+// "宋体" at the given size: the dialog's texts are in the face its users
+// know from print, like the main window's.
 QFont songFont(double points);
 
 // Chains the keyboard tab order through the widgets in the order given.

@@ -20,8 +20,9 @@ class VoicePage;
 } // namespace settings
 
 // The settings dialog: a display-font page and a voice page, one above the
-// other in a stack, under two tab headers. One instance lives for the rest of the run once created,
-// and with it the test voice; each showing starts again from the dialog's design, on the font page.
+// other in a stack, under two tab headers. One instance lives for the rest of
+// the run once created, and with it the test voice; each showing starts
+// afresh, on the font page, its preview showing the text's font as it is.
 // Only the close box closes it: no button is its default or cancel button.
 class SettingsDialog : public QDialog
 {
@@ -36,7 +37,7 @@ public:
     // Shows it as showModal does, but returns at once (window-modal).
     void openWindowModal();
 
-    // Controls, remade from the design at each showing.
+    // Controls, made anew at each showing.
     QStackedWidget *pages = nullptr; // the font page, then the voice page
     settings::VoicePage *voicePage = nullptr; // the voice page
     settings::FontPage *fontPage = nullptr; // the display-font page
@@ -47,7 +48,6 @@ public:
     QLineEdit *voiceTabLabel = nullptr; // 语 音
 
 public Q_SLOTS:
-    void setUp();
     void showFontPage();
     void showVoicePage();
 
@@ -56,8 +56,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Discards the controls of the last showing and makes them again from the design.
+    // Discards the controls of the last showing and makes them anew.
     void buildControls();
+    // The skin, the font page in front, and the voice page from the reading.
+    void setUp();
     void prepareShowing();
     // Raises the header of the page shown and lowers the other's.
     void showTabs(bool voice);

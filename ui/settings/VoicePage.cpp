@@ -52,20 +52,20 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
 {
     volumeText = makeLabelBox(QStringLiteral("100"), this);
     volumeText->setFont(songFont(10.5));
-    rateText = makeLabelBox(QStringLiteral("中速"), this);
-    volumeLabel = makeLabelBox(QStringLiteral("音量"), this);
-    rateLabel = makeLabelBox(QStringLiteral("语速"), this);
-    testSentence = new QLineEdit(QStringLiteral("欢迎进行岚竹听书测试"), this);
+    rateText = makeLabelBox(tr("中速"), this);
+    volumeLabel = makeLabelBox(tr("音量"), this);
+    rateLabel = makeLabelBox(tr("语速"), this);
+    testSentence = new QLineEdit(tr("欢迎进行岚竹听书测试"), this);
     testSentence->setAlignment(Qt::AlignCenter);
     testSentence->setFont(songFont(10.5));
-    helpButton = makeButton(QStringLiteral("帮助"), this);
+    helpButton = makeButton(tr("帮助"), this);
     volumeSlider = makeScrollBar(0, 100, 15, 100, this);
     rateSlider = makeScrollBar(-10, 10, 3, 0, this);
-    testButton = makeButton(QStringLiteral("测试"), this);
+    testButton = makeButton(tr("测试"), this);
 
     // The voice list, added beside the rest, stands in the free row above the
     // rate, lined up with the labels and scroll bars.
-    voiceLabel = makeLabelBox(QStringLiteral("语音"), this);
+    voiceLabel = makeLabelBox(tr("语音"), this);
     voiceList = new QComboBox(this);
     voiceList->setObjectName(QStringLiteral("voiceList"));
     auto *layout = new ui::AnchoredLayout(this, QSize(5175, 2835));
@@ -82,11 +82,11 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
         {voiceLabel, {240, 210, 495, 240}},
         {voiceList, {840, 150, 4215, 360}},
     });
-    // At the design's size from the start, as the dialog places the page.
+    // At its table's size from the start, as the dialog places the page.
     resize(layout->designSize());
     layout->activate();
 
-    // Connected after the design values are set, so that only later changes run them.
+    // Connected after the starting values are set, so that only later changes run them.
     connect(rateSlider, &QScrollBar::valueChanged, this, &VoicePage::rateChanged);
     connect(volumeSlider, &QScrollBar::valueChanged, this, &VoicePage::volumeChanged);
     connect(testButton, &QPushButton::clicked, this, &VoicePage::speakTestSentence);
@@ -99,8 +99,7 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
 QString VoicePage::rateWord(int rate)
 {
     static const std::array<QString, 5> words {
-        QStringLiteral("最慢速"), QStringLiteral("慢速"),   QStringLiteral("中速"),
-        QStringLiteral("快速"),   QStringLiteral("最快速"),
+        tr("最慢速"), tr("慢速"), tr("中速"), tr("快速"), tr("最快速"),
     };
     // C++ division truncates toward zero, as the table's rows are cut.
     const int q = qBound(-2, rate / 4, 2);
@@ -209,21 +208,19 @@ void VoicePage::testVoiceFailed(const QString &message)
 
 void VoicePage::showHelp()
 {
-    ui::showMessage(
-        window(),
-        QStringLiteral("朗读时，汉字按所在词语的读音来读，数字、日期和百分数按中文的说法来读，"
+    ui::showMessage(window(),
+                    tr("朗读时，汉字按所在词语的读音来读，数字、日期和百分数按中文的说法来读，"
                        "英文单词按英文来读。\n\n"
                        "如果某个字读错了，可以在文本里直接写上它的拼音来纠正：拼音后面用数字"
                        "1、2、3、4标出声调，轻声用5。\n\n"
                        "例如：把“银行”写成“yin2hang2”，把“重庆”写成“chong2qing4”，"
                        "就会照所写的拼音来读。"),
-        QStringLiteral("帮助"));
+                    tr("帮助"));
 }
 
 void VoicePage::reportFailure(const QString &reason)
 {
-    ui::showMessage(window(), QStringLiteral("测试语音未能朗读：%1").arg(reason),
-                    QStringLiteral("设置"));
+    ui::showMessage(window(), tr("测试语音未能朗读：%1").arg(reason), tr("设置"));
 }
 
 } // namespace settings

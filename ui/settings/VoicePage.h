@@ -40,7 +40,7 @@ public:
     QScrollBar *volumeSlider = nullptr; // volume
     QScrollBar *rateSlider = nullptr; // rate
     QPushButton *testButton = nullptr; // 测试
-    // The installed voices, named in Chinese, beside the designed controls
+    // The installed voices, named in Chinese, beside the page's other controls
     // above the rate; each item's data is the voice's backend name.
     QLineEdit *voiceLabel = nullptr;
     QComboBox *voiceList = nullptr;
