@@ -1,8 +1,7 @@
 #include "BatchExport.h"
 
+#include "AudiobookExport.h"
 #include "BookReader.h"
-#include "ChapterScanner.h"
-#include "ChapterTracks.h"
 #include "Interruption.h"
 #include "ReadingController.h"
 #include "TerminalProgress.h"
@@ -63,10 +62,8 @@ int BatchExport::run(const ExportOptions &options, std::FILE *messages)
         say(messages, failure(file, reason));
         return kFailed;
     };
-    if (!options.cover.isEmpty()) {
-        say(messages, failure(options.cover, tr("这个版本还不能把封面写进音频文件。")));
-        return kUsage;
-    }
+    if (!options.cover.isEmpty() && !QFileInfo(options.cover).isFile())
+        return fail(options.cover, tr("找不到这个封面图片。"));
     const AudioFormat format = audiofile::audioFormatForFileName(
         options.output, options.format.value_or(AudioFormat::Mp3));
     if (!audiofile::canWrite(format))
@@ -104,8 +101,6 @@ int BatchExport::run(const ExportOptions &options, std::FILE *messages)
         reading.setVolume(*options.volume);
 
     Interruption interruption;
-    QObject::connect(&interruption, &Interruption::interrupted, &reading,
-                     &ReadingController::cancelExport);
     TerminalProgress progress(messages);
     const auto interrupted = [&] {
         progress.finish();
@@ -113,22 +108,17 @@ int BatchExport::run(const ExportOptions &options, std::FILE *messages)
         return 128 + interruption.signalNumber();
     };
 
-    const QString title = book.title.isEmpty() ? input.completeBaseName() : book.title;
-    QList<Track> tracks;
-    if (options.chapters) {
-        const QList<chapters::Chapter> list =
-            book.chapters ? *book.chapters : chapters::scan(book.text);
-        tracks = chapterTracks(book.text, list, title, audiofile::audioFormatExtension(format));
-    } else {
-        tracks << Track {1, title, book.text, output.fileName()};
-    }
-    book.text = QString();
-    qint64 total = 0;
-    for (const Track &track : std::as_const(tracks))
-        total += track.text.size();
+    AudiobookExport::Options settings;
+    settings.format = format;
+    settings.filePerChapter = options.chapters;
+    settings.album = book.title.isEmpty() ? input.completeBaseName() : book.title;
+    settings.coverImage = options.cover;
+    settings.chapters = std::move(book.chapters);
+    const QString text = std::exchange(book.text, QString());
 
     // With --chapters the files are rendered into a hidden folder inside the
-    // output folder, and moved into place only once all are complete.
+    // output folder, and moved into place only once all are complete: a run
+    // that fails or is interrupted leaves nothing of its own behind.
     bool madeFolder = false;
     std::unique_ptr<QTemporaryDir> staging;
     const auto removeMadeFolder = qScopeGuard([&] {
@@ -146,46 +136,57 @@ int BatchExport::run(const ExportOptions &options, std::FILE *messages)
             return fail(options.output,
                         tr("无法在这个文件夹里写文件：%1").arg(staging->errorString()));
     }
+    const QString renderTo = options.chapters ? staging->path() : options.output;
+    // The name a file has in the output, where the message must point.
+    const auto finalName = [&](const QString &rendered) {
+        return options.chapters ? QDir(options.output).filePath(QFileInfo(rendered).fileName())
+                                : options.output;
+    };
 
-    qint64 before = 0;
-    QObject::connect(&reading, &ReadingController::exportProgress, &reading,
-                     [&](int done, int) { progress.progress(before + done, total); });
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        const Track &track = tracks.at(i);
-        const QString target =
-            options.chapters ? QDir(options.output).filePath(track.fileName) : options.output;
-        const QString renderTo = options.chapters ? staging->filePath(track.fileName) : target;
-        if (interruption.signalNumber() != 0)
-            return interrupted();
-        progress.startFile(int(i + 1), int(tracks.size()), target, track.title);
-        const bool rendered = reading.exportToFile(renderTo, track.text, format);
-        if (interruption.signalNumber() != 0)
-            return interrupted();
-        if (!rendered) {
-            progress.finish();
-            return fail(target, reading.lastError().message);
-        }
-        before += track.text.size();
+    AudiobookExport audiobook(reading);
+    QObject::connect(&interruption, &Interruption::interrupted, &audiobook,
+                     &AudiobookExport::cancel);
+    const QList<AudiobookExport::Track> tracks = AudiobookExport::plan(text, renderTo, settings);
+    int shownTrack = -1;
+    QObject::connect(&audiobook, &AudiobookExport::progress, &audiobook,
+                     [&](qint64 done, qint64 total, int index, int count, const QString &title) {
+                         if (index != shownTrack && index >= 0 && index < tracks.size()) {
+                             shownTrack = index;
+                             progress.startFile(index + 1, count,
+                                                finalName(tracks.at(index).fileName), title);
+                         }
+                         progress.progress(done, total);
+                     });
+    if (interruption.signalNumber() != 0)
+        return interrupted();
+    const bool rendered = audiobook.run(text, renderTo, settings);
+    if (interruption.signalNumber() != 0)
+        return interrupted();
+    if (!rendered) {
+        progress.finish();
+        const int failed = int(audiobook.writtenFiles().size());
+        const QString file =
+            failed < tracks.size() ? finalName(tracks.at(failed).fileName) : options.output;
+        return fail(file, audiobook.error().message);
     }
-    progress.progress(total, total);
     progress.finish();
 
     if (options.chapters) {
-        for (const Track &track : std::as_const(tracks)) {
-            const QByteArray from = QFile::encodeName(staging->filePath(track.fileName));
-            const QString target = QDir(options.output).filePath(track.fileName);
+        for (const QString &written : audiobook.writtenFiles()) {
+            const QString target = finalName(written);
             // rename() replaces an older file of the name in one step.
-            if (std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
+            if (std::rename(QFile::encodeName(written).constData(),
+                            QFile::encodeName(target).constData())
+                != 0)
                 return fail(target, QString::fromLocal8Bit(std::strerror(errno)));
         }
         madeFolder = false;
     }
     say(messages,
-        tracks.size() == 1 && !options.chapters
-            ? tr("已写好 %1\n").arg(QDir::toNativeSeparators(options.output))
-            : tr("已写好 %1 个文件，在 %2\n")
-                  .arg(tracks.size())
-                  .arg(QDir::toNativeSeparators(options.output)));
+        !options.chapters ? tr("已写好 %1\n").arg(QDir::toNativeSeparators(options.output))
+                          : tr("已写好 %1 个文件，在 %2\n")
+                                .arg(audiobook.writtenFiles().size())
+                                .arg(QDir::toNativeSeparators(options.output)));
     return kSucceeded;
 }
 

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void interruptedLeavesNothing();
     void progress_data();
     void progress();
+    void tagsAndCover();
     void helpDescribesTheCommand();
 
 private:
@@ -339,6 +340,31 @@ void tst_BatchExport::progress()
         QVERIFY2(shown.contains(u"[2/2] p/002 第二章 云涌.wav\n"), qPrintable(shown));
         QVERIFY2(!shown.contains(u'\r'), qPrintable(shown));
     }
+}
+
+// Each chapter's file carries the book's title as album, its heading as title,
+// its place as track, and the cover given.
+void tst_BatchExport::tagsAndCover()
+{
+    freshFolder();
+    // The smallest PNG: one black pixel.
+    writeFile(file(u"封面.png"_qs),
+              QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+                                  "1f15c4890000000d49444154789c6360000002000001e221bc330000000049"
+                                  "454e44ae426082"));
+    const Run result = run({u"--export"_qs, u"书.epub"_qs, u"-o"_qs, u"t"_qs, u"--chapters"_qs,
+                            u"--cover"_qs, u"封面.png"_qs});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QProcess probe;
+    probe.start(u"ffprobe"_qs,
+                {u"-v"_qs, u"error"_qs, u"-show_entries"_qs,
+                 u"format_tags=album,title,track:stream=codec_type"_qs, u"-of"_qs,
+                 u"default=nw=1"_qs, file(u"t/002 第二章 云涌.mp3"_qs)});
+    QVERIFY(probe.waitForFinished(30000));
+    const QString tags = QString::fromUtf8(probe.readAllStandardOutput());
+    for (const QString &line : {u"TAG:album=风起"_qs, u"TAG:title=第二章 云涌"_qs,
+                                u"TAG:track=2/2"_qs, u"codec_type=video"_qs})
+        QVERIFY2(tags.contains(line), qPrintable(tags));
 }
 
 void tst_BatchExport::helpDescribesTheCommand()

@@ -1,5 +1,4 @@
-// The command line's arguments, and a book cut into chapter tracks.
-#include "ChapterTracks.h"
+// The command line's arguments.
 #include "CommandLine.h"
 
 #include <QtTest>
@@ -15,8 +14,6 @@ class tst_CommandLine : public QObject
 private Q_SLOTS:
     void parses_data();
     void parses();
-    void cutsChapters_data();
-    void cutsChapters();
 };
 
 void tst_CommandLine::parses_data()
@@ -87,56 +84,6 @@ void tst_CommandLine::parses()
                      o.cover.isEmpty() ? u"-"_qs : o.cover}
             .join(u' ');
     QCOMPARE(got, expected);
-}
-
-void tst_CommandLine::cutsChapters_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QList<int>>("offsets");
-    QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<QStringList>("tracks"); // "file name|text"
-
-    const QString text = u"序文\r\n第一章 风起\r\n风。\r\n第二章 云/涌\r\n云。\r\n"_qs;
-    const int first = int(text.indexOf(u"第一章"));
-    const int second = int(text.indexOf(u"第二章"));
-    QTest::newRow("text before the first chapter is 000")
-        << text << QList<int> {first, second} << QStringList {u"第一章 风起"_qs, u"第二章 云/涌"_qs}
-        << QStringList {u"000 书名.mp3|序文\r\n"_qs,
-                        u"001 第一章 风起.mp3|第一章 风起\r\n风。\r\n"_qs,
-                        u"002 第二章 云／涌.mp3|第二章 云/涌\r\n云。\r\n"_qs};
-    QTest::newRow("only white space before it: no 000")
-        << u" \r\n　\r\n第一章\r\n风。"_qs << QList<int> {6} << QStringList {u"第一章"_qs}
-        << QStringList {u"001 第一章.mp3|第一章\r\n风。"_qs};
-    // Two entries of a table of contents at one place: the first has no text.
-    QTest::newRow("a chapter without text of its own")
-        << u"第一部\r\n第一章\r\n风。\r\n"_qs << QList<int> {0, 0, 5}
-        << QStringList {u"卷"_qs, u"第一部"_qs, u"第一章"_qs}
-        << QStringList {u"001 第一部.mp3|第一部\r\n"_qs, u"002 第一章.mp3|第一章\r\n风。\r\n"_qs};
-    QTest::newRow("no chapters: one track named after the book")
-        << u"风。"_qs << QList<int>() << QStringList() << QStringList {u"001 书名.mp3|风。"_qs};
-    QTest::newRow("characters a memory card refuses")
-        << u"甲\r\n"_qs << QList<int> {0} << QStringList {u"问:答?\\\"*<>|"_qs}
-        << QStringList {u"001 问：答？＼＂＊＜＞｜.mp3|甲\r\n"_qs};
-    QTest::newRow("control characters and a long title")
-        << u"甲\r\n"_qs << QList<int> {0} << QStringList {u"\t第一章\n"_qs + QString(100, u'长')}
-        << QStringList {u"001 第一章 "_qs + QString(cli::kMaxTitleLength - 4, u'长')
-                        + u".mp3|甲\r\n"_qs};
-}
-
-void tst_CommandLine::cutsChapters()
-{
-    QFETCH(QString, text);
-    QFETCH(QList<int>, offsets);
-    QFETCH(QStringList, titles);
-    QFETCH(QStringList, tracks);
-
-    QList<chapters::Chapter> list;
-    for (qsizetype i = 0; i < offsets.size(); ++i)
-        list << chapters::Chapter {offsets.at(i), titles.at(i)};
-    QStringList got;
-    for (const cli::Track &track : cli::chapterTracks(text, list, u"书名"_qs, u"mp3"_qs))
-        got << track.fileName + u'|' + track.text;
-    QCOMPARE(got, tracks);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
