@@ -2,6 +2,7 @@
 
 #include "MediaPlayer.h"
 #include "MprisAdaptors.h"
+#include "SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -24,7 +25,7 @@ constexpr int kBusTimeoutMs = 5000;
 } // namespace
 
 MprisService::MprisService(MediaPlayer &player, QObject *parent)
-    : MprisService(player, QDBusConnection::sessionBus(), parent)
+    : MprisService(player, desktop::sessionBus(), parent)
 { }
 
 MprisService::MprisService(MediaPlayer &player, const QDBusConnection &connection, QObject *parent)

@@ -9,8 +9,11 @@
 #include "FileDrop.h"
 #include "KeptSettings.h"
 #include "KeyboardShortcuts.h"
+#include "ListeningCommands.h"
+#include "MprisService.h"
 #include "ProgramStrings.h"
 #include "ReaderActions.h"
+#include "ReaderMediaPlayer.h"
 #include "ReadingController.h"
 #include "SettingsDialog.h"
 #include "Skin.h"
@@ -28,7 +31,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
+#include <QUrl>
 
 namespace {
 
@@ -115,11 +120,40 @@ MainWindow::MainWindow(QWidget *parent)
     m_follower = new SpokenWordFollower(*textArea, *statusLine, this);
     m_chapterCommands = new ChapterCommands(*this);
     setUp();
+    m_listening = new ListeningCommands({reading(), *textArea, *statusLine,
+                                         [this](int offset) {
+                                             readFrom(offset);
+                                         }},
+                                        this);
+    addActions(m_listening->actions());
     KeyboardShortcuts::install(*this);
     ReaderActions::install(*this);
     FileDrop::install(*this);
     m_kept = KeptSettings::install(*this);
     m_sleepTimer = new SleepTimer(*this);
+    joinDesktop();
+}
+
+// The media keys, a headset's button and the sound menu reach the reader over
+// the session bus. Without a bus, or with its name taken, the reader works as
+// before: nothing is told.
+void MainWindow::joinDesktop()
+{
+    const QString icon =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                               QStringLiteral("icons/hicolor/scalable/apps/tingshu.svg"));
+    m_mediaPlayer = new ReaderMediaPlayer(
+        {reading(), *textArea, *statusLine, chapters(), *m_listening, [this] { readFromHere(); },
+         [this] { togglePause(); }, [this] { stop(); },
+         [this] {
+             showNormal();
+             raise();
+             activateWindow();
+         },
+         icon.isEmpty() ? QString() : QUrl::fromLocalFile(icon).toString()},
+        this);
+    connect(this, &MainWindow::textFileOpened, m_mediaPlayer, &ReaderMediaPlayer::fileOpened);
+    new desktop::MprisService(*m_mediaPlayer, this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -290,7 +324,7 @@ void MainWindow::startReading(const QString &text, int offset)
     // user's edits during the reading move them.
     textArea->anchorSpokenText();
     // The words are counted from the start of the text area's text.
-    statusLine->startReading(textArea->textLength());
+    statusLine->startReading(textArea->textLength(), offset);
     reading().read(text, offset);
 }
 

@@ -10,6 +10,8 @@ class ChapterCommands;
 class ChapterListDialog;
 class ChapterNavigator;
 class KeptSettings;
+class ListeningCommands;
+class ReaderMediaPlayer;
 class SettingsDialog;
 class SleepTimer;
 class SpokenWordFollower;
@@ -43,6 +45,9 @@ public:
     ChapterListDialog *chapterListDialog() const;
     KeptSettings &kept() { return *m_kept; }
     SleepTimer &sleepTimer() { return *m_sleepTimer; }
+    ListeningCommands &listening() { return *m_listening; }
+    // The reader as the desktop's media keys and sound menu see it.
+    ReaderMediaPlayer &mediaPlayer() { return *m_mediaPlayer; }
 
     ui::StandardDialog *audioSaveDialog = nullptr;
     QPushButton *exportAudioButton = nullptr; // 转WAV
@@ -97,6 +102,7 @@ private:
     void setDesignTabOrder();
     void showSpeechError(const QString &message);
     void startReading(const QString &text, int offset);
+    void joinDesktop();
 
     std::unique_ptr<ReadingController> m_reading;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
@@ -104,4 +110,6 @@ private:
     ChapterCommands *m_chapterCommands = nullptr;
     KeptSettings *m_kept = nullptr;
     SleepTimer *m_sleepTimer = nullptr;
+    ListeningCommands *m_listening = nullptr;
+    ReaderMediaPlayer *m_mediaPlayer = nullptr;
 };

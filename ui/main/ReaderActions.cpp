@@ -1,5 +1,6 @@
 #include "ReaderActions.h"
 
+#include "ListeningCommands.h"
 #include "MainWindow.h"
 #include "SleepTimer.h"
 #include "TextArea.h"
@@ -68,6 +69,8 @@ QMenu *ReaderActions::popUpMenu(const QPoint &pos)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     menu->addActions(m_actions);
+    menu->addSeparator();
+    menu->addActions(m_window.listening().actions());
     menu->addSeparator();
     menu->addMenu(m_window.sleepTimer().menu());
     menu->popup(editor->viewport()->mapToGlobal(pos));
