@@ -24,22 +24,12 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 QVariant unwrap(const QVariant &value)
 {
-    if (value.canConvert<QDBusVariant>())
-        return unwrap(value.value<QDBusVariant>().variant());
-    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
-        const auto argument = value.value<QDBusArgument>();
-        if (argument.currentType() == QDBusArgument::MapType)
-            return qdbus_cast<QVariantMap>(argument);
-    }
-    return value;
+    return testsupport::unwrapBusValue(value);
 }
 
 QVariantMap unwrapMap(const QVariant &value)
 {
-    QVariantMap map = unwrap(value).toMap();
-    for (QVariant &entry : map)
-        entry = unwrap(entry);
-    return map;
+    return testsupport::unwrapBusMap(value);
 }
 
 } // namespace
@@ -68,12 +58,7 @@ private:
     // The properties of one interface as another program reads them.
     QVariantMap allProperties(BusClient &client, const QString &interface)
     {
-        const QDBusMessage reply =
-            client.call(MprisService::kServiceName, MprisService::kObjectPath, kProperties,
-                        QStringLiteral("GetAll"), {interface});
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return {};
-        return unwrapMap(reply.arguments().constFirst());
+        return client.properties(MprisService::kServiceName, MprisService::kObjectPath, interface);
     }
     // Waits until the service holds its name.
     static bool registered(MprisService &service)

@@ -26,12 +26,14 @@ ReaderMediaPlayer::ReaderMediaPlayer(Window window, QObject *parent)
     , m_window(std::move(window))
 {
     ReadingController &reading = m_window.reading;
-    connect(&reading, &ReadingController::stateChanged, this, [this] {
+    // A new state or speed tells the length afresh, from the pace it now has.
+    const auto retell = [this] {
         m_lengthUs = 0;
         wordHeard(m_window.listening.readingPosition());
         Q_EMIT changed();
-    });
-    connect(&reading, &ReadingController::rateChanged, this, &MediaPlayer::changed);
+    };
+    connect(&reading, &ReadingController::stateChanged, this, retell);
+    connect(&reading, &ReadingController::rateChanged, this, retell);
     connect(&reading, &ReadingController::wordSpoken, this,
             [this](int offset, int) { wordHeard(offset); });
     // A text put in whole is another track; edits keep it the same one.
@@ -40,8 +42,10 @@ ReaderMediaPlayer::ReaderMediaPlayer(Window window, QObject *parent)
         m_fileName.clear();
         m_chapter = -1;
         m_lengthUs = 0;
+        wordHeard(-1);
         Q_EMIT changed();
     });
+    wordHeard(-1);
 }
 
 void ReaderMediaPlayer::fileOpened(const QString &path)
