@@ -65,14 +65,14 @@ void run(MainWindow &window)
     window.statusLine->finishExport();
     progress.hide();
 
-    if (saved)
-        ui::showMessage(&window, QStringLiteral("文本文件已经转存为%1成功！").arg(formatName),
-                        ui::kMessageTitle);
-    else if (!voice.exportCancelled())
-        ui::showMessage(
-            &window,
-            QStringLiteral("转存%1文件失败：%2").arg(formatName, voice.lastError().message),
-            ui::kMessageTitle);
+    if (voice.exportCancelled())
+        return;
+    const QString message = saved
+        ? QStringLiteral("文本文件已经转存为%1成功！").arg(formatName)
+        : QStringLiteral("转存%1文件失败：%2").arg(formatName, voice.lastError().message);
+    // Told to the desktop before the message box waits for its OK.
+    Q_EMIT window.audioExportFinished(fileName, saved, message);
+    ui::showMessage(&window, message, ui::kMessageTitle);
 }
 
 } // namespace AudioExportCommand

@@ -5,7 +5,9 @@
 #include "AudioExportCommand.h"
 #include "ChapterCommands.h"
 #include "Color.h"
+#include "DesktopNotifier.h"
 #include "Dialogs.h"
+#include "ExportNotifications.h"
 #include "FileDrop.h"
 #include "KeptSettings.h"
 #include "KeyboardShortcuts.h"
@@ -154,6 +156,9 @@ void MainWindow::joinDesktop()
         this);
     connect(this, &MainWindow::textFileOpened, m_mediaPlayer, &ReaderMediaPlayer::fileOpened);
     new desktop::MprisService(*m_mediaPlayer, this);
+    m_notifications = new ExportNotifications(*this, *new desktop::DesktopNotifier(this), this);
+    connect(this, &MainWindow::audioExportFinished, m_notifications,
+            &ExportNotifications::exportFinished);
 }
 
 MainWindow::~MainWindow() = default;

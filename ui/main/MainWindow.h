@@ -9,6 +9,7 @@
 class ChapterCommands;
 class ChapterListDialog;
 class ChapterNavigator;
+class ExportNotifications;
 class KeptSettings;
 class ListeningCommands;
 class ReaderMediaPlayer;
@@ -48,6 +49,7 @@ public:
     ListeningCommands &listening() { return *m_listening; }
     // The reader as the desktop's media keys and sound menu see it.
     ReaderMediaPlayer &mediaPlayer() { return *m_mediaPlayer; }
+    ExportNotifications &exportNotifications() { return *m_notifications; }
 
     ui::StandardDialog *audioSaveDialog = nullptr;
     QPushButton *exportAudioButton = nullptr; // 转WAV
@@ -94,6 +96,8 @@ Q_SIGNALS:
     // A text file was loaded into the text area (its path as given, and the
     // digest of its text, ReadingPlaces::digest).
     void textFileOpened(const QString &path, const QByteArray &textDigest);
+    // An audio export to path ended (not cancelled); message is what the user is told.
+    void audioExportFinished(const QString &path, bool saved, const QString &message);
 
 private:
     void showReadingState(ReadingState state);
@@ -112,4 +116,5 @@ private:
     SleepTimer *m_sleepTimer = nullptr;
     ListeningCommands *m_listening = nullptr;
     ReaderMediaPlayer *m_mediaPlayer = nullptr;
+    ExportNotifications *m_notifications = nullptr;
 };
