@@ -17,7 +17,9 @@
 #include "ReaderActions.h"
 #include "ReaderMediaPlayer.h"
 #include "ReadingController.h"
+#include "ReadingTray.h"
 #include "SettingsDialog.h"
+#include "SettingsStore.h"
 #include "Skin.h"
 #include "SleepTimer.h"
 #include "SpokenWordFollower.h"
@@ -35,6 +37,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QUrl>
 
 namespace {
@@ -159,6 +162,12 @@ void MainWindow::joinDesktop()
     m_notifications = new ExportNotifications(*this, *new desktop::DesktopNotifier(this), this);
     connect(this, &MainWindow::audioExportFinished, m_notifications,
             &ExportNotifications::exportFinished);
+    m_tray = new ReadingTray({*this, reading(), [this] { readFromHere(); },
+                              [this] { togglePause(); }, [this] { stop(); }, m_sleepTimer->menu()},
+                             m_kept->store().readsOnInTray(),
+                             &QSystemTrayIcon::isSystemTrayAvailable, this);
+    connect(m_tray, &ReadingTray::toggled, this,
+            [this](bool on) { m_kept->store().setReadsOnInTray(on); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -416,7 +425,8 @@ void MainWindow::reset()
 
 void MainWindow::quit()
 {
-    close();
+    // 退出 ends the program even while the tray would keep a reading going.
+    m_tray->quit();
 }
 
 void MainWindow::openSettings()

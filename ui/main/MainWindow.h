@@ -13,6 +13,7 @@ class ExportNotifications;
 class KeptSettings;
 class ListeningCommands;
 class ReaderMediaPlayer;
+class ReadingTray;
 class SettingsDialog;
 class SleepTimer;
 class SpokenWordFollower;
@@ -50,6 +51,7 @@ public:
     // The reader as the desktop's media keys and sound menu see it.
     ReaderMediaPlayer &mediaPlayer() { return *m_mediaPlayer; }
     ExportNotifications &exportNotifications() { return *m_notifications; }
+    ReadingTray &tray() { return *m_tray; }
 
     ui::StandardDialog *audioSaveDialog = nullptr;
     QPushButton *exportAudioButton = nullptr; // 转WAV
@@ -117,4 +119,5 @@ private:
     ListeningCommands *m_listening = nullptr;
     ReaderMediaPlayer *m_mediaPlayer = nullptr;
     ExportNotifications *m_notifications = nullptr;
+    ReadingTray *m_tray = nullptr;
 };

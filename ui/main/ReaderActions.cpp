@@ -2,6 +2,7 @@
 
 #include "ListeningCommands.h"
 #include "MainWindow.h"
+#include "ReadingTray.h"
 #include "SleepTimer.h"
 #include "TextArea.h"
 
@@ -73,6 +74,7 @@ QMenu *ReaderActions::popUpMenu(const QPoint &pos)
     menu->addActions(m_window.listening().actions());
     menu->addSeparator();
     menu->addMenu(m_window.sleepTimer().menu());
+    menu->addAction(m_window.tray().setting());
     menu->popup(editor->viewport()->mapToGlobal(pos));
     return menu;
 }
