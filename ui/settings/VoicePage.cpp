@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ReadingController.h"
+#include "ReadingSpeed.h"
 #include "SettingsControls.h"
 #include "TestVoice.h"
 #include "Twips.h"
@@ -80,6 +81,11 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
     voiceList->setObjectName(QStringLiteral("voiceList"));
     ui::placeTwips(voiceLabel, 240, 210, 495, 240);
     ui::placeTwips(voiceList, 840, 150, 4215, 360);
+    // Under the rate's word, between the rows: the speed the step reads at.
+    rateFactorText = makeLabelBox(ReadingSpeed::factorText(1.0), this);
+    rateFactorText->setObjectName(QStringLiteral("rateFactorText"));
+    ui::placeTwips(rateFactorText, 4500, 855, 555, 240);
+    describeControls();
 
     // Connected after the design values are set, so that only later changes run them.
     connect(rateSlider, &QScrollBar::valueChanged, this, &VoicePage::rateChanged);
@@ -106,6 +112,8 @@ void VoicePage::loadFromReading()
 {
     rateSlider->setValue(m_mainVoice.rate());
     volumeSlider->setValue(m_mainVoice.volume());
+    describeRate(rateSlider->value());
+    describeVolume(volumeSlider->value());
     loadVoiceList();
 }
 
@@ -136,10 +144,37 @@ speech::Token VoicePage::mainVoiceToken() const
     return {};
 }
 
+// What a screen reader says of each control: its name, and for the scroll
+// bars, beside their number, what the number means.
+void VoicePage::describeControls()
+{
+    voiceList->setAccessibleName(tr("语音"));
+    rateSlider->setAccessibleName(tr("语速"));
+    volumeSlider->setAccessibleName(tr("音量"));
+    testSentence->setAccessibleName(tr("测试句子"));
+    testButton->setAccessibleDescription(tr("用这里的语音、语速和音量读出测试句子"));
+    helpButton->setAccessibleDescription(tr("读音是怎样决定的，怎样改正一个读音"));
+    describeRate(rateSlider->value());
+    describeVolume(volumeSlider->value());
+}
+
+void VoicePage::describeRate(int rate)
+{
+    const QString factor = ReadingSpeed::factorText(ReadingSpeed::factor(rate));
+    rateFactorText->setText(factor);
+    rateSlider->setAccessibleDescription(tr("%1，正常速度的 %2").arg(rateWord(rate), factor));
+}
+
+void VoicePage::describeVolume(int volume)
+{
+    volumeSlider->setAccessibleDescription(tr("%1（0 到 100）").arg(volume));
+}
+
 void VoicePage::rateChanged()
 {
     const int rate = rateSlider->value();
     rateText->setText(rateWord(rate));
+    describeRate(rate);
     m_mainVoice.setRate(qint16(rate));
     m_testVoice.get().setRate(rate);
 }
@@ -148,6 +183,7 @@ void VoicePage::volumeChanged()
 {
     const int volume = volumeSlider->value();
     volumeText->setText(QString::number(volume));
+    describeVolume(volume);
     m_mainVoice.setVolume(qint16(volume));
     m_testVoice.get().setVolume(volume);
 }
