@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "SpokenTextAnchor.h"
+#include "TextEditor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -51,38 +52,11 @@ QString withCrLfLines(const QString &raw)
     return out;
 }
 
-class PlainEditor : public QPlainTextEdit
-{
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        // Shift+Return would insert U+2028; a plain Return starts a new line.
-        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (isReturn && (event->modifiers() & Qt::ShiftModifier)) {
-            QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
-                            event->text(), event->isAutoRepeat(), ushort(event->count()));
-            QPlainTextEdit::keyPressEvent(&plain);
-            event->setAccepted(plain.isAccepted());
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
-    }
-
-    void insertFromMimeData(const QMimeData *source) override
-    {
-        if (source->hasText())
-            textCursor().insertText(withoutLineSeparators(source->text()));
-    }
-};
-
 } // namespace
 
 struct TextArea::Private
 {
-    QPlainTextEdit *edit = nullptr;
+    TextEditor *edit = nullptr;
     std::optional<quint32> lastColor;
     SpokenTextAnchor spokenText;
     // The highlighted word; a document cursor, so it moves with the edits.
@@ -164,6 +138,7 @@ struct TextArea::Private
             selections.append(word);
         }
         edit->setExtraSelections(selections);
+        edit->setSpokenWord(spoken);
     }
 
     // Scrolls the least that brings the line of the word's end into view, as
@@ -206,7 +181,7 @@ TextArea::TextArea(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<Private>())
 {
-    d->edit = new PlainEditor(this);
+    d->edit = new TextEditor(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->edit);

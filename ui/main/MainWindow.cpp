@@ -5,6 +5,7 @@
 #include "AudioExportCommand.h"
 #include "ChapterCommands.h"
 #include "Color.h"
+#include "ControlDescriptions.h"
 #include "DesktopNotifier.h"
 #include "Dialogs.h"
 #include "ExportNotifications.h"
@@ -137,6 +138,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_kept = KeptSettings::install(*this);
     m_sleepTimer = new SleepTimer(*this);
     joinDesktop();
+    ControlDescriptions::apply(*this);
 }
 
 // The media keys, a headset's button and the sound menu reach the reader over

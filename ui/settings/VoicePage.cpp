@@ -149,6 +149,11 @@ speech::Token VoicePage::mainVoiceToken() const
 void VoicePage::describeControls()
 {
     voiceList->setAccessibleName(tr("语音"));
+    voiceList->setAccessibleDescription(tr("朗读用的语音"));
+    // The boxes beside the scroll bars show what they are set to: named for what they show.
+    rateText->setAccessibleName(tr("语速快慢"));
+    rateFactorText->setAccessibleName(tr("语速倍数"));
+    volumeText->setAccessibleName(tr("音量大小"));
     rateSlider->setAccessibleName(tr("语速"));
     volumeSlider->setAccessibleName(tr("音量"));
     testSentence->setAccessibleName(tr("测试句子"));
