@@ -5,11 +5,13 @@
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
 #include "MainWindow.h"
+#include "ReaderCommands.h"
 #include "ReadingController.h"
 #include "SettingsDialog.h"
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "VoicePage.h"
+#include "WindowControls.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -64,14 +66,14 @@ void tst_Accessibility::initTestCase()
     m_window = std::make_unique<MainWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->textArea->setText(kText);
-    m_window->read();
+    testsupport::controls(*m_window).textArea->setText(kText);
+    m_window->commands().trigger(ReaderCommands::Read);
     m_platform->voices.constFirst()->emitStart();
     // 时 of 学而时习之 is being said.
     m_platform->voices.constFirst()->emitWord(int(kText.indexOf(u"时"_qs)), 1);
-    m_window->showChapters();
-    m_settings =
-        std::make_unique<SettingsDialog>(m_window->reading(), *m_window->textArea, m_window.get());
+    m_window->commands().trigger(ReaderCommands::Chapters);
+    m_settings = std::make_unique<SettingsDialog>(
+        m_window->reading(), *testsupport::controls(*m_window).textArea, m_window.get());
     m_settings->openWindowModal();
     m_settings->showVoicePage();
     m_settings->voicePage->rateSlider->setValue(5);

@@ -6,9 +6,11 @@
 #include "FakeNotificationServer.h"
 #include "FakeVoice.h"
 #include "MainWindow.h"
+#include "ReaderCommands.h"
 #include "SessionBus.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,7 +35,7 @@ struct Exporting
     {
         platform.onCreate = [this](FakeVoice &voice) {
             QList<FakeVoice::Event> script;
-            for (int i = 0; i < window.textArea->textLength(); ++i)
+            for (int i = 0; i < testsupport::controls(window).textArea->textLength(); ++i)
                 script << FakeVoice::Event {FakeVoice::Event::Word, i, 1};
             voice.setScript(script);
             QObject::connect(&voice, &speech::Voice::wordReached, &voice, [&voice] {
@@ -45,12 +47,12 @@ struct Exporting
         };
         window.exportNotifications().setFolderOpener(
             [this](const QString &folder) { opened << folder; });
-        window.textArea->setText(u"学而时习之，不亦说乎。"_qs);
+        testsupport::controls(window).textArea->setText(u"学而时习之，不亦说乎。"_qs);
     }
     void exportTo(const QString &path)
     {
         dialogs.saveAnswers << path;
-        window.exportAudio();
+        window.commands().trigger(ReaderCommands::ExportAudio);
     }
 };
 

@@ -3,9 +3,11 @@
 // a step up or down.
 #include "ListeningCommands.h"
 #include "MainWindowFixture.h"
+#include "ReaderCommands.h"
 #include "StatusLine.h"
 #include "StatusShown.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QAction>
 #include <QLabel>
@@ -72,14 +74,14 @@ void tst_ListeningKeys::movesWhileReading()
     QFETCH(int, readFrom);
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(kText);
-    f.window->read();
+    testsupport::controls(*f.window).textArea->setText(kText);
+    f.window->commands().trigger(ReaderCommands::Read);
     f.voice().emitStart();
     f.voice().emitWord(heard, 1);
-    QCOMPARE(f.window->textArea->spokenWordStart(), heard);
+    QCOMPARE(testsupport::controls(*f.window).textArea->spokenWordStart(), heard);
     f.platform.log.clear();
 
-    QTest::keySequence(f.window->textArea->editor(), key);
+    QTest::keySequence(testsupport::controls(*f.window).textArea->editor(), key);
     if (readFrom < 0) {
         QVERIFY2(!f.platform.log.join(u'\n').contains(u"speak(1)"_qs),
                  qPrintable(f.platform.log.join(u'\n')));
@@ -89,7 +91,7 @@ void tst_ListeningKeys::movesWhileReading()
     f.voice().emitStart();
     QCOMPARE(f.window->reading().state(), ReadingState::Reading);
     f.voice().emitWord(0, 1);
-    QCOMPARE(f.window->textArea->spokenWordStart(), readFrom);
+    QCOMPARE(testsupport::controls(*f.window).textArea->spokenWordStart(), readFrom);
 }
 
 // Paused, the reading moves and stays held; the highlight shows where it will
@@ -98,23 +100,23 @@ void tst_ListeningKeys::pausedStaysPausedAtTheNewPlace()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(kText);
-    f.window->read();
+    testsupport::controls(*f.window).textArea->setText(kText);
+    f.window->commands().trigger(ReaderCommands::Read);
     f.voice().emitStart();
     f.voice().emitWord(at(u"天下"_qs), 1);
-    f.window->togglePause();
+    f.window->commands().trigger(ReaderCommands::PauseResume);
     QCOMPARE(f.window->reading().state(), ReadingState::Paused);
 
     const QKeySequence next(Qt::ALT | Qt::Key_Right);
-    QTest::keySequence(f.window->textArea->editor(), next);
-    QTest::keySequence(f.window->textArea->editor(), next);
+    QTest::keySequence(testsupport::controls(*f.window).textArea->editor(), next);
+    QTest::keySequence(testsupport::controls(*f.window).textArea->editor(), next);
     QCOMPARE(f.voice().lastText(), kText.mid(at(u"周末"_qs)));
     QVERIFY(f.voice().paused());
     // The stream opens held.
     f.voice().emitStart();
     QCOMPARE(f.window->reading().state(), ReadingState::Paused);
-    QCOMPARE(f.window->textArea->spokenWordStart(), at(u"周末"_qs));
-    f.window->togglePause();
+    QCOMPARE(testsupport::controls(*f.window).textArea->spokenWordStart(), at(u"周末"_qs));
+    f.window->commands().trigger(ReaderCommands::PauseResume);
     QCOMPARE(f.window->reading().state(), ReadingState::Reading);
     QVERIFY(!f.voice().paused());
 }
@@ -123,15 +125,18 @@ void tst_ListeningKeys::idleMovesTheCaret()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(kText);
-    f.window->textArea->setSelectionStart(at(u"合久"_qs));
+    testsupport::controls(*f.window).textArea->setText(kText);
+    testsupport::controls(*f.window).textArea->setSelectionStart(at(u"合久"_qs));
     f.platform.log.clear();
-    QTest::keySequence(f.window->textArea->editor(), QKeySequence(Qt::ALT | Qt::Key_Right));
-    QCOMPARE(f.window->textArea->selectionStart(), at(u"周末"_qs));
-    QTest::keySequence(f.window->textArea->editor(), QKeySequence(Qt::ALT | Qt::Key_Down));
-    QCOMPARE(f.window->textArea->selectionStart(), at(u"并入"_qs));
-    QTest::keySequence(f.window->textArea->editor(), QKeySequence(Qt::ALT | Qt::Key_Up));
-    QCOMPARE(f.window->textArea->selectionStart(), at(u"天下"_qs));
+    QTest::keySequence(testsupport::controls(*f.window).textArea->editor(),
+                       QKeySequence(Qt::ALT | Qt::Key_Right));
+    QCOMPARE(testsupport::controls(*f.window).textArea->selectionStart(), at(u"周末"_qs));
+    QTest::keySequence(testsupport::controls(*f.window).textArea->editor(),
+                       QKeySequence(Qt::ALT | Qt::Key_Down));
+    QCOMPARE(testsupport::controls(*f.window).textArea->selectionStart(), at(u"并入"_qs));
+    QTest::keySequence(testsupport::controls(*f.window).textArea->editor(),
+                       QKeySequence(Qt::ALT | Qt::Key_Up));
+    QCOMPARE(testsupport::controls(*f.window).textArea->selectionStart(), at(u"天下"_qs));
     QVERIFY(!f.platform.log.join(u'\n').contains(u"speak"_qs));
 }
 
@@ -142,49 +147,54 @@ void tst_ListeningKeys::speedSteps()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(kText);
+    testsupport::controls(*f.window).textArea->setText(kText);
     const QKeySequence faster(Qt::CTRL | Qt::Key_BracketRight);
     const QKeySequence slower(Qt::CTRL | Qt::Key_BracketLeft);
-    QWidget *editor = f.window->textArea->editor();
+    QWidget *editor = testsupport::controls(*f.window).textArea->editor();
 
     QTest::keySequence(editor, faster);
     QCOMPARE(f.window->reading().rate(), 1);
-    QCOMPARE(statusShown(*f.window->statusLabel), u"<<<  语速 1.1×"_qs);
+    QCOMPARE(statusShown(*testsupport::controls(*f.window).statusLabel), u"<<<  语速 1.1×"_qs);
 
-    f.window->read();
+    f.window->commands().trigger(ReaderCommands::Read);
     f.voice().emitStart();
     f.voice().emitWord(at(u"分久"_qs), 2);
-    QVERIFY(statusShown(*f.window->statusLabel).startsWith(u"<<<  正在朗读 1.1×：已读 "_qs));
+    QVERIFY(statusShown(*testsupport::controls(*f.window).statusLabel)
+                .startsWith(u"<<<  正在朗读 1.1×：已读 "_qs));
     for (int i = 0; i < 4; ++i)
         QTest::keySequence(editor, faster);
     QCOMPARE(f.window->reading().rate(), 5);
     QCOMPARE(f.voice().rate(), 5);
     QCOMPARE(f.voice().lastText(), kText.mid(at(u"分久"_qs)));
     f.voice().emitStart();
-    QVERIFY(statusShown(*f.window->statusLabel).startsWith(u"<<<  正在朗读 1.7×："_qs));
+    QVERIFY(statusShown(*testsupport::controls(*f.window).statusLabel)
+                .startsWith(u"<<<  正在朗读 1.7×："_qs));
 
     // Back to the normal speed, the line reads as it always did.
     for (int i = 0; i < 5; ++i)
         QTest::keySequence(editor, slower);
     f.voice().emitStart();
-    QVERIFY(statusShown(*f.window->statusLabel).startsWith(u"<<<  正在朗读：已读"_qs));
+    QVERIFY(statusShown(*testsupport::controls(*f.window).statusLabel)
+                .startsWith(u"<<<  正在朗读：已读"_qs));
 
     // The fastest and slowest steps are the ends.
     f.window->reading().setRate(10);
-    QVERIFY(!f.window->listening().action(ListeningCommands::Command::Faster)->isEnabled());
+    QVERIFY(!f.window->commands().action(ReaderCommands::Faster)->isEnabled());
     QTest::keySequence(editor, faster);
     QCOMPARE(f.window->reading().rate(), 10);
-    QVERIFY(statusShown(*f.window->statusLabel).startsWith(u"<<<  正在朗读 3.0×："_qs));
+    QVERIFY(statusShown(*testsupport::controls(*f.window).statusLabel)
+                .startsWith(u"<<<  正在朗读 3.0×："_qs));
     f.window->reading().setRate(-10);
-    QVERIFY(!f.window->listening().action(ListeningCommands::Command::Slower)->isEnabled());
-    QVERIFY(statusShown(*f.window->statusLabel).startsWith(u"<<<  正在朗读 0.3×："_qs));
+    QVERIFY(!f.window->commands().action(ReaderCommands::Slower)->isEnabled());
+    QVERIFY(statusShown(*testsupport::controls(*f.window).statusLabel)
+                .startsWith(u"<<<  正在朗读 0.3×："_qs));
 }
 
 void tst_ListeningKeys::inTheContextMenu()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    QPlainTextEdit *editor = f.window->textArea->editor();
+    QPlainTextEdit *editor = testsupport::controls(*f.window).textArea->editor();
     Q_EMIT editor->customContextMenuRequested(QPoint(5, 5));
     QMenu *menu = editor->findChild<QMenu *>(u"textAreaMenu"_qs);
     QVERIFY(menu);

@@ -2,9 +2,11 @@
 // a private session bus, against the fake voice.
 #include "MainWindowFixture.h"
 #include "MprisService.h"
+#include "ReaderCommands.h"
 #include "SessionBus.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QDBusObjectPath>
 #include <QPushButton>
@@ -82,8 +84,8 @@ void tst_MediaKeys::playPauseStop()
     QVERIFY(d.f.show());
     QVERIFY(d.onTheBus());
     MainWindow &w = *d.f.window;
-    w.textArea->setText(kNovel);
-    w.textArea->setSelectionStart(at(u"周末"_qs));
+    testsupport::controls(w).textArea->setText(kNovel);
+    testsupport::controls(w).textArea->setSelectionStart(at(u"周末"_qs));
     QCOMPARE(d.player().value("CanPlay").toBool(), true);
     QCOMPARE(d.player().value("CanPause").toBool(), false);
 
@@ -97,7 +99,7 @@ void tst_MediaKeys::playPauseStop()
     d.send(u"Pause"_qs);
     QCOMPARE(w.reading().state(), ReadingState::Paused);
     QVERIFY(d.f.voice().paused());
-    QCOMPARE(w.pauseButton->text(), u"恢复"_qs);
+    QCOMPARE(testsupport::controls(w).pauseButton->text(), u"恢复"_qs);
     d.send(u"PlayPause"_qs);
     QCOMPARE(w.reading().state(), ReadingState::Reading);
     d.send(u"PlayPause"_qs);
@@ -117,8 +119,8 @@ void tst_MediaKeys::nextAndPreviousBySentence()
     QVERIFY(d.f.show());
     QVERIFY(d.onTheBus());
     MainWindow &w = *d.f.window;
-    w.textArea->setText(kNovel);
-    w.read();
+    testsupport::controls(w).textArea->setText(kNovel);
+    w.commands().trigger(ReaderCommands::Read);
     d.f.voice().emitStart();
     d.f.voice().emitWord(at(u"天下"_qs), 2);
 
@@ -126,7 +128,7 @@ void tst_MediaKeys::nextAndPreviousBySentence()
     QCOMPARE(d.f.voice().lastText(), kNovel.mid(at(u"周末"_qs)));
     d.f.voice().emitStart();
     d.f.voice().emitWord(0, 2);
-    QCOMPARE(w.textArea->spokenWordText(), u"周末"_qs);
+    QCOMPARE(testsupport::controls(w).textArea->spokenWordText(), u"周末"_qs);
 
     d.send(u"Previous"_qs);
     QCOMPARE(d.f.voice().lastText(), kNovel.mid(at(u"话说"_qs)));
@@ -148,8 +150,8 @@ void tst_MediaKeys::metadataOfAFile()
     const QString firstTrack = d.metadata().value("mpris:trackid").value<QDBusObjectPath>().path();
     QVERIFY(d.metadata().value("mpris:length").toLongLong() > 0);
 
-    w.textArea->setSelectionStart(at(u"且说"_qs));
-    w.readFromHere();
+    testsupport::controls(w).textArea->setSelectionStart(at(u"且说"_qs));
+    w.commands().trigger(ReaderCommands::ReadFromHere);
     d.f.voice().emitStart();
     d.f.voice().emitWord(0, 2);
     QTRY_COMPARE(d.metadata().value("xesam:album").toString(), u"第二回 张翼德怒鞭督邮"_qs);
@@ -166,8 +168,9 @@ void tst_MediaKeys::metadataOfPastedText()
     QVERIFY(d.f.show());
     QVERIFY(d.onTheBus());
     const QString before = d.metadata().value("mpris:trackid").value<QDBusObjectPath>().path();
-    d.f.window->textArea->setText(u"\r\n  今日要闻：春运开始\r\n正文在此。"_qs);
-    d.f.window->read();
+    testsupport::controls(*d.f.window)
+        .textArea->setText(u"\r\n  今日要闻：春运开始\r\n正文在此。"_qs);
+    d.f.window->commands().trigger(ReaderCommands::Read);
     d.f.voice().emitStart();
     QTRY_COMPARE(d.metadata().value("xesam:title").toString(), u"今日要闻：春运开始"_qs);
     QVERIFY(!d.metadata().contains("xesam:album"));

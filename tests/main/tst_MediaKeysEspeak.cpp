@@ -4,11 +4,13 @@
 #include "FakeDialogs.h"
 #include "MainWindow.h"
 #include "MprisService.h"
+#include "ReaderCommands.h"
 #include "ReadingController.h"
 #include "SessionBus.h"
 #include "StreamRecording.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -50,7 +52,7 @@ void tst_MediaKeysEspeak::playPauseNext()
     testsupport::FakeDialogs dialogs;
     MainWindow window;
     window.show();
-    window.textArea->setText(kText);
+    testsupport::controls(window).textArea->setText(kText);
     QList<int> heard;
     connect(&window.reading(), &ReadingController::wordSpoken, &window,
             [&heard](int offset, int) { heard << offset; });
@@ -89,7 +91,7 @@ void tst_MediaKeysEspeak::playPauseNext()
     const int second = int(kText.indexOf(u"第二句"_qs));
     QCOMPARE(send(u"Next"_qs), QDBusMessage::ReplyMessage);
     QTRY_COMPARE(window.reading().state(), ReadingState::Paused);
-    QCOMPARE(window.textArea->spokenWordStart(), second);
+    QCOMPARE(testsupport::controls(window).textArea->spokenWordStart(), second);
     heard.clear();
     QCOMPARE(send(u"Play"_qs), QDBusMessage::ReplyMessage);
     QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), kSpeechTimeoutMs);
@@ -97,7 +99,7 @@ void tst_MediaKeysEspeak::playPauseNext()
         heard.first() >= second && heard.first() < second + 3,
         qPrintable(
             u"went on at %1, the next sentence starts at %2"_qs.arg(heard.first()).arg(second)));
-    QCOMPARE(window.textArea->spokenWordStart(), heard.last());
+    QCOMPARE(testsupport::controls(window).textArea->spokenWordStart(), heard.last());
 
     // Next while reading: on at the third sentence.
     const int third = int(kText.indexOf(u"第三句"_qs));

@@ -19,6 +19,7 @@ struct Tray
     QWidget window;
     QMenu sleepTimer {QStringLiteral("定时停止")};
     QStringList done;
+    QAction setting {u"关闭窗口后继续在托盘朗读"_qs};
     ReadingTray tray;
 
     Tray(bool on, bool trayAvailable)
@@ -28,7 +29,7 @@ struct Tray
                     reading.read(u"学而时习之"_qs);
                 },
                 [this] { done << u"pause"_qs; }, [this] { done << u"stop"_qs; }, &sleepTimer},
-               on, [trayAvailable] { return trayAvailable; })
+               setting, on, [trayAvailable] { return trayAvailable; })
     {
         window.show();
     }

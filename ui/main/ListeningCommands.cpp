@@ -1,5 +1,6 @@
 #include "ListeningCommands.h"
 
+#include "ReaderCommands.h"
 #include "ReadingController.h"
 #include "ReadingSpeed.h"
 #include "StatusLine.h"
@@ -9,46 +10,29 @@
 
 namespace {
 
-struct Entry
+const struct
 {
-    const char *name;
-    const char *caption;
-    QKeyCombination keys;
-};
-
-// In the order of ListeningCommands::Command. Keep README.md's list of keys in step.
-// Alt with the arrows: the text area uses them only without Alt.
-const Entry entries[] = {
-    {"previousSentenceAction", QT_TRANSLATE_NOOP("ListeningCommands", "上一句"),
-     Qt::ALT | Qt::Key_Left},
-    {"nextSentenceAction", QT_TRANSLATE_NOOP("ListeningCommands", "下一句"),
-     Qt::ALT | Qt::Key_Right},
-    {"previousParagraphAction", QT_TRANSLATE_NOOP("ListeningCommands", "上一段"),
-     Qt::ALT | Qt::Key_Up},
-    {"nextParagraphAction", QT_TRANSLATE_NOOP("ListeningCommands", "下一段"),
-     Qt::ALT | Qt::Key_Down},
-    {"fasterAction", QT_TRANSLATE_NOOP("ListeningCommands", "加快语速"),
-     Qt::CTRL | Qt::Key_BracketRight},
-    {"slowerAction", QT_TRANSLATE_NOOP("ListeningCommands", "放慢语速"),
-     Qt::CTRL | Qt::Key_BracketLeft},
+    ListeningCommands::Command command;
+    ReaderCommands::Command action;
+} bindings[] = {
+    {ListeningCommands::Command::PreviousSentence, ReaderCommands::PreviousSentence},
+    {ListeningCommands::Command::NextSentence, ReaderCommands::NextSentence},
+    {ListeningCommands::Command::PreviousParagraph, ReaderCommands::PreviousParagraph},
+    {ListeningCommands::Command::NextParagraph, ReaderCommands::NextParagraph},
+    {ListeningCommands::Command::Faster, ReaderCommands::Faster},
+    {ListeningCommands::Command::Slower, ReaderCommands::Slower},
 };
 
 } // namespace
 
-ListeningCommands::ListeningCommands(Window window, QObject *parent)
+ListeningCommands::ListeningCommands(Window window, ReaderCommands &commands, QObject *parent)
     : QObject(parent)
     , m_window(std::move(window))
+    , m_commands(commands)
 {
-    for (int i = 0; i < int(std::size(entries)); ++i) {
-        const Entry &entry = entries[i];
-        auto *action = new QAction(tr(entry.caption), this);
-        action->setObjectName(QLatin1String(entry.name));
-        action->setShortcut(QKeySequence(entry.keys));
-        action->setShortcutContext(Qt::WindowShortcut);
-        const auto command = Command(i);
-        // Holding a key for the speed steps on; a held sentence key skips on too.
-        connect(action, &QAction::triggered, this, [this, command] { run(command); });
-        m_actions << action;
+    for (const auto &[command, action] : bindings) {
+        connect(m_commands.action(action), &QAction::triggered, this,
+                [this, command = command] { run(command); });
     }
     connect(&m_window.reading, &ReadingController::wordSpoken, this, [this](int offset, int) {
         if (offset >= m_movedTo)
@@ -163,6 +147,6 @@ void ListeningCommands::showSpeed(int rate)
 {
     m_window.statusLine.setSpeedFactor(ReadingSpeed::factor(rate));
 
-    action(Command::Faster)->setEnabled(rate < ReadingSpeed::kFastestRate);
-    action(Command::Slower)->setEnabled(rate > ReadingSpeed::kSlowestRate);
+    m_commands.action(ReaderCommands::Faster)->setEnabled(rate < ReadingSpeed::kFastestRate);
+    m_commands.action(ReaderCommands::Slower)->setEnabled(rate > ReadingSpeed::kSlowestRate);
 }

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class QAction;
+class ReaderCommands;
 class StatusLine;
 
 namespace ui {
@@ -46,11 +46,7 @@ public:
         std::function<void(int offset)> readFrom;
     };
 
-    ListeningCommands(Window window, QObject *parent = nullptr);
-
-    // The actions in menu order; they belong to this object.
-    const QList<QAction *> &actions() const { return m_actions; }
-    QAction *action(Command command) const { return m_actions.at(int(command)); }
+    ListeningCommands(Window window, ReaderCommands &commands, QObject *parent = nullptr);
 
     // Where the command would go from the reading's place; -1 when nowhere.
     int target(Command command) const;
@@ -71,7 +67,7 @@ private:
     ReadingState state() const;
 
     Window m_window;
-    QList<QAction *> m_actions;
+    ReaderCommands &m_commands;
     // Where a move put the reading until its first word there is heard, and
     // whether it was reading or paused.
     int m_movedTo = -1;

@@ -10,13 +10,13 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-ReadingTray::ReadingTray(Window window, bool on, TrayAvailable available, QObject *parent)
+ReadingTray::ReadingTray(Window window, QAction &setting, bool on, TrayAvailable available,
+                         QObject *parent)
     : QObject(parent)
     , m_window(std::move(window))
     , m_available(std::move(available))
+    , m_setting(&setting)
 {
-    m_setting = new QAction(tr("关闭窗口后继续在托盘朗读"), this);
-    m_setting->setObjectName(QStringLiteral("readOnInTrayAction"));
     m_setting->setCheckable(true);
     m_setting->setChecked(on);
     connect(m_setting, &QAction::toggled, this, &ReadingTray::setOn);

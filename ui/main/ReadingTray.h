@@ -34,8 +34,10 @@ public:
     };
     using TrayAvailable = std::function<bool()>;
 
-    // `on` is the kept setting; `available` tells whether the desktop has a tray.
-    ReadingTray(Window window, bool on, TrayAvailable available, QObject *parent = nullptr);
+    // `setting` is the setting's checkable action (the tray makes it so), `on`
+    // the kept setting; `available` tells whether the desktop has a tray.
+    ReadingTray(Window window, QAction &setting, bool on, TrayAvailable available,
+                QObject *parent = nullptr);
     ~ReadingTray() override;
 
     // The setting, a checkable action for a menu.
