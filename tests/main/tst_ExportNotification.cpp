@@ -38,7 +38,7 @@ struct Exporting
             for (int i = 0; i < testsupport::controls(window).textArea->textLength(); ++i)
                 script << FakeVoice::Event {FakeVoice::Event::Word, i, 1};
             voice.setScript(script);
-            QObject::connect(&voice, &speech::Voice::wordReached, &voice, [&voice] {
+            QObject::connect(&voice, &speech::Voice::sayingWord, &voice, [&voice] {
                 if (auto stream = voice.outputStream()) {
                     const std::vector<qint16> samples(100, 1000);
                     stream->writeSamples(samples.data(), qsizetype(samples.size()));

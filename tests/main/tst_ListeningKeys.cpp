@@ -83,7 +83,7 @@ void tst_ListeningKeys::movesWhileReading()
 
     QTest::keySequence(testsupport::controls(*f.window).textArea->editor(), key);
     if (readFrom < 0) {
-        QVERIFY2(!f.platform.log.join(u'\n').contains(u"speak(1)"_qs),
+        QVERIFY2(!f.platform.log.join(u'\n').contains(u"say:"_qs),
                  qPrintable(f.platform.log.join(u'\n')));
         return;
     }
@@ -137,7 +137,7 @@ void tst_ListeningKeys::idleMovesTheCaret()
     QTest::keySequence(testsupport::controls(*f.window).textArea->editor(),
                        QKeySequence(Qt::ALT | Qt::Key_Up));
     QCOMPARE(testsupport::controls(*f.window).textArea->selectionStart(), at(u"天下"_qs));
-    QVERIFY(!f.platform.log.join(u'\n').contains(u"speak"_qs));
+    QVERIFY(!f.platform.log.join(u'\n').contains(u"say:"_qs));
 }
 
 // Each step is a tenth of the way to three times (or a third of) the normal

@@ -217,29 +217,27 @@ void tst_MainWindow::handlers_data()
     QTest::addColumn<bool>("speechButtonsEnabled");
 
     const QString text = u"学而时习之\r\n不亦说乎 ABC 123"_qs;
-    const QString speak = u"speak(1):"_qs + text;
+    const QString speak = u"say:"_qs + text;
     QTest::newRow("read") << u"idle"_qs << u"readButton"_qs
-                          << QStringList {u"Resume"_qs, u"speak(2):"_qs, u"focus:textArea"_qs,
-                                          speak}
+                          << QStringList {u"Resume"_qs, u"stop"_qs, u"focus:textArea"_qs, speak}
                           << u"暂停"_qs << false;
     QTest::newRow("read twice restarts")
         << u"speaking"_qs << u"readButton"_qs
-        << QStringList {u"Resume"_qs, u"speak(2):"_qs, u"focus:textArea"_qs, speak} << u"暂停"_qs
+        << QStringList {u"Resume"_qs, u"stop"_qs, u"focus:textArea"_qs, speak} << u"暂停"_qs
         << false;
     QTest::newRow("stop") << u"speaking"_qs << u"stopButton"_qs
-                          << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"speak(2):"_qs}
+                          << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"stop"_qs}
                           << u"暂停"_qs << false;
     QTest::newRow("stop while paused")
         << u"paused"_qs << u"stopButton"_qs
-        << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"speak(2):"_qs} << u"暂停"_qs
-        << false;
+        << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"stop"_qs} << u"暂停"_qs << false;
     QTest::newRow("pause") << u"speaking"_qs << u"pauseButton"_qs
                            << QStringList {u"focus:textArea"_qs, u"Pause"_qs} << u"恢复"_qs << true;
     QTest::newRow("resume") << u"paused"_qs << u"pauseButton"_qs
                             << QStringList {u"focus:textArea"_qs, u"Resume"_qs} << u"暂停"_qs
                             << true;
     QTest::newRow("reset") << u"speaking"_qs << u"resetButton"_qs
-                           << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"speak(2):"_qs}
+                           << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"stop"_qs}
                            << u"暂停"_qs << false;
 }
 
@@ -325,7 +323,7 @@ void tst_MainWindow::failedSpeechIsTold()
     MainWindowFixture f;
     QVERIFY(f.show());
     testsupport::controls(*f.window).textArea->setText(u"文字"_qs);
-    f.voice().failNextSpeak({speech::ErrorReason::Playback, u"没有可用的音频输出。"_qs});
+    f.voice().failNextSay({speech::ErrorReason::Playback, u"没有可用的音频输出。"_qs});
     testsupport::controls(*f.window).readButton->click();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages.first().text, u"没有可用的音频输出。"_qs);

@@ -551,7 +551,7 @@ void tst_NovelReading::sleepTimer()
         f.voice().emitWord(second, 1);
     }
     QTRY_VERIFY(!controls(*f.window).stopButton->isEnabled());
-    QCOMPARE(f.platform.log.last(), u"speak(2):"_qs);
+    QCOMPARE(f.platform.log.last(), u"stop"_qs);
     QCOMPARE(statusShown(*controls(*f.window).statusLabel), u"<<<  "_qs + SleepTimer::kStopped);
     QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
     // It is told until the next reading starts.
