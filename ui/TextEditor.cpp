@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
 
 namespace ui {
 
@@ -21,6 +23,24 @@ void TextEditor::setSpokenWord(const QTextCursor &word)
         return;
     QAccessibleTextSelectionEvent event(this, m_spoken.selectionStart(), m_spoken.selectionEnd());
     QAccessible::updateAccessibility(&event);
+}
+
+// Qt's own double click selects the word it sees; the finder's word replaces
+// it where it has one.
+void TextEditor::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (!m_wordFinder || event->button() != Qt::LeftButton)
+        return;
+    const QTextCursor at = cursorForPosition(event->position().toPoint());
+    const QTextBlock block = at.block();
+    const auto word = m_wordFinder(block.text(), at.position() - block.position());
+    if (!word)
+        return;
+    QTextCursor selection = textCursor();
+    selection.setPosition(block.position() + int(word->first));
+    selection.setPosition(block.position() + int(word->second), QTextCursor::KeepAnchor);
+    setTextCursor(selection);
 }
 
 void TextEditor::keyPressEvent(QKeyEvent *event)

@@ -1,11 +1,13 @@
 #include "PinyinSegment.h"
 
+#include "EspeakPhonemes.h"
 #include "SpeakableText.h"
 #include "Transcriber.h"
 
 #include <QDebug>
 
 #include <algorithm>
+#include <string_view>
 
 namespace speech {
 
@@ -34,7 +36,9 @@ bool readsPinyin(const std::string &voice)
 TextSegment pinyinSegment(const QString &text, const TextSegment &source)
 {
     const QStringView words = QStringView(text).sliced(source.start, source.end - source.start);
-    const mandarin::SpeakableText spoken(words, transcriber().transcribe(words));
+    mandarin::ReadingSpans spans = transcriber().spoken(words);
+    spellAsPhonemes(words, spans);
+    const mandarin::SpeakableText spoken(words, spans);
     TextSegment segment;
     segment.start = source.start;
     segment.end = source.end;
@@ -46,7 +50,12 @@ TextSegment pinyinSegment(const QString &text, const TextSegment &source)
     for (qsizetype i = 0; i < codePoints.size() && size_t(i) < ranges.size(); ++i) {
         char32_t c = codePoints[i];
         // As the plain segment does: NUL would end the engine's text, a lone surrogate is none.
-        if (c == 0)
+        // A bracket of the text itself would open or close phonemes.
+        const auto &range = ranges[size_t(i)];
+        const bool itself = range.end - range.start == 1 && words[range.start] == QChar(c);
+        if (c == 0
+            || (itself
+                && std::u32string_view(U"[]/#@*+~\\%\u30FB").find(c) != std::u32string_view::npos))
             c = U' ';
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = U'\uFFFD';

@@ -1,5 +1,6 @@
 #include "SpeechChannel.h"
 
+#include "LinePauses.h"
 #include "PinyinSegment.h"
 #include "SampleSink.h"
 #include "VoiceParts.h"
@@ -169,6 +170,7 @@ std::optional<SynthJob> SpeechChannel::takeJob()
             continue;
         if (pinyin)
             m_segment = pinyinSegment(m_utterance.text, m_segment);
+        pauseAtLineEnds(m_segment);
         m_inFlight = true;
         m_jobBase = m_produced;
         return SynthJob {m_segment.text, m_utterance.voice, m_utterance.wordsPerMinute,

@@ -62,6 +62,9 @@ private Q_SLOTS:
     void readAfterEditingSpeaksTheNewText();
     void readWhilePausedStartsAgainUnpaused();
     void resetWhileReading();
+    void resetIsUndone_data();
+    void resetIsUndone();
+    void doubleClickSelectsAWord();
     void failedSpeechIsTold();
     void exitCloses();
     void closeBoxCloses();
@@ -316,6 +319,48 @@ void tst_MainWindow::resetWhileReading()
     QVERIFY(!testsupport::controls(w).stopButton->isEnabled());
     QVERIFY(!testsupport::controls(w).pauseButton->isEnabled());
     QCOMPARE(testsupport::controls(w).pauseButton->text(), u"暂停"_qs);
+}
+
+void tst_MainWindow::resetIsUndone_data()
+{
+    QTest::addColumn<bool>("inEditor"); // Ctrl+Z pressed in the text, or wherever the focus went
+    QTest::newRow("focus left on the read button") << false;
+    QTest::newRow("in the text") << true;
+}
+
+// 重置清空 clears at once, as it always did, and Ctrl+Z gives the text back.
+void tst_MainWindow::resetIsUndone()
+{
+    QFETCH(bool, inEditor);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    const auto c = testsupport::controls(*f.window);
+    const QString text = u"学而时习之，不亦说乎？\r\n有朋自远方来"_qs;
+    c.textArea->setText(text);
+    c.resetButton->click();
+    QCOMPARE(c.textArea->text(), QString());
+    if (inEditor)
+        c.textArea->focusEditor();
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(c.textArea->text(), text);
+}
+
+// Qt sees a paragraph of hanzi as one word; a double click selects the word
+// the reader says as one.
+void tst_MainWindow::doubleClickSelectsAWord()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    const auto c = testsupport::controls(*f.window);
+    c.textArea->setText(u"我们明天去银行取钱，然后回家。"_qs);
+    QPlainTextEdit *editor = c.textArea->editor();
+    QTextCursor at(editor->document());
+    at.setPosition(5); // 银
+    const QRect rect = editor->cursorRect(at);
+    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, {},
+                       QPoint(rect.right() + 3, rect.center().y()));
+    QCOMPARE(c.textArea->selectedText(), u"银行"_qs);
 }
 
 void tst_MainWindow::failedSpeechIsTold()

@@ -1,7 +1,12 @@
 // Prints, for each line of standard input, the front end's spans as a JSON
-// list of [start, end, "reading"]: UTF-16 offsets into that line and what
-// the program hands the voice for them.
+// list of [start, end, "reading"]: UTF-16 offsets into that line and the
+// reading of each word (with --spoken, the tones as they are said in a row,
+// the third tones changed). With --voice-text it prints instead, for each line,
+// exactly the string the program hands the Mandarin voice for it, its
+// segments one after another; with --count only the number of spans of all
+// lines, once the input ends (what the front end costs as a whole process).
 #include "PinyinIndex.h"
+#include "PinyinSegment.h"
 #include "Transcriber.h"
 
 #include <QCoreApplication>
@@ -12,9 +17,33 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+QString voiceText(const QString &line)
+{
+    QString out;
+    for (int from = 0; from < line.size();) {
+        const speech::TextSegment plain =
+            speech::TextSegmenter::segmentAt(line, from, speech::kPinyinMaxCodePoints);
+        if (plain.isEmpty())
+            break;
+        const speech::TextSegment said = speech::pinyinSegment(line, plain);
+        for (const wchar_t c : said.text)
+            out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+        from = std::max(plain.end, from + 1);
+    }
+    return out;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const bool voice = app.arguments().contains(QStringLiteral("--voice-text"));
+    const bool spoken = app.arguments().contains(QStringLiteral("--spoken"));
+    const bool count = app.arguments().contains(QStringLiteral("--count"));
+    long long total = 0;
     const mandarin::PinyinIndex &index = mandarin::PinyinIndex::shared();
     if (!index.isLoaded()) {
         std::fprintf(stderr, "tingshu-pinyin: %s\n", qPrintable(index.errorString()));
@@ -27,13 +56,27 @@ int main(int argc, char *argv[])
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
+        if (count) {
+            total += transcriber.transcribe(text).size();
+            continue;
+        }
+        if (voice) {
+            const QByteArray said = voiceText(text).toUtf8();
+            std::fwrite(said.constData(), 1, size_t(said.size()), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+            continue;
+        }
         QJsonArray spans;
-        for (const mandarin::ReadingSpan &span : transcriber.transcribe(text))
+        for (const mandarin::ReadingSpan &span :
+             spoken ? transcriber.spoken(text) : transcriber.transcribe(text))
             spans.append(QJsonArray {qint64(span.start), qint64(span.end), span.pinyin});
         const QByteArray json = QJsonDocument(spans).toJson(QJsonDocument::Compact);
         std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
+    if (count)
+        std::printf("%lld\n", total);
     return 0;
 }
