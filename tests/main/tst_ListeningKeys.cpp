@@ -140,9 +140,9 @@ void tst_ListeningKeys::idleMovesTheCaret()
     QVERIFY(!f.platform.log.join(u'\n').contains(u"say:"_qs));
 }
 
-// Each step is a tenth of the way to three times (or a third of) the normal
-// speed; the line under the text tells the factor. A reading goes on from
-// its word at the new speed.
+// Each step multiplies the speed by the tenth root of 3, up to three times the
+// normal speed; the line under the text tells the factor. A reading goes on
+// from its word at the new speed.
 void tst_ListeningKeys::speedSteps()
 {
     MainWindowFixture f;
@@ -187,7 +187,7 @@ void tst_ListeningKeys::speedSteps()
     f.window->reading().setRate(-10);
     QVERIFY(!f.window->commands().action(ReaderCommands::Slower)->isEnabled());
     QVERIFY(statusShown(*testsupport::controls(*f.window).statusLabel)
-                .startsWith(u"<<<  正在朗读 0.3×："_qs));
+                .startsWith(u"<<<  正在朗读 0.5×："_qs));
 }
 
 void tst_ListeningKeys::inTheContextMenu()

@@ -83,8 +83,10 @@ void tst_VoicePage::rateFactors_data()
 {
     QTest::addColumn<int>("rate");
     QTest::addColumn<QString>("factor");
-    // Each step a tenth of the way to three times, or a third of, the normal speed.
-    QTest::newRow("slowest") << -10 << u"0.3×"_qs;
+    // Each step multiplies the speed by the tenth root of 3, up to three times
+    // the normal speed; the voice speaks no slower than 0.46 of it.
+    QTest::newRow("slowest") << -10 << u"0.5×"_qs;
+    QTest::newRow("held at the slowest") << -8 << u"0.5×"_qs;
     QTest::newRow("slower") << -5 << u"0.6×"_qs;
     QTest::newRow("normal") << 0 << u"1.0×"_qs;
     QTest::newRow("a step up") << 1 << u"1.1×"_qs;
