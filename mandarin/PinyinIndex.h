@@ -58,6 +58,9 @@ public:
     quint16 syllableId(QLatin1StringView syllable) const;
 
     bool isTraditional(char32_t c) const;
+    // The simplified form of a traditional character that simplifies the same way in every
+    // word (國 国, 於 于), or 0 for one whose form depends on its word (乾隆, 乾燥).
+    char32_t simplifiedOf(char32_t c) const;
     // The surname reading of `c`, 0 when it reads as it does in words.
     quint16 surnameReading(char32_t c) const;
     float unknownCost() const { return m_header ? m_header->unknownCost : 0; }
@@ -74,6 +77,7 @@ private:
     const quint32 *m_syllableOffsets = nullptr;
     const char *m_syllableText = nullptr;
     const uchar *m_traditional = nullptr;
+    const index::SimplifiedEntry *m_simplified = nullptr;
     const index::SurnameEntry *m_surnames = nullptr;
     Error m_error = Error::NoError;
     QString m_errorString;

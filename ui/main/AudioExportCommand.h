@@ -27,7 +27,8 @@ public Q_SLOTS:
     void run();
 
 Q_SIGNALS:
-    // A rendering to path ended (not cancelled); message is what the user is told.
+    // A rendering to path (a file, or the folder of one file a chapter) ended, not
+    // cancelled; message is what the user is told.
     void finished(const QString &path, bool saved, const QString &message);
 
 private:

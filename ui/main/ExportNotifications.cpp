@@ -22,7 +22,9 @@ void ExportNotifications::exportFinished(const QString &path, bool saved, const 
 {
     if (m_window.isActiveWindow())
         return;
+    // One file a chapter goes into a folder of their own: that folder is opened.
     const QFileInfo file(path);
     m_notifier.notify(saved ? tr("音频转存完成") : tr("音频转存失败"),
-                      message + u'\n' + file.fileName(), file.absolutePath());
+                      message + u'\n' + file.fileName(),
+                      file.isDir() ? file.absoluteFilePath() : file.absolutePath());
 }

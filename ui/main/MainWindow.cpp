@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "AudioExportCommand.h"
 #include "ChapterCommands.h"
+#include "ChapterNavigator.h"
 #include "ControlDescriptions.h"
 #include "DesktopNotifier.h"
 #include "Dialogs.h"
@@ -130,13 +131,14 @@ void MainWindow::makeParts()
     connect(m_reading.get(), &ReadingController::stateChanged, m_statusLine,
             &StatusLine::setReadingState);
     connect(m_reading.get(), &ReadingController::wordSpoken, m_statusLine, &StatusLine::wordSpoken);
-    connect(m_reading.get(), &ReadingController::exportProgress, m_statusLine,
-            &StatusLine::exportProgress);
     connect(m_reading.get(), &ReadingController::errorOccurred, this,
             [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
 
     m_chapterCommands = new ChapterCommands(*m_reading, *m_textArea, *this);
     m_textFiles = new TextFileCommands(*m_textArea, *this);
+    // A book's own table of contents stands in for the headings found in its text.
+    connect(m_textFiles, &TextFileCommands::tableOfContentsRead, &m_chapterCommands->navigator(),
+            &ChapterNavigator::setChapters);
     m_audioExport = new AudioExportCommand(*m_reading, *m_textArea, *m_statusLine, *this);
     TextAreaMenu::install(*m_textArea, *m_commands);
     FileDrop *drop = FileDrop::install(*this, *m_textArea);
@@ -337,7 +339,9 @@ void MainWindow::fitToScreen(QSize designed)
     const QMargins frame(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
     const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
     const QSize size = designed.boundedTo(room);
-    setMinimumSize((designed / 2).boundedTo(size));
+    // Smaller than three quarters of the design its captions would shrink
+    // past reading (9 pt to 6 px at half); a screen with less room sets the bound.
+    setMinimumSize((designed * 3 / 4).boundedTo(size));
     resize(size);
     move(available.center() - QRect(QPoint(), size).center());
 }

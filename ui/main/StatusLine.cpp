@@ -1,5 +1,6 @@
 #include "StatusLine.h"
 
+#include "DurationText.h"
 #include "ReadingSpeed.h"
 
 #include <QEvent>
@@ -17,17 +18,6 @@ const QString kPrefix = QStringLiteral("<<<  ");
 int percentOf(qsizetype done, qsizetype total)
 {
     return total > 0 ? int(std::clamp<qsizetype>(done, 0, total) * 100 / total) : 0;
-}
-
-QString duration(qint64 seconds)
-{
-    if (seconds >= 3600)
-        return QStringLiteral("%1小时%2分")
-            .arg(seconds / 3600)
-            .arg((seconds % 3600) / 60, 2, 10, QChar(u'0'));
-    if (seconds >= 60)
-        return QStringLiteral("%1分%2秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
-    return QStringLiteral("%1秒").arg(seconds);
 }
 
 } // namespace
@@ -135,7 +125,7 @@ QString StatusLine::readingPart() const
     const qint64 left = m_pace.secondsLeft();
     if (left < 0)
         return tr("正在朗读%1：已读 %2%").arg(speed).arg(percent);
-    return tr("正在朗读%1：已读 %2%，约剩 %3").arg(speed).arg(percent).arg(duration(left));
+    return tr("正在朗读%1：已读 %2%，约剩 %3").arg(speed).arg(percent).arg(ui::durationText(left));
 }
 
 void StatusLine::show()
