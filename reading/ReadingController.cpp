@@ -297,7 +297,10 @@ QList<AudioOutput> ReadingController::audioOutputs() const
 
 void ReadingController::setRate(int rate)
 {
+    const int before = m_voice->rate();
     m_voice->setRate(rate);
+    if (m_voice->rate() != before)
+        Q_EMIT rateChanged(m_voice->rate());
 }
 
 int ReadingController::rate() const

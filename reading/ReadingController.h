@@ -93,6 +93,8 @@ Q_SIGNALS:
     void wordSpoken(int offset, int length);
     // A command failed; the main window tells the user.
     void errorOccurred(speech::ErrorReason reason, const QString &message);
+    // The rate was set to another value (-10 ... 10), from whichever control.
+    void rateChanged(int rate);
     // During exportToFile: `done` of the text's `total` UTF-16 units are rendered.
     void exportProgress(int done, int total);
 

@@ -36,6 +36,10 @@ packages=(
   weston qt6-wayland
   # screenshots of the real window (smoke test, README picture)
   imagemagick
+  # the desktop's buses in tests: a private session bus (dbus-run-session),
+  # the media-player tool, the accessibility bus and its Python client, and the
+  # notification tool
+  dbus dbus-x11 playerctl at-spi2-core python3-pyatspi libnotify-bin
   # desktop integration and packaging checks
   appstream desktop-file-utils dpkg-dev file
 )

@@ -42,4 +42,7 @@ JSON
 export TINGSHU_OFFSCREEN_CONFIG="$dir/screen.json"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen:configfile=$dir/screen.json}"
 export TINGSHU_TEST_SINK_MONITOR=test.monitor
+# No test talks to the desktop's own session bus: one that needs a bus runs on
+# a private one (scripts/with-session-bus.sh), and the rest run without.
+unset DBUS_SESSION_BUS_ADDRESS
 "$@"

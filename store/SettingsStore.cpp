@@ -26,6 +26,7 @@ const QString kFontItalic = QStringLiteral("font/italic");
 const QString kFontUnderline = QStringLiteral("font/underline");
 const QString kFontColor = QStringLiteral("font/color");
 const QString kPlaces = QStringLiteral("places");
+const QString kReadOnInTray = QStringLiteral("window/readOnInTray");
 
 std::optional<int> intIn(const QVariant &value, int low, int high)
 {
@@ -142,7 +143,8 @@ bool SettingsStore::holdsOnlyValidValues() const
         pointsOk = pointsOk && points >= 1 && points <= 500;
     }
     if (!intOk(kRate, kMinRate, kMaxRate) || !intOk(kVolume, 0, kMaxVolume) || !pointsOk
-        || !boolOk(kFontBold) || !boolOk(kFontItalic) || !boolOk(kFontUnderline))
+        || !boolOk(kFontBold) || !boolOk(kFontItalic) || !boolOk(kFontUnderline)
+        || !boolOk(kReadOnInTray))
         return false;
     if (s.contains(kFontColor) && !QColor::isValidColorName(s.value(kFontColor).toString()))
         return false;
@@ -193,6 +195,16 @@ std::optional<int> SettingsStore::volume() const
 void SettingsStore::setVolume(int volume)
 {
     set(kVolume, volume);
+}
+
+bool SettingsStore::readsOnInTray() const
+{
+    return !m_broken && m_settings->value(kReadOnInTray, false).toBool();
+}
+
+void SettingsStore::setReadsOnInTray(bool on)
+{
+    set(kReadOnInTray, on);
 }
 
 QString SettingsStore::voice() const

@@ -53,6 +53,11 @@ public:
     std::optional<int> volume() const;
     void setVolume(int volume);
     // The voice's backend name; empty when none is kept.
+    // 关闭窗口后继续在托盘朗读: the close box hides the window while a reading goes on. Off unless
+    // set.
+    bool readsOnInTray() const;
+    void setReadsOnInTray(bool on);
+
     QString voice() const;
     void setVoice(const QString &id);
     std::optional<TextFont> font() const;

@@ -2,6 +2,7 @@
 
 #include "Skin.h"
 #include "SpokenTextAnchor.h"
+#include "TextEditor.h"
 #include "UnbrokenRuns.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -70,58 +71,11 @@ QString withCrLfLines(const QString &raw, QList<int> *blockStarts = nullptr)
     return out;
 }
 
-class PlainEditor : public QPlainTextEdit
-{
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-    TextArea::WordFinder wordFinder;
-
-protected:
-    // Qt's own double click selects the word it sees; the finder's word
-    // replaces it where it has one.
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        QPlainTextEdit::mouseDoubleClickEvent(event);
-        if (!wordFinder || event->button() != Qt::LeftButton)
-            return;
-        const QTextCursor at = cursorForPosition(event->position().toPoint());
-        const QTextBlock block = at.block();
-        const auto word = wordFinder(block.text(), at.position() - block.position());
-        if (!word)
-            return;
-        QTextCursor selection = textCursor();
-        selection.setPosition(block.position() + int(word->first));
-        selection.setPosition(block.position() + int(word->second), QTextCursor::KeepAnchor);
-        setTextCursor(selection);
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        // Shift+Return would insert U+2028; a plain Return starts a new line.
-        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (isReturn && (event->modifiers() & Qt::ShiftModifier)) {
-            QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
-                            event->text(), event->isAutoRepeat(), ushort(event->count()));
-            QPlainTextEdit::keyPressEvent(&plain);
-            event->setAccepted(plain.isAccepted());
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
-    }
-
-    void insertFromMimeData(const QMimeData *source) override
-    {
-        if (source->hasText())
-            textCursor().insertText(withoutLineSeparators(source->text()));
-    }
-};
-
 } // namespace
 
 struct TextArea::Private
 {
-    QPlainTextEdit *edit = nullptr;
+    TextEditor *edit = nullptr;
     QColor textColor;
     SpokenTextAnchor spokenText;
     // The highlighted word; a document cursor, so it moves with the edits.
@@ -225,6 +179,7 @@ struct TextArea::Private
             selections.append(word);
         }
         edit->setExtraSelections(selections);
+        edit->setSpokenWord(spoken);
     }
 
     // Scrolls the least that brings the line of the word's end into view, as
@@ -267,7 +222,7 @@ TextArea::TextArea(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<Private>())
 {
-    d->edit = new PlainEditor(this);
+    d->edit = new TextEditor(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->edit);
@@ -280,7 +235,7 @@ TextArea::~TextArea() = default;
 
 void TextArea::setWordFinder(WordFinder finder)
 {
-    static_cast<PlainEditor *>(d->edit)->wordFinder = std::move(finder);
+    d->edit->setWordFinder(std::move(finder));
 }
 
 QPlainTextEdit *TextArea::editor() const

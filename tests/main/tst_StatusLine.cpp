@@ -72,30 +72,40 @@ void tst_StatusLine::idleShowsTheWelcome()
 void tst_StatusLine::readingShowsShareAndTimeLeft_data()
 {
     QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<qsizetype>("from");
     QTest::addColumn<QList<QPoint>>("words"); // (ms, end of the word)
     QTest::addColumn<QString>("shown");
+    const qsizetype start = 0;
     // Nothing heard yet, or too little to tell the speed.
-    QTest::newRow("started") << qsizetype(1000) << QList<QPoint> {} << u"正在朗读：已读 0%"_qs;
-    QTest::newRow("first second") << qsizetype(1000) << QList<QPoint> {{1000, 5}}
+    QTest::newRow("started") << qsizetype(1000) << start << QList<QPoint> {}
+                             << u"正在朗读：已读 0%"_qs;
+    QTest::newRow("first second") << qsizetype(1000) << start << QList<QPoint> {{1000, 5}}
                                   << u"正在朗读：已读 0%"_qs;
     // 5 characters a second: 750 left take 150 s.
-    QTest::newRow("a quarter") << qsizetype(1000) << QList<QPoint> {{10000, 50}, {50000, 250}}
+    QTest::newRow("a quarter") << qsizetype(1000) << start
+                               << QList<QPoint> {{10000, 50}, {50000, 250}}
                                << u"正在朗读：已读 25%，约剩 2分30秒"_qs;
-    QTest::newRow("seconds") << qsizetype(100) << QList<QPoint> {{10000, 50}, {18000, 90}}
+    QTest::newRow("seconds") << qsizetype(100) << start << QList<QPoint> {{10000, 50}, {18000, 90}}
                              << u"正在朗读：已读 90%，约剩 2秒"_qs;
     // 2 characters a second, 7200 left.
-    QTest::newRow("hours") << qsizetype(8000) << QList<QPoint> {{400000, 800}}
+    QTest::newRow("hours") << qsizetype(8000) << start << QList<QPoint> {{400000, 800}}
                            << u"正在朗读：已读 10%，约剩 1小时00分"_qs;
-    QTest::newRow("the end") << qsizetype(100) << QList<QPoint> {{20000, 100}}
+    QTest::newRow("the end") << qsizetype(100) << start << QList<QPoint> {{20000, 100}}
                              << u"正在朗读：已读 100%，约剩 0秒"_qs;
+    // Read from the caret at 6000: what lies before it is read, but none of it
+    // was heard; 5 characters a second, 1000 left.
+    QTest::newRow("from the caret")
+        << qsizetype(8000) << qsizetype(6000) << QList<QPoint> {{200, 6001}, {200000, 7000}}
+        << u"正在朗读：已读 87%，约剩 3分20秒"_qs;
 }
 
 void tst_StatusLine::readingShowsShareAndTimeLeft()
 {
     QFETCH(qsizetype, length);
+    QFETCH(qsizetype, from);
     QFETCH(QList<QPoint>, words);
     Line line;
-    line.status.startReading(length);
+    line.status.startReading(length, from);
     line.status.setReadingState(ReadingState::Reading);
     for (const QPoint &word : words) {
         line.now = word.x();

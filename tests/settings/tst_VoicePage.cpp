@@ -21,6 +21,8 @@ class tst_VoicePage : public QObject
 private Q_SLOTS:
     void rateWords_data();
     void rateWords();
+    void rateFactors_data();
+    void rateFactors();
     void volumeTexts_data();
     void volumeTexts();
     void bothVoicesAlike_data();
@@ -75,6 +77,44 @@ void tst_VoicePage::rateWords()
     d.voicePage->rateSlider->setValue(rate > 0 ? -10 : 10);
     d.voicePage->rateSlider->setValue(rate);
     QCOMPARE(d.voicePage->rateText->text(), word);
+}
+
+void tst_VoicePage::rateFactors_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("factor");
+    // Each step multiplies the speed by the tenth root of 3, up to three times
+    // the normal speed; the voice speaks no slower than 0.46 of it.
+    QTest::newRow("slowest") << -10 << u"0.5×"_qs;
+    QTest::newRow("held at the slowest") << -8 << u"0.5×"_qs;
+    QTest::newRow("slower") << -5 << u"0.6×"_qs;
+    QTest::newRow("normal") << 0 << u"1.0×"_qs;
+    QTest::newRow("a step up") << 1 << u"1.1×"_qs;
+    QTest::newRow("half way") << 5 << u"1.7×"_qs;
+    QTest::newRow("twice") << 6 << u"1.9×"_qs;
+    QTest::newRow("fastest") << 10 << u"3.0×"_qs;
+}
+
+// Beside the scroll bar, and in what a screen reader says of it, the speed of
+// the step as a factor of the normal one.
+void tst_VoicePage::rateFactors()
+{
+    QFETCH(int, rate);
+    QFETCH(QString, factor);
+    SettingsFixture f;
+    SettingsDialog &d = f.open();
+    d.voicePage->rateSlider->setValue(rate > 0 ? -10 : 10);
+    d.voicePage->rateSlider->setValue(rate);
+    QCOMPARE(d.voicePage->rateFactorText->text(), factor);
+    d.showVoicePage();
+    QVERIFY(d.voicePage->rateFactorText->isVisible());
+    // Between the rows, clear of the rate's word and the volume's number.
+    const QRect shown = d.voicePage->rateFactorText->geometry();
+    QVERIFY(!shown.intersects(d.voicePage->rateText->geometry()));
+    QVERIFY(!shown.intersects(d.voicePage->volumeText->geometry()));
+    QCOMPARE(d.voicePage->rateSlider->accessibleName(), u"语速"_qs);
+    QCOMPARE(d.voicePage->rateSlider->accessibleDescription(),
+             settings::VoicePage::rateWord(rate) + u"，正常速度的 "_qs + factor);
 }
 
 void tst_VoicePage::volumeTexts_data()

@@ -87,11 +87,12 @@ void AudioExportCommand::run()
     m_statusLine.finishExport();
     progress.hide();
 
-    if (saved)
-        ui::showMessage(&m_window, tr("文本文件已经转存为%1成功！").arg(formatName),
-                        ui::messageTitle());
-    else if (!audiobook.cancelled())
-        ui::showMessage(&m_window,
-                        tr("转存%1文件失败：%2").arg(formatName, audiobook.error().message),
-                        ui::messageTitle());
+    if (audiobook.cancelled())
+        return;
+    const QString message = saved
+        ? tr("文本文件已经转存为%1成功！").arg(formatName)
+        : tr("转存%1文件失败：%2").arg(formatName, audiobook.error().message);
+    // Told to the desktop before the message box waits for its OK.
+    Q_EMIT finished(output, saved, message);
+    ui::showMessage(&m_window, message, ui::messageTitle());
 }

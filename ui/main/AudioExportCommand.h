@@ -26,6 +26,11 @@ public:
 public Q_SLOTS:
     void run();
 
+Q_SIGNALS:
+    // A rendering to path (a file, or the folder of one file a chapter) ended, not
+    // cancelled; message is what the user is told.
+    void finished(const QString &path, bool saved, const QString &message);
+
 private:
     ReadingController &m_reading;
     ui::TextArea &m_text;

@@ -11,6 +11,8 @@ ChapterListDialog::ChapterListDialog(QWidget *parent)
     setWindowTitle(tr("章节列表"));
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("chapterList"));
+    list->setAccessibleName(tr("章节"));
+    list->setAccessibleDescription(tr("回车从选中的一章朗读"));
     emptyLabel = new QLabel(noChapters(), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(list);

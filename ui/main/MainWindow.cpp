@@ -5,14 +5,22 @@
 #include "AudioExportCommand.h"
 #include "ChapterCommands.h"
 #include "ChapterNavigator.h"
+#include "ControlDescriptions.h"
+#include "DesktopNotifier.h"
 #include "Dialogs.h"
+#include "ExportNotifications.h"
 #include "FileDrop.h"
 #include "KeptSettings.h"
+#include "ListeningCommands.h"
+#include "MprisService.h"
 #include "ProgramStrings.h"
 #include "ReaderCommands.h"
+#include "ReaderMediaPlayer.h"
 #include "ReadingController.h"
 #include "ReadingPlaces.h"
+#include "ReadingTray.h"
 #include "SettingsDialog.h"
+#include "SettingsStore.h"
 #include "Skin.h"
 #include "SleepTimer.h"
 #include "SpokenWordFollower.h"
@@ -35,7 +43,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStyle>
+#include <QSystemTrayIcon>
+#include <QUrl>
 
 namespace {
 
@@ -73,7 +84,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_follower = new SpokenWordFollower(*m_textArea, *m_statusLine, this);
     ui::Skin::loadAndApply(*m_skin, *this);
     makeParts();
+    joinDesktop();
     connectCommands();
+    ControlDescriptions::apply(*this);
 }
 
 void MainWindow::makeControls()
@@ -141,7 +154,6 @@ void MainWindow::makeParts()
             [this] { m_readButton->setFocus(); });
     connect(m_textFiles, &TextFileCommands::opened, &m_kept->places(), &ReadingPlaces::fileOpened);
     m_sleepTimer = new SleepTimer(*m_reading, *m_statusLine, m_chapterCommands->navigator(), this);
-
     // A double click selects a word as the reader cuts it, not Qt's word,
     // which in Chinese is the whole paragraph. The front end is made at the
     // first double click, not at start-up.
@@ -153,6 +165,50 @@ void MainWindow::makeParts()
     // anywhere in the window. In the editor, its own undo has the key.
     auto *undo = new QShortcut(QKeySequence::Undo, this);
     connect(undo, &QShortcut::activated, m_textArea, &ui::TextArea::undo);
+    m_listening = new ListeningCommands({*m_reading, *m_textArea, *m_statusLine,
+                                         [this](int offset) {
+                                             readFrom(offset);
+                                         }},
+                                        *m_commands, this);
+}
+
+// The media keys, a headset's button and the sound menu reach the reader over
+// the session bus; an export that ends in the background is told by a
+// notification; the tray keeps a reading going with the window closed. Each
+// goes through the commands, as the buttons do. Without a bus, a notification
+// service or a tray the reader works as before, and nothing is told.
+void MainWindow::joinDesktop()
+{
+    const QString icon =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                               QStringLiteral("icons/hicolor/scalable/apps/tingshu.svg"));
+    m_mediaPlayer = new ReaderMediaPlayer(
+        {*m_reading, *m_textArea, *m_statusLine, m_chapterCommands->navigator(), *m_listening,
+         [this] { m_commands->trigger(ReaderCommands::ReadFromHere); },
+         [this] { m_commands->trigger(ReaderCommands::PauseResume); },
+         [this] { m_commands->trigger(ReaderCommands::Stop); },
+         [this] {
+             showNormal();
+             raise();
+             activateWindow();
+         },
+         icon.isEmpty() ? QString() : QUrl::fromLocalFile(icon).toString()},
+        this);
+    connect(m_textFiles, &TextFileCommands::opened, m_mediaPlayer, &ReaderMediaPlayer::fileOpened);
+    new desktop::MprisService(*m_mediaPlayer, this);
+
+    m_notifications = new ExportNotifications(*this, *new desktop::DesktopNotifier(this), this);
+    connect(m_audioExport, &AudioExportCommand::finished, m_notifications,
+            &ExportNotifications::exportFinished);
+
+    m_tray = new ReadingTray(
+        {*this, *m_reading, [this] { m_commands->trigger(ReaderCommands::ReadFromHere); },
+         [this] { m_commands->trigger(ReaderCommands::PauseResume); },
+         [this] { m_commands->trigger(ReaderCommands::Stop); }, m_sleepTimer->menu()},
+        *m_commands->action(ReaderCommands::ReadOnInTray), m_kept->store().readsOnInTray(),
+        &QSystemTrayIcon::isSystemTrayAvailable, this);
+    connect(m_tray, &ReadingTray::toggled, this,
+            [this](bool on) { m_kept->store().setReadsOnInTray(on); });
 }
 
 // Every way of giving a command triggers its action: the buttons, the keys,
@@ -202,7 +258,8 @@ void MainWindow::connectCommands()
     on(ReaderCommands::FollowSpokenWord, [this] { m_follower->follow(); });
     on(ReaderCommands::Settings, [this] { openSettings(); });
     on(ReaderCommands::Reset, [this] { reset(); });
-    on(ReaderCommands::Exit, [this] { close(); });
+    // 退出 ends the program even while the tray would keep a reading going.
+    on(ReaderCommands::Exit, [this] { m_tray->quit(); });
 
     connect(m_chapterCommands, &ChapterCommands::readFromRequested, this, &MainWindow::readFrom);
     connect(m_sleepTimer, &SleepTimer::stopRequested, m_commands,
@@ -354,8 +411,8 @@ void MainWindow::startReading(int offset, int length)
     // that and for the voice.
     const QString text = m_textArea->anchorSpokenText();
     // The words are counted from the start of the text area's text.
-    m_statusLine->startReading(text.size());
     offset = qBound(0, offset, int(text.size()));
+    m_statusLine->startReading(text.size(), offset);
     if (length < 0)
         m_reading->read(offset == 0 ? text : text.sliced(offset), offset);
     else

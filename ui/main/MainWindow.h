@@ -10,7 +10,11 @@ class AudioExportCommand;
 class ChapterCommands;
 class ChapterListDialog;
 class ChapterNavigator;
+class ExportNotifications;
 class KeptSettings;
+class ListeningCommands;
+class ReaderMediaPlayer;
+class ReadingTray;
 class ReaderCommands;
 class SettingsDialog;
 class SleepTimer;
@@ -48,6 +52,11 @@ public:
     // The chapter list, once it has been shown; nullptr before.
     ChapterListDialog *chapterListDialog() const;
     SleepTimer &sleepTimer() { return *m_sleepTimer; }
+    ListeningCommands &listening() { return *m_listening; }
+    // The reader as the desktop's media keys and sound menu see it.
+    ReaderMediaPlayer &mediaPlayer() { return *m_mediaPlayer; }
+    ExportNotifications &exportNotifications() { return *m_notifications; }
+    ReadingTray &tray() { return *m_tray; }
 
 public Q_SLOTS:
     // Opens files handed over from outside: the command line, a drop.
@@ -71,6 +80,8 @@ private:
     // Reads the text area's text from the offset: `length` units of it, or
     // to its end.
     void startReading(int offset, int length = -1);
+    // The reader on the desktop: media keys, notifications, the tray.
+    void joinDesktop();
     void stop();
     void togglePause();
     void reset();
@@ -101,5 +112,9 @@ private:
     AudioExportCommand *m_audioExport = nullptr;
     KeptSettings *m_kept = nullptr;
     SleepTimer *m_sleepTimer = nullptr;
+    ListeningCommands *m_listening = nullptr;
+    ReaderMediaPlayer *m_mediaPlayer = nullptr;
+    ExportNotifications *m_notifications = nullptr;
+    ReadingTray *m_tray = nullptr;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
 };

@@ -45,6 +45,21 @@ const Entry entries[] = {
      QT_TRANSLATE_NOOP("ReaderCommands", "回到朗读处"), Qt::CTRL | Qt::Key_L},
     {ReaderCommands::SleepTimer, "sleepTimerAction",
      QT_TRANSLATE_NOOP("ReaderCommands", "定时停止"), QKeyCombination()},
+    // Alt with the arrows: the text area uses the arrows only without Alt.
+    {ReaderCommands::PreviousSentence, "previousSentenceAction",
+     QT_TRANSLATE_NOOP("ReaderCommands", "上一句"), Qt::ALT | Qt::Key_Left},
+    {ReaderCommands::NextSentence, "nextSentenceAction",
+     QT_TRANSLATE_NOOP("ReaderCommands", "下一句"), Qt::ALT | Qt::Key_Right},
+    {ReaderCommands::PreviousParagraph, "previousParagraphAction",
+     QT_TRANSLATE_NOOP("ReaderCommands", "上一段"), Qt::ALT | Qt::Key_Up},
+    {ReaderCommands::NextParagraph, "nextParagraphAction",
+     QT_TRANSLATE_NOOP("ReaderCommands", "下一段"), Qt::ALT | Qt::Key_Down},
+    {ReaderCommands::Faster, "fasterAction", QT_TRANSLATE_NOOP("ReaderCommands", "加快语速"),
+     Qt::CTRL | Qt::Key_BracketRight},
+    {ReaderCommands::Slower, "slowerAction", QT_TRANSLATE_NOOP("ReaderCommands", "放慢语速"),
+     Qt::CTRL | Qt::Key_BracketLeft},
+    {ReaderCommands::ReadOnInTray, "readOnInTrayAction",
+     QT_TRANSLATE_NOOP("ReaderCommands", "关闭窗口后继续在托盘朗读"), QKeyCombination()},
     {ReaderCommands::Settings, "settingsAction", QT_TRANSLATE_NOOP("ReaderCommands", "设置"),
      QKeyCombination()},
     {ReaderCommands::Reset, "resetAction", QT_TRANSLATE_NOOP("ReaderCommands", "重置清空"),
@@ -91,8 +106,12 @@ QList<QAction *> ReaderCommands::actions() const
 
 QList<QAction *> ReaderCommands::readingActions() const
 {
-    return {action(ReadFromHere), action(FollowSpokenWord), action(Chapters),
-            action(PreviousChapter), action(NextChapter)};
+    return {action(ReadFromHere),  action(FollowSpokenWord),
+            action(Chapters),      action(PreviousChapter),
+            action(NextChapter),   action(PreviousSentence),
+            action(NextSentence),  action(PreviousParagraph),
+            action(NextParagraph), action(Faster),
+            action(Slower)};
 }
 
 void ReaderCommands::addShortcutsTo(QWidget &window) const

@@ -52,6 +52,13 @@ public:
         NextChapter,
         FollowSpokenWord, // back to the word being spoken
         SleepTimer, // 定时停止: its choices are the action's menu
+        PreviousSentence, // 上一句, while reading or paused; idle, the caret moves
+        NextSentence,
+        PreviousParagraph,
+        NextParagraph,
+        Faster, // a step faster
+        Slower,
+        ReadOnInTray, // 关闭窗口后继续在托盘朗读: a setting, checkable
         Settings, // 设置
         Reset, // 重置清空: empties the text and stops
         Exit, // 退出

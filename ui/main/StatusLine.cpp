@@ -1,6 +1,7 @@
 #include "StatusLine.h"
 
 #include "DurationText.h"
+#include "ReadingSpeed.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -11,11 +12,6 @@
 #include <utility>
 
 namespace {
-
-// The speed is measured over this much of the recent reading.
-constexpr qint64 kSpeedWindowMs = 30'000;
-// And only once this much has been heard, lest the first word's pace decide.
-constexpr qint64 kLeastHeardMs = 2'000;
 
 const QString kPrefix = QStringLiteral("<<<  ");
 
@@ -69,12 +65,15 @@ void StatusLine::setClock(Clock clock)
     m_clock = std::move(clock);
 }
 
-void StatusLine::startReading(qsizetype textLength)
+void StatusLine::setSpeedFactor(double factor)
 {
-    m_length = textLength;
-    m_position = 0;
-    m_pausedAt = -1;
-    m_samples = {{m_clock(), 0}};
+    m_speedFactor = factor;
+    show();
+}
+
+void StatusLine::startReading(qsizetype textLength, qsizetype from)
+{
+    m_pace.start(textLength, m_clock(), from);
     for (auto it = m_notices.begin(); it != m_notices.end();)
         it = it->lifetime == Lifetime::UntilNextReading ? m_notices.erase(it) : std::next(it);
     show();
@@ -82,27 +81,14 @@ void StatusLine::startReading(qsizetype textLength)
 
 void StatusLine::setReadingState(ReadingState state)
 {
-    const qint64 now = m_clock();
-    if (state == ReadingState::Paused && m_pausedAt < 0) {
-        m_pausedAt = now;
-    } else if (state != ReadingState::Paused && m_pausedAt >= 0) {
-        // The pause is no part of the speed: the samples move on by its length.
-        for (Sample &sample : m_samples)
-            sample.time += now - m_pausedAt;
-        m_pausedAt = -1;
-    }
+    m_pace.setPaused(state == ReadingState::Paused, m_clock());
     m_state = state;
     show();
 }
 
 void StatusLine::wordSpoken(int offset, int length)
 {
-    m_position = std::max<qsizetype>(m_position, qsizetype(offset) + std::max(length, 0));
-    const qint64 now = m_clock();
-    m_samples.append({now, m_position});
-    // Keep one sample older than the window, so that the window is always spanned.
-    while (m_samples.size() > 2 && now - m_samples.at(1).time >= kSpeedWindowMs)
-        m_samples.removeFirst();
+    m_pace.heard(qsizetype(offset) + std::max(length, 0), m_clock());
     show();
 }
 
@@ -127,29 +113,19 @@ void StatusLine::finishExport()
     show();
 }
 
-qint64 StatusLine::secondsLeft() const
-{
-    if (m_samples.size() < 2)
-        return -1;
-    const Sample &first = m_samples.constFirst();
-    const Sample &last = m_samples.constLast();
-    const qint64 heardMs = last.time - first.time;
-    const qsizetype read = last.position - first.position;
-    if (heardMs < kLeastHeardMs || read <= 0)
-        return -1;
-    const qsizetype left = std::max<qsizetype>(0, m_length - m_position);
-    return (qint64(left) * heardMs / read + 999) / 1000;
-}
-
 QString StatusLine::readingPart() const
 {
-    const int percent = percentOf(m_position, m_length);
+    const int percent = m_pace.percent();
+    // At the voice's normal speed the line reads as it always did.
+    const QString speed = qFuzzyCompare(m_speedFactor, 1.0)
+        ? QString()
+        : u' ' + ReadingSpeed::factorText(m_speedFactor);
     if (m_state == ReadingState::Paused)
-        return tr("已暂停：已读 %1%").arg(percent);
-    const qint64 left = secondsLeft();
+        return tr("已暂停%1：已读 %2%").arg(speed).arg(percent);
+    const qint64 left = m_pace.secondsLeft();
     if (left < 0)
-        return tr("正在朗读：已读 %1%").arg(percent);
-    return tr("正在朗读：已读 %1%，约剩 %2").arg(percent).arg(ui::durationText(left));
+        return tr("正在朗读%1：已读 %2%").arg(speed).arg(percent);
+    return tr("正在朗读%1：已读 %2%，约剩 %3").arg(speed).arg(percent).arg(ui::durationText(left));
 }
 
 void StatusLine::show()

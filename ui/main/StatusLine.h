@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReadingController.h"
+#include "ReadingPace.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -37,6 +38,7 @@ public:
         Place, // a reopened file's kept place was restored
         SleepTimer, // a sleep timer is set, or it stopped the reading
         Degraded, // the voice reads less well than it should, and why (told once)
+        Speed, // the speed was changed while nothing is read
     };
     Q_ENUM(Notice)
 
@@ -62,10 +64,15 @@ public:
     QString notice(Notice kind) const;
 
     void setClock(Clock clock);
+    // The pace of the reading shown, as heard (the time left is told from it).
+    const ReadingPace &pace() const { return m_pace; }
+    // The speed of the reading as a factor of the voice's normal one: shown
+    // with the reading while it is not the normal one.
+    void setSpeedFactor(double factor);
 
 public Q_SLOTS:
-    // A reading of a text this long (UTF-16 units) starts now.
-    void startReading(qsizetype textLength);
+    // A reading of a text this long (UTF-16 units) starts now, at the offset `from`.
+    void startReading(qsizetype textLength, qsizetype from = 0);
     void setReadingState(ReadingState state);
     // The word at offset, length into the text being read is heard now.
     void wordSpoken(int offset, int length);
@@ -80,16 +87,8 @@ Q_SIGNALS:
     void clicked();
 
 private:
-    struct Sample
-    {
-        qint64 time;
-        qsizetype position;
-    };
-
     void show();
     QString readingPart() const;
-    // Seconds left at the speed of the last while, or -1 while too little is heard.
-    qint64 secondsLeft() const;
     void elide();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -106,12 +105,8 @@ private:
     QMap<Notice, Shown> m_notices;
 
     ReadingState m_state = ReadingState::Idle;
-    qsizetype m_length = 0;
-    qsizetype m_position = 0;
-    // Where the reading was when, over the last while: the speed is measured
-    // over the recent past, so that a new rate shows soon.
-    QList<Sample> m_samples;
-    qint64 m_pausedAt = -1;
+    ReadingPace m_pace;
+    double m_speedFactor = 1.0;
 
     bool m_exporting = false;
     int m_exportPercent = 0;

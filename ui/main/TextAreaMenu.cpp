@@ -33,6 +33,7 @@ QMenu *TextAreaMenu::popUpMenu(const QPoint &pos)
     menu->addSeparator();
     if (QMenu *sleepTimer = m_commands.action(ReaderCommands::SleepTimer)->menu())
         menu->addMenu(sleepTimer);
+    menu->addAction(m_commands.action(ReaderCommands::ReadOnInTray));
     menu->popup(editor->viewport()->mapToGlobal(pos));
     return menu;
 }

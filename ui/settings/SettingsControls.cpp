@@ -15,6 +15,8 @@ QLineEdit *makeLabelBox(const QString &text, QWidget *parent)
     box->setAlignment(Qt::AlignCenter);
     box->setEnabled(false);
     box->setFocusPolicy(Qt::NoFocus);
+    // A screen reader says the label's words ("字 体" spaced out for the eye is 字体).
+    box->setAccessibleName(QString(text).remove(u' '));
     // A label, not an input box: it lies on the page, whose colour shows
     // through, with or without a skin (the skin styles line edits as white
     // input boxes; this box's own rule outranks the skin's).

@@ -70,6 +70,10 @@ void SettingsDialog::buildControls()
     fontTabLabel = makeLabelBox(tr("字 体"), fontTab);
     voiceTab = new TabHeader(this);
     voiceTabLabel = makeLabelBox(tr("语 音"), voiceTab);
+    fontTab->setAccessibleName(tr("字体"));
+    fontTab->setAccessibleDescription(tr("显示文字的字体和颜色"));
+    voiceTab->setAccessibleName(tr("语音"));
+    voiceTab->setAccessibleDescription(tr("朗读的语音、语速和音量"));
 
     // The pages lie over the lower part of the headers, as tabs do.
     m_layout->addControls({

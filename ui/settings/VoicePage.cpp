@@ -3,6 +3,7 @@
 #include "AnchoredLayout.h"
 #include "Dialogs.h"
 #include "ReadingController.h"
+#include "ReadingSpeed.h"
 #include "SettingsControls.h"
 #include "TestVoice.h"
 #include "VoiceNames.h"
@@ -68,6 +69,9 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
     voiceLabel = makeLabelBox(tr("语音"), this);
     voiceList = new QComboBox(this);
     voiceList->setObjectName(QStringLiteral("voiceList"));
+    // Under the rate's word, between the rows: the speed the step reads at.
+    rateFactorText = makeLabelBox(ReadingSpeed::factorText(1.0), this);
+    rateFactorText->setObjectName(QStringLiteral("rateFactorText"));
     auto *layout = new ui::AnchoredLayout(this, QSize(5175, 2835));
     layout->addControls({
         {volumeText, {4500, 1140, 555, 240}},
@@ -81,10 +85,12 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
         {testButton, {3300, 2100, 1215, 375}},
         {voiceLabel, {240, 210, 495, 240}},
         {voiceList, {840, 150, 4215, 360}},
+        {rateFactorText, {4500, 855, 555, 240}},
     });
     // At its table's size from the start, as the dialog places the page.
     resize(layout->designSize());
     layout->activate();
+    describeControls();
 
     // Connected after the starting values are set, so that only later changes run them.
     connect(rateSlider, &QScrollBar::valueChanged, this, &VoicePage::rateChanged);
@@ -110,6 +116,8 @@ void VoicePage::loadFromReading()
 {
     rateSlider->setValue(m_mainVoice.rate());
     volumeSlider->setValue(m_mainVoice.volume());
+    describeRate(rateSlider->value());
+    describeVolume(volumeSlider->value());
     loadVoiceList();
 }
 
@@ -140,10 +148,42 @@ speech::VoiceInfo VoicePage::mainVoiceInfo() const
     return {};
 }
 
+// What a screen reader says of each control: its name, and for the scroll
+// bars, beside their number, what the number means.
+void VoicePage::describeControls()
+{
+    voiceList->setAccessibleName(tr("语音"));
+    voiceList->setAccessibleDescription(tr("朗读用的语音"));
+    // The boxes beside the scroll bars show what they are set to: named for what they show.
+    rateText->setAccessibleName(tr("语速快慢"));
+    rateFactorText->setAccessibleName(tr("语速倍数"));
+    volumeText->setAccessibleName(tr("音量大小"));
+    rateSlider->setAccessibleName(tr("语速"));
+    volumeSlider->setAccessibleName(tr("音量"));
+    testSentence->setAccessibleName(tr("测试句子"));
+    testButton->setAccessibleDescription(tr("用这里的语音、语速和音量读出测试句子"));
+    helpButton->setAccessibleDescription(tr("读音是怎样决定的，怎样改正一个读音"));
+    describeRate(rateSlider->value());
+    describeVolume(volumeSlider->value());
+}
+
+void VoicePage::describeRate(int rate)
+{
+    const QString factor = ReadingSpeed::factorText(ReadingSpeed::factor(rate));
+    rateFactorText->setText(factor);
+    rateSlider->setAccessibleDescription(tr("%1，正常速度的 %2").arg(rateWord(rate), factor));
+}
+
+void VoicePage::describeVolume(int volume)
+{
+    volumeSlider->setAccessibleDescription(tr("%1（0 到 100）").arg(volume));
+}
+
 void VoicePage::rateChanged()
 {
     const int rate = rateSlider->value();
     rateText->setText(rateWord(rate));
+    describeRate(rate);
     m_mainVoice.setRate(qint16(rate));
     m_testVoice.get().setRate(rate);
 }
@@ -152,6 +192,7 @@ void VoicePage::volumeChanged()
 {
     const int volume = volumeSlider->value();
     volumeText->setText(QString::number(volume));
+    describeVolume(volume);
     m_mainVoice.setVolume(qint16(volume));
     m_testVoice.get().setVolume(volume);
 }

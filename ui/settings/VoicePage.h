@@ -33,6 +33,7 @@ public:
 
     QLineEdit *volumeText = nullptr; // the volume number
     QLineEdit *rateText = nullptr; // the rate word
+    QLineEdit *rateFactorText = nullptr; // the rate as a factor of the normal speed (1.5×)
     QLineEdit *volumeLabel = nullptr;
     QLineEdit *rateLabel = nullptr;
     QLineEdit *testSentence = nullptr; // the test sentence
@@ -60,6 +61,9 @@ public Q_SLOTS:
     void showHelp();
 
 private:
+    void describeControls();
+    void describeRate(int rate);
+    void describeVolume(int volume);
     // Speaks with the dialog taking no input; the failure's message, if any.
     std::optional<QString> speakHoldingInput(const QString &text);
     void testVoiceFailed(const QString &message);
