@@ -167,8 +167,14 @@ std::optional<SynthJob> SpeechChannel::takeJob()
         m_next = std::max(m_segment.end, m_next + 1);
         if (m_segment.isEmpty())
             continue;
-        if (pinyin)
+        if (pinyin) {
             m_segment = pinyinSegment(m_utterance.text, m_segment);
+            // The listener's dictionary may have taken in more of the text, or left nothing
+            // to say (a note it skips).
+            m_next = std::max(m_next, m_segment.end);
+            if (m_segment.isEmpty())
+                continue;
+        }
         m_inFlight = true;
         m_jobBase = m_produced;
         return SynthJob {m_segment.text, m_utterance.voice, m_utterance.wordsPerMinute,

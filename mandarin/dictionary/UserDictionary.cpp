@@ -1,0 +1,391 @@
+#include "UserDictionary.h"
+
+#include "Hanzi.h"
+#include "KeyTrie.h"
+#include "RegexRule.h"
+#include "SpeakableText.h"
+#include "Transcriber.h"
+#include "UserPinyin.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace mandarin {
+
+namespace {
+
+constexpr QLatin1StringView kRulePrefix("re:");
+
+qsizetype codePointCount(QStringView s)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++n) {
+        int units = 1;
+        codePointAt(s, i, &units);
+        i += units;
+    }
+    return n;
+}
+
+bool allHan(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size();) {
+        int units = 1;
+        if (!isHanCodePoint(codePointAt(s, i, &units)))
+            return false;
+        i += units;
+    }
+    return !s.isEmpty();
+}
+
+bool isAsciiWordUnit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+// "$1" in a rule's replacement is its first group, "$$" a dollar sign.
+QString expand(QStringView replacement, QStringView text, const RegexRule::Match &m)
+{
+    if (!replacement.contains(u'$'))
+        return replacement.toString();
+    QString out;
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement[i];
+        if (c == u'$' && i + 1 < replacement.size()) {
+            const QChar next = replacement[i + 1];
+            if (next == u'$') {
+                out += u'$';
+                ++i;
+                continue;
+            }
+            if (next >= u'0' && next <= u'9') {
+                const auto [start, end] = m.groups[size_t(next.unicode() - u'0')];
+                if (start >= 0)
+                    out += text.sliced(start, end - start);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString DictionaryEntry::toLine() const
+{
+    QString text = isRule ? kRulePrefix + key : key;
+    text += u'\t';
+    if (isReplacement)
+        text += u'=';
+    text += value;
+    return text;
+}
+
+QString DictionaryProblem::toString() const
+{
+    return QCoreApplication::translate("UserDictionary", "第%1行：%2").arg(line).arg(message);
+}
+
+struct UserDictionary::Data
+{
+    QList<DictionaryEntry> entries;
+    QList<DictionaryProblem> problems;
+    ReadingSkips skips;
+    KeyTrie trie; // value: index into entries
+    struct Rule
+    {
+        RegexRule regex;
+        int entry = -1; // into entries; -1 for a skip, which says nothing
+        int priority = 0; // its line
+    };
+    std::vector<Rule> rules;
+    mutable std::unique_ptr<std::atomic<bool>[]> costly; // one per rule
+    mutable std::mutex costlyMutex;
+    mutable QList<int> costlyLines;
+};
+
+UserDictionary::UserDictionary()
+    : d(std::make_shared<Data>())
+{ }
+
+std::optional<DictionaryEntry> UserDictionary::parseLine(QStringView line, int number,
+                                                         DictionaryProblem *problem)
+{
+    auto fail = [&](const QString &message) -> std::optional<DictionaryEntry> {
+        if (problem)
+            *problem = {number, message};
+        return std::nullopt;
+    };
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    const QStringView trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+        return std::nullopt;
+    const qsizetype tab = line.indexOf(u'\t');
+    if (tab < 0)
+        return fail(tr("词条和读音之间没有制表符"));
+    DictionaryEntry entry;
+    entry.line = number;
+    QStringView key = line.first(tab);
+    QStringView value = line.sliced(tab + 1);
+    if (key.startsWith(kRulePrefix)) {
+        entry.isRule = true;
+        key = key.sliced(kRulePrefix.size());
+    } else {
+        // Spaces around a word are the editor's, not the word's.
+        key = key.trimmed();
+    }
+    if (key.isEmpty())
+        return fail(entry.isRule ? tr("正则表达式是空的") : tr("词条是空的"));
+    entry.key = key.toString();
+    if (value.startsWith(u'=')) {
+        entry.isReplacement = true;
+        entry.value = value.sliced(1).trimmed().toString();
+    } else {
+        QStringList syllables;
+        for (const QStringView token : value.trimmed().split(u' ', Qt::SkipEmptyParts)) {
+            const std::optional<QString> read = UserPinyin::read(token);
+            if (!read)
+                return fail(tr("“%1”不是带声调数字的拼音（例如 yin2 hang2）").arg(token));
+            syllables += read->split(u' ');
+        }
+        if (syllables.isEmpty())
+            return fail(tr("没有读音：写拼音，或写“=”加上要说的话"));
+        if (!entry.isRule) {
+            const qsizetype characters = codePointCount(key);
+            if (characters != syllables.size())
+                return fail(tr("“%1”有%2个字，读音却有%3个音节")
+                                .arg(key)
+                                .arg(characters)
+                                .arg(syllables.size()));
+        }
+        entry.value = syllables.join(u' ');
+    }
+    if (entry.isRule) {
+        QString error;
+        if (!RegexRule::compile(entry.key, &error))
+            return fail(tr("正则表达式无法使用：%1").arg(error));
+    }
+    return entry;
+}
+
+UserDictionary UserDictionary::parse(QStringView text, ReadingSkips skips)
+{
+    auto data = std::make_shared<Data>();
+    data->skips = skips;
+    int priority = 0;
+    for (const QString &pattern : skipPatterns(skips)) {
+        if (std::optional<RegexRule> rule = RegexRule::compile(pattern, nullptr))
+            data->rules.push_back({std::move(*rule), -1, --priority});
+    }
+    int number = 0;
+    for (const QStringView line : text.split(u'\n')) {
+        ++number;
+        DictionaryProblem problem;
+        std::optional<DictionaryEntry> entry = parseLine(line, number, &problem);
+        if (!entry) {
+            if (problem.line)
+                data->problems.append(problem);
+            continue;
+        }
+        const int index = int(data->entries.size());
+        if (entry->isRule)
+            data->rules.push_back({*RegexRule::compile(entry->key, nullptr), index, number});
+        else
+            data->trie.insert(entry->key, index);
+        data->entries.append(std::move(*entry));
+    }
+    data->trie.finish();
+    data->costly = std::make_unique<std::atomic<bool>[]>(data->rules.size());
+    UserDictionary dictionary;
+    dictionary.d = std::move(data);
+    return dictionary;
+}
+
+const QList<DictionaryEntry> &UserDictionary::entries() const
+{
+    return d->entries;
+}
+
+const QList<DictionaryProblem> &UserDictionary::problems() const
+{
+    return d->problems;
+}
+
+ReadingSkips UserDictionary::skips() const
+{
+    return d->skips;
+}
+
+bool UserDictionary::isEmpty() const
+{
+    return d->trie.isEmpty() && d->rules.empty();
+}
+
+QList<int> UserDictionary::costlyRuleLines() const
+{
+    std::lock_guard lock(d->costlyMutex);
+    return d->costlyLines;
+}
+
+namespace {
+
+struct Candidate
+{
+    qsizetype start;
+    qsizetype end;
+    int rule; // index into rules, or -1 for a plain entry
+    int entry; // index into entries, -1 for a skip
+    int priority;
+    RegexRule::Match match;
+};
+
+// Appends the front end's spans for text[from, to), at offsets into `text`.
+void appendFrontEnd(const Transcriber &frontEnd, QStringView text, qsizetype from, qsizetype to,
+                    ReadingSpans &out)
+{
+    if (from >= to)
+        return;
+    const ReadingSpans spans = frontEnd.transcribe(text.sliced(from, to - from));
+    for (ReadingSpan span : spans) {
+        span.start += from;
+        span.end += from;
+        out.append(std::move(span));
+    }
+}
+
+// What is said for a replacement: the front end's readings of it with its punctuation, as
+// one word, so that the whole source it replaces is lit while it is said.
+ReadingSpan replacementSpan(const Transcriber &frontEnd, const QString &replacement,
+                            qsizetype start, qsizetype end)
+{
+    ReadingSpan span {start, end, ReadingSpan::Kind::Reading, {}};
+    if (replacement.trimmed().isEmpty())
+        return span;
+    const ReadingSpans parts = frontEnd.transcribe(replacement);
+    span.pinyin = SpeakableText(replacement, parts).text().simplified();
+    const bool english = !parts.isEmpty()
+        && std::all_of(parts.begin(), parts.end(), [](const ReadingSpan &s) {
+               return s.kind == ReadingSpan::Kind::Latin;
+           });
+    if (english)
+        span.kind = ReadingSpan::Kind::Latin;
+    return span;
+}
+
+} // namespace
+
+UserDictionary::Pass UserDictionary::transcribe(const Transcriber &frontEnd, QStringView text,
+                                                qsizetype from, qsizetype to) const
+{
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    to = std::clamp<qsizetype>(to, from, text.size());
+    Pass pass;
+    pass.end = to;
+    if (isEmpty()) {
+        appendFrontEnd(frontEnd, text, from, to, pass.spans);
+        return pass;
+    }
+    thread_local std::vector<Candidate> candidates;
+    thread_local std::vector<RegexRule::Match> matches;
+    candidates.clear();
+    const Data &data = *d;
+    if (!data.trie.isEmpty()) {
+        const qsizetype limit = std::min(text.size(), to + data.trie.maxKeyLength());
+        for (qsizetype i = from; i < to; ++i) {
+            if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
+                continue;
+            const KeyTrie::Hit hit = data.trie.longestAt(text, i, limit);
+            if (hit.value < 0)
+                continue;
+            const qsizetype end = i + hit.length;
+            // CPU is not the start of CPUs, nor IT the start of ITEM.
+            if ((isAsciiWordUnit(text[i]) && i > 0 && isAsciiWordUnit(text[i - 1]))
+                || (isAsciiWordUnit(text[end - 1]) && end < text.size()
+                    && isAsciiWordUnit(text[end])))
+                continue;
+            candidates.push_back(
+                {i, end, -1, hit.value, data.entries[hit.value].line, RegexRule::Match {}});
+        }
+    }
+    for (size_t r = 0; r < data.rules.size(); ++r) {
+        const Data::Rule &rule = data.rules[r];
+        matches.clear();
+        const RegexRule::Outcome outcome = rule.regex.findAll(text, from, to, matches);
+        if (outcome != RegexRule::Outcome::Done && !data.costly[r].exchange(true)) {
+            const DictionaryProblem problem {std::max(rule.priority, 0),
+                                             tr("正则表达式太费时，已在一段文字上放弃")};
+            qWarning("tingshu: %s", qPrintable(problem.toString()));
+            std::lock_guard lock(data.costlyMutex);
+            data.costlyLines.append(rule.priority);
+        }
+        for (const RegexRule::Match &m : matches)
+            candidates.push_back({m.start, m.end, int(r), rule.entry, rule.priority, m});
+    }
+    if (candidates.empty()) {
+        appendFrontEnd(frontEnd, text, from, to, pass.spans);
+        return pass;
+    }
+    // The longest first; of two as long the later line, then the earlier place.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        const qsizetype la = a.end - a.start;
+        const qsizetype lb = b.end - b.start;
+        if (la != lb)
+            return la > lb;
+        if (a.priority != b.priority)
+            return a.priority > b.priority;
+        return a.start < b.start;
+    });
+    qsizetype reach = to;
+    for (const Candidate &c : candidates)
+        reach = std::max(reach, c.end);
+    thread_local std::vector<char> taken;
+    taken.assign(size_t(reach - from), 0);
+    thread_local std::vector<const Candidate *> chosen;
+    chosen.clear();
+    for (const Candidate &c : candidates) {
+        const auto first = taken.begin() + (c.start - from);
+        const auto last = taken.begin() + (c.end - from);
+        if (std::find(first, last, 1) != last)
+            continue;
+        std::fill(first, last, 1);
+        chosen.push_back(&c);
+    }
+    std::sort(chosen.begin(), chosen.end(),
+              [](const Candidate *a, const Candidate *b) { return a->start < b->start; });
+    qsizetype cursor = from;
+    for (const Candidate *c : chosen) {
+        appendFrontEnd(frontEnd, text, cursor, c->start, pass.spans);
+        if (c->entry < 0) {
+            pass.spans.append({c->start, c->end, ReadingSpan::Kind::Reading, {}});
+        } else {
+            const DictionaryEntry &e = data.entries[c->entry];
+            if (e.isReplacement) {
+                const QString said = c->rule >= 0 ? expand(e.value, text, c->match) : e.value;
+                pass.spans.append(replacementSpan(frontEnd, said, c->start, c->end));
+            } else {
+                const bool han = !e.isRule && allHan(e.key);
+                pass.spans.append({c->start, c->end,
+                                   han ? ReadingSpan::Kind::Han : ReadingSpan::Kind::Reading,
+                                   e.value});
+            }
+        }
+        cursor = c->end;
+    }
+    pass.end = std::max(to, cursor);
+    appendFrontEnd(frontEnd, text, cursor, pass.end, pass.spans);
+    return pass;
+}
+
+ReadingSpans UserDictionary::transcribe(const Transcriber &frontEnd, QStringView text) const
+{
+    return transcribe(frontEnd, text, 0, text.size()).spans;
+}
+
+} // namespace mandarin
