@@ -39,7 +39,7 @@ test-asan: deps
 
 # The libFuzzer targets, built with clang, each run for FUZZ_SECONDS. New
 # inputs it finds go to $(FUZZ_BUILD)/inputs, a failing one to $(FUZZ_BUILD);
-# the seeds and the shared corpus start it.
+# the seeds and the test texts start it.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTINGSHU_FUZZ=ON >/dev/null
@@ -47,10 +47,10 @@ fuzz: deps
 	@mkdir -p $(FUZZ_BUILD)/inputs $(FUZZ_BUILD)/inputs-mandarin
 	@$(FUZZ_BUILD)/tests/fuzz/fuzz_TextDecode -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/inputs tests/fuzz/seeds \
-	  ../shared/corpus
+	  tests/corpus
 	@$(FUZZ_BUILD)/tests/fuzz/fuzz_Transcriber -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/inputs-mandarin \
-	  tests/fuzz/seeds-mandarin ../shared/corpus
+	  tests/fuzz/seeds-mandarin tests/corpus
 
 bench: $(BUILD)/tingshu
 	@scripts/with-devices.sh cmake --build $(BUILD) --target bench

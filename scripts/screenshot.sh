@@ -17,7 +17,7 @@ source "$here/lib/x-session.sh"
 
 work=$(mktemp -d /tmp/tingshu-shot.XXXXXX)
 trap 'x_session_stop; rm -rf "$work"' EXIT
-corpus=${TINGSHU_CORPUS:-$root/../shared/corpus}
+corpus=${TINGSHU_CORPUS:-$root/tests/corpus}
 head -n 12 "$corpus/lunyu.utf8.txt" >"$work/text.txt"
 
 x_session_start "$work"

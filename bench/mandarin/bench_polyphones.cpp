@@ -1,5 +1,8 @@
 // How often the front end says the marked polyphone of a labelled sentence
-// right, on the tuning sentences of ../shared/polyphones (dev.sent, dev.lb).
+// right, on the tuning sentences dev.sent and dev.lb. They are not in the
+// repository: the folder TINGSHU_POLYPHONES names holds them, else the one the
+// build was configured with (../shared/polyphones); without them the figures
+// are reported skipped, with the reason.
 // The sentences are split in two by line: the even lines are the ones the
 // readings were tuned on, the odd ones were never looked at while tuning,
 // so the second figure shows how well the tuning carries over. With
@@ -12,16 +15,25 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-QStringList readLines(const QString &path)
+const char *const kFigures[] = {"polyphone_dev_accuracy", "polyphone_dev_tuned_half_accuracy",
+                                "polyphone_dev_untuned_half_accuracy"};
+
+QString sentencesFolder()
+{
+    const QString named = qEnvironmentVariable("TINGSHU_POLYPHONES");
+    return named.isEmpty() ? QStringLiteral(TINGSHU_POLYPHONES_DIR) : named;
+}
+
+// The lines of the file, or nothing when it cannot be read.
+std::optional<QStringList> readLines(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(2);
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     return QString::fromUtf8(file.readAll()).split(u'\n');
 }
 
@@ -43,9 +55,20 @@ int main(int argc, char *argv[])
         return 1;
     }
     const mandarin::Transcriber transcriber(index);
-    const QString folder = bench::corpusPath(QStringLiteral("../polyphones"));
-    const QStringList sentences = readLines(folder + QStringLiteral("/dev.sent"));
-    const QStringList labels = readLines(folder + QStringLiteral("/dev.lb"));
+    const QString folder = sentencesFolder();
+    const std::optional<QStringList> sentenceLines =
+        readLines(folder + QStringLiteral("/dev.sent"));
+    const std::optional<QStringList> labelLines = readLines(folder + QStringLiteral("/dev.lb"));
+    if (!sentenceLines || !labelLines) {
+        const QString reason = QStringLiteral("no labelled sentences (dev.sent, dev.lb) in %1;"
+                                              " TINGSHU_POLYPHONES names their folder")
+                                   .arg(folder);
+        for (const char *figure : kFigures)
+            bench::reportSkipped(figure, reason);
+        return 0;
+    }
+    const QStringList &sentences = *sentenceLines;
+    const QStringList &labels = *labelLines;
     int right[2] = {0, 0}, total[2] = {0, 0};
     const QChar mark(0x2581);
     for (qsizetype line = 0; line < sentences.size() && line < labels.size(); ++line) {
@@ -79,8 +102,8 @@ int main(int argc, char *argv[])
     auto percent = [](int r, int t) {
         return t ? 100.0 * r / t : 0.0;
     };
-    bench::report("polyphone_dev_accuracy", percent(right[0] + right[1], total[0] + total[1]), "%");
-    bench::report("polyphone_dev_tuned_half_accuracy", percent(right[0], total[0]), "%");
-    bench::report("polyphone_dev_untuned_half_accuracy", percent(right[1], total[1]), "%");
+    bench::report(kFigures[0], percent(right[0] + right[1], total[0] + total[1]), "%");
+    bench::report(kFigures[1], percent(right[0], total[0]), "%");
+    bench::report(kFigures[2], percent(right[1], total[1]), "%");
     return 0;
 }

@@ -15,6 +15,12 @@ void report(const char *name, double value, const char *unit)
     std::fflush(stdout);
 }
 
+void reportSkipped(const char *name, const QString &reason)
+{
+    std::printf("%s skipped %s\n", name, qPrintable(reason));
+    std::fflush(stdout);
+}
+
 QString corpusPath(const QString &fileName)
 {
     const QByteArray dir = qgetenv("TINGSHU_CORPUS");

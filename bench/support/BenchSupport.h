@@ -10,8 +10,11 @@ namespace bench {
 
 // Prints one figure as `name value unit` on a line of its own.
 void report(const char *name, double value, const char *unit);
+// Prints `name skipped reason` for a figure that could not be measured here.
+void reportSkipped(const char *name, const QString &reason);
 
-// The folder of the shared Chinese corpus and one of its files read whole.
+// A file of the Chinese test texts (tests/corpus, or the folder TINGSHU_CORPUS names),
+// and the same read whole.
 QString corpusPath(const QString &fileName);
 QByteArray readCorpus(const QString &fileName);
 // A text of at least `bytes` UTF-8 bytes, made by repeating a corpus file.

@@ -12,7 +12,7 @@ bool devicesRequired();
 // found something), else a fixed one. The test prints it.
 quint32 stormSeed();
 
-// The folder of the shared Chinese corpus, and one file of it read whole.
+// A file of the Chinese test texts (tests/corpus), and the same read whole.
 QString corpusPath(const QString &fileName);
 QByteArray readCorpus(const QString &fileName);
 
