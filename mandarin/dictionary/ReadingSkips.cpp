@@ -12,7 +12,8 @@ struct Named
 };
 
 // Innermost brackets first: a note inside a note leaves its outer part to the next match.
-// A line end closes none of them, so an unclosed bracket skips nothing.
+// A line end closes none of them, so an unclosed bracket skips nothing. Hanzi are word
+// characters to \b, so an address is told from the Latin letters before it instead.
 constexpr Named kSkips[] = {
     {ReadingSkip::Brackets, "brackets",
      u"（[^（）\\n]*）|\\([^()\\n]*\\)|【[^【】\\n]*】|\\[[^\\[\\]\\n]*\\]|〔[^〔〕\\n]*〕"},
@@ -20,8 +21,8 @@ constexpr Named kSkips[] = {
      u"\\[\\d{1,4}(?:[-–—,，、]\\d{1,4})*\\]|［\\d{1,4}］"
      u"|[\\x{2460}-\\x{249B}\\x{24EA}-\\x{24FF}\\x{2776}-\\x{2793}]|[¹²³\\x{2070}-\\x{2079}]+"},
     {ReadingSkip::Urls, "urls",
-     u"\\b(?:https?|ftp)://[^\\s，。；！？、（）【】“”‘’<>\"]+"
-     u"|\\bwww\\.[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)+(?:/[^\\s，。；！？、（）【】“”‘’<>\"]*)?"},
+     u"(?<![A-Za-z0-9])(?:https?|ftp)://[^\\s，。；！？、（）【】“”‘’<>\"]+"
+     u"|(?<![A-Za-z0-9./])www\\.[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)+(?:/[^\\s，。；！？、（）【】“”‘’<>\"]*)?"},
 };
 
 } // namespace
