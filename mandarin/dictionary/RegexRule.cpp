@@ -83,8 +83,42 @@ std::optional<RegexRule> RegexRule::compile(QStringView pattern, QString *error)
     uint32_t captures = 0;
     pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &captures);
     rule.m_captures = int(captures);
+    uint32_t firstType = 0;
+    uint32_t first = 0;
+    if (pcre2_pattern_info(compiled, PCRE2_INFO_FIRSTCODETYPE, &firstType) == 0 && firstType == 1
+        && pcre2_pattern_info(compiled, PCRE2_INFO_FIRSTCODEUNIT, &first) == 0 && first > 0
+        && first < 0x10000) {
+        const QChar unit {char16_t(first)};
+        rule.m_first[0] = unit.toLower().unicode();
+        rule.m_first[1] = unit.toUpper().unicode();
+    } else if (firstType == 0) {
+        const uint8_t *bitmap = nullptr;
+        if (pcre2_pattern_info(compiled, PCRE2_INFO_FIRSTBITMAP, &bitmap) == 0 && bitmap) {
+            std::bitset<256> set;
+            for (int u = 0; u < 256; ++u)
+                set[size_t(u)] = (bitmap[u / 8] >> (u % 8)) & 1;
+            rule.m_startSet = set;
+        }
+    }
     rule.m_code = std::move(owned);
     return rule;
+}
+
+void RegexRule::Units::add(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        hashed.set(u & (hashed.size() - 1));
+        low.set(std::min<char16_t>(u, 255));
+    }
+}
+
+bool RegexRule::mayStartIn(const Units &units) const
+{
+    if (m_first[0])
+        return units.hashed.test(m_first[0] & (units.hashed.size() - 1))
+            || units.hashed.test(m_first[1] & (units.hashed.size() - 1));
+    return !m_startSet || (*m_startSet & units.low).any();
 }
 
 RegexRule::Outcome RegexRule::findAll(QStringView text, qsizetype from, qsizetype to,

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <array>
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,10 +46,24 @@ public:
 
     int captureCount() const { return m_captures; }
 
+    // The UTF-16 units of a stretch of text, in brief: a rule whose every match starts with
+    // one unit, or with one of a set below 256, need not search a stretch without it.
+    struct Units
+    {
+        std::bitset<4096> hashed; // every unit, by its low 12 bits
+        std::bitset<256> low; // the units below 256; [255] any unit from 255 on
+        void add(QStringView text);
+    };
+    bool mayStartIn(const Units &units) const;
+
 private:
     struct Code;
     std::shared_ptr<const Code> m_code;
     int m_captures = 0;
+    // The unit every match starts with in either case, when the pattern has one; else the
+    // set of units a match may start with, as PCRE2 works it out, when it has one.
+    char16_t m_first[2] = {0, 0};
+    std::optional<std::bitset<256>> m_startSet;
 };
 
 } // namespace mandarin

@@ -92,8 +92,15 @@ QString DictionaryProblem::toString() const
     return QCoreApplication::translate("UserDictionary", "第%1行：%2").arg(line).arg(message);
 }
 
+struct UserDictionary::RuleMatch
+{
+    int rule = 0; // into Data::rules
+    RegexRule::Match match;
+};
+
 struct UserDictionary::Data
 {
+    quint64 serial = 0; // told apart from every other dictionary made in this process
     QList<DictionaryEntry> entries;
     QList<DictionaryProblem> problems;
     ReadingSkips skips;
@@ -177,7 +184,9 @@ std::optional<DictionaryEntry> UserDictionary::parseLine(QStringView line, int n
 
 UserDictionary UserDictionary::parse(QStringView text, ReadingSkips skips)
 {
+    static std::atomic<quint64> made {0};
     auto data = std::make_shared<Data>();
+    data->serial = ++made;
     data->skips = skips;
     int priority = 0;
     for (const QString &pattern : skipPatterns(skips)) {
@@ -201,7 +210,6 @@ UserDictionary UserDictionary::parse(QStringView text, ReadingSkips skips)
             data->trie.insert(entry->key, index);
         data->entries.append(std::move(*entry));
     }
-    data->trie.finish();
     data->costly = std::make_unique<std::atomic<bool>[]>(data->rules.size());
     UserDictionary dictionary;
     dictionary.d = std::move(data);
@@ -252,12 +260,15 @@ void appendFrontEnd(const Transcriber &frontEnd, QStringView text, qsizetype fro
 {
     if (from >= to)
         return;
-    const ReadingSpans spans = frontEnd.transcribe(text.sliced(from, to - from));
-    for (ReadingSpan span : spans) {
+    ReadingSpans spans = frontEnd.transcribe(text.sliced(from, to - from));
+    for (ReadingSpan &span : spans) {
         span.start += from;
         span.end += from;
-        out.append(std::move(span));
     }
+    if (out.isEmpty())
+        out = std::move(spans);
+    else
+        out.append(std::move(spans));
 }
 
 // What is said for a replacement: the front end's readings of it with its punctuation, as
@@ -281,6 +292,71 @@ ReadingSpan replacementSpan(const Transcriber &frontEnd, const QString &replacem
 
 } // namespace
 
+// The rules are searched over a window of the text at a time and the matches kept, as the
+// speech layer asks for one short segment after another: one search per rule for many
+// segments, not one for each. The window is used again only while the text it was searched
+// in (with what the rules may have looked at around it) is still the same.
+std::span<const UserDictionary::RuleMatch> UserDictionary::ruleMatches(QStringView text,
+                                                                       qsizetype from,
+                                                                       qsizetype to) const
+{
+    constexpr qsizetype kWindow = 2048;
+    constexpr qsizetype kBehind = 256; // what a look-behind or an anchor sees before it
+    struct Window
+    {
+        quint64 serial = 0;
+        qsizetype size = -1;
+        qsizetype from = 0;
+        qsizetype to = 0;
+        qsizetype seenFrom = 0;
+        QString seen; // text[seenFrom, ...) as it was searched
+        std::vector<RuleMatch> matches; // by start
+    };
+    thread_local Window w;
+    const Data &data = *d;
+    if (data.rules.empty())
+        return {};
+    const bool same = w.serial == data.serial && w.size == text.size() && from >= w.from
+        && to <= w.to && QStringView(w.seen) == text.sliced(w.seenFrom, w.seen.size());
+    if (!same) {
+        w.serial = data.serial;
+        w.size = text.size();
+        w.from = from;
+        w.to = std::max(to, std::min(text.size(), from + kWindow));
+        w.seenFrom = std::max<qsizetype>(0, from - kBehind);
+        const qsizetype seenTo = std::min(text.size(), w.to + RegexRule::kMaxMatchLength);
+        w.seen = text.sliced(w.seenFrom, seenTo - w.seenFrom).toString();
+        w.matches.clear();
+        RegexRule::Units units;
+        units.add(text.sliced(w.from, w.to - w.from));
+        thread_local std::vector<RegexRule::Match> found;
+        for (size_t r = 0; r < data.rules.size(); ++r) {
+            const Data::Rule &rule = data.rules[r];
+            if (!rule.regex.mayStartIn(units))
+                continue;
+            found.clear();
+            const RegexRule::Outcome outcome = rule.regex.findAll(text, w.from, w.to, found);
+            if (outcome != RegexRule::Outcome::Done && !data.costly[r].exchange(true)) {
+                const DictionaryProblem problem {std::max(rule.priority, 0),
+                                                 tr("正则表达式太费时，已在一段文字上放弃")};
+                qWarning("tingshu: %s", qPrintable(problem.toString()));
+                std::lock_guard lock(data.costlyMutex);
+                data.costlyLines.append(rule.priority);
+            }
+            for (const RegexRule::Match &m : found)
+                w.matches.push_back({int(r), m});
+        }
+        std::stable_sort(w.matches.begin(), w.matches.end(),
+                         [](const RuleMatch &a, const RuleMatch &b) {
+                             return a.match.start < b.match.start;
+                         });
+    }
+    const auto byStart = [](const RuleMatch &m, qsizetype at) { return m.match.start < at; };
+    const auto first = std::lower_bound(w.matches.begin(), w.matches.end(), from, byStart);
+    const auto last = std::lower_bound(first, w.matches.end(), to, byStart);
+    return {first, last};
+}
+
 UserDictionary::Pass UserDictionary::transcribe(const Transcriber &frontEnd, QStringView text,
                                                 qsizetype from, qsizetype to) const
 {
@@ -293,7 +369,6 @@ UserDictionary::Pass UserDictionary::transcribe(const Transcriber &frontEnd, QSt
         return pass;
     }
     thread_local std::vector<Candidate> candidates;
-    thread_local std::vector<RegexRule::Match> matches;
     candidates.clear();
     const Data &data = *d;
     if (!data.trie.isEmpty()) {
@@ -314,19 +389,10 @@ UserDictionary::Pass UserDictionary::transcribe(const Transcriber &frontEnd, QSt
                 {i, end, -1, hit.value, data.entries[hit.value].line, RegexRule::Match {}});
         }
     }
-    for (size_t r = 0; r < data.rules.size(); ++r) {
-        const Data::Rule &rule = data.rules[r];
-        matches.clear();
-        const RegexRule::Outcome outcome = rule.regex.findAll(text, from, to, matches);
-        if (outcome != RegexRule::Outcome::Done && !data.costly[r].exchange(true)) {
-            const DictionaryProblem problem {std::max(rule.priority, 0),
-                                             tr("正则表达式太费时，已在一段文字上放弃")};
-            qWarning("tingshu: %s", qPrintable(problem.toString()));
-            std::lock_guard lock(data.costlyMutex);
-            data.costlyLines.append(rule.priority);
-        }
-        for (const RegexRule::Match &m : matches)
-            candidates.push_back({m.start, m.end, int(r), rule.entry, rule.priority, m});
+    for (const RuleMatch &m : ruleMatches(text, from, to)) {
+        const Data::Rule &rule = data.rules[size_t(m.rule)];
+        candidates.push_back({m.match.start, m.match.end, m.rule, rule.entry, rule.priority,
+                              m.match});
     }
     if (candidates.empty()) {
         appendFrontEnd(frontEnd, text, from, to, pass.spans);

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace mandarin {
 
@@ -86,6 +87,9 @@ public:
     QList<int> costlyRuleLines() const;
 
 private:
+    struct RuleMatch;
+    std::span<const RuleMatch> ruleMatches(QStringView text, qsizetype from, qsizetype to) const;
+
     struct Data;
     std::shared_ptr<const Data> d;
 };
