@@ -1,20 +1,11 @@
-#include "Application.h"
 #include "EspeakVoiceFactory.h"
-#include "MainWindow.h"
+#include "ReaderApplication.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    // After Qt has set the locale from the environment, as espeak-ng then sets the character
-    // type its own way; and beside the window rather than before it: the first Read still
-    // finds the engine ready, and the window does not wait for it.
-    speech::EspeakVoiceFactory espeak;
-    espeak.startEngine();
-    ui::setUpApplication(app);
-    speech::VoiceFactory::setInstance(&espeak);
-    MainWindow window;
-    window.show();
-    // Qt has taken its own options out; what is left names the file to open.
-    window.openFiles(app.arguments().mid(1));
-    return app.exec();
+    return ui::runReader(argc, argv, [] {
+        auto espeak = std::make_unique<speech::EspeakVoiceFactory>();
+        espeak->startEngine();
+        return espeak;
+    });
 }

@@ -1,7 +1,7 @@
 #include "AnchoredLayout.h"
 
-#include "Twips.h"
-
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +16,24 @@ AnchoredLayout::AnchoredLayout(QWidget *parent, QSize designTwips)
     setSpacing(0);
     // The window decides its own minimum; the design only scales down.
     setSizeConstraint(QLayout::SetNoConstraint);
+    // The design counts from the parent's corner, not from inside its frame.
+    if (parent)
+        parent->setAttribute(Qt::WA_LayoutOnEntireRect);
+}
+
+int AnchoredLayout::toPixels(int twips, const QWidget *widget)
+{
+    const int dpi = widget ? widget->logicalDpiX()
+                           : (QGuiApplication::primaryScreen()
+                                  ? int(QGuiApplication::primaryScreen()->logicalDotsPerInchX())
+                                  : 96);
+    return int(qRound64(double(twips) * dpi / 1440.0));
+}
+
+QRect AnchoredLayout::toPixels(const QRect &twips, const QWidget *widget)
+{
+    return QRect(toPixels(twips.x(), widget), toPixels(twips.y(), widget),
+                 toPixels(twips.width(), widget), toPixels(twips.height(), widget));
 }
 
 AnchoredLayout::~AnchoredLayout()
@@ -32,11 +50,29 @@ void AnchoredLayout::addControl(QWidget *control, const QRect &twips, Qt::Edges 
     invalidate();
 }
 
+void AnchoredLayout::addControls(std::initializer_list<Placement> design)
+{
+    // Each one lowered goes beneath all before it, so the first ends on top.
+    for (const auto &[control, twips] : design) {
+        addControl(control, twips, Qt::TopEdge | Qt::LeftEdge);
+        control->lower();
+    }
+}
+
+void AnchoredLayout::moveControl(QWidget *control, const QRect &twips)
+{
+    for (Control &placed : m_controls) {
+        if (placed.item->widget() == control)
+            placed.twips = twips;
+    }
+    invalidate();
+    activate();
+}
+
 QSize AnchoredLayout::designSize() const
 {
     const QWidget *parent = parentWidget();
-    return {twipsToPixels(m_designTwips.width(), parent),
-            twipsToPixels(m_designTwips.height(), parent)};
+    return {toPixels(m_designTwips.width(), parent), toPixels(m_designTwips.height(), parent)};
 }
 
 double AnchoredLayout::scaleAt(const QSize &size) const
@@ -107,8 +143,7 @@ void AnchoredLayout::setGeometry(const QRect &rect)
     for (const Control &control : std::as_const(m_controls)) {
         if (control.twips.isNull())
             continue;
-        const QRect pixels = twipsRect(control.twips.x(), control.twips.y(), control.twips.width(),
-                                       control.twips.height(), parent);
+        const QRect pixels = toPixels(control.twips, parent);
         const auto [x, width] = span(pixels.x(), pixels.width(), control.anchors & Qt::LeftEdge,
                                      control.anchors & Qt::RightEdge, extraWidth);
         const auto [y, height] = span(pixels.y(), pixels.height(), control.anchors & Qt::TopEdge,

@@ -5,13 +5,20 @@
 #include <QList>
 #include <QRect>
 
+#include <initializer_list>
+
 namespace ui {
 
-// Lays controls out from a design given in twips, each anchored to edges of
+// Lays controls out from a design given in twips (1440 to the logical inch,
+// so that the design scales with the screen's DPI), each anchored to edges of
 // its parent: a control held by its left and right edges grows with the
 // width, one held by its right edge alone moves with it, and likewise for the
 // top and bottom. At the designed size every control stands where the design
 // puts it.
+//
+// The design is measured from the parent's top left corner, its frame and
+// title included (a group box's controls stand where the design puts them,
+// not below its title).
 //
 // A parent smaller than the design (a small screen, a large scale factor)
 // shows the whole design scaled down to fit, fonts of the controls marked
@@ -35,6 +42,22 @@ public:
     // (Qt::LeftEdge | Qt::TopEdge keeps it where it is).
     void addControl(QWidget *control, const QRect &twips, Qt::Edges anchors,
                     Options options = NoOption);
+
+    // One control of a design table, at its place.
+    struct Placement
+    {
+        QWidget *control;
+        QRect twips;
+    };
+    // Adds each control of a fixed design, held by its top and left edges,
+    // and stacks them as listed: the first on top of its siblings.
+    void addControls(std::initializer_list<Placement> design);
+    // Moves a control already added to another place in the design, at once.
+    void moveControl(QWidget *control, const QRect &twips);
+
+    // A length or a rectangle of a design in the widget's pixels.
+    static int toPixels(int twips, const QWidget *widget = nullptr);
+    static QRect toPixels(const QRect &twips, const QWidget *widget = nullptr);
 
     // The design size in the parent's pixels.
     QSize designSize() const;

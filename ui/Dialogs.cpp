@@ -2,6 +2,7 @@
 
 #include "FontDialog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace ui {
 
 namespace {
@@ -23,12 +26,11 @@ namespace {
 // for its columns when it is Qt's own dialog rather than the desktop's.
 // With selectedFilter, the filter shown first and, on return, the one chosen.
 std::optional<QString> fileName(QWidget *parent, QFileDialog::AcceptMode mode,
-                                const QString &filter, const QString &initialPath,
+                                const QStringList &filters, const QString &initialPath,
                                 QString *selectedFilter = nullptr)
 {
-    QFileDialog dialog(parent, QString(), initialPath, filter);
-    if (selectedFilter && !selectedFilter->isEmpty())
-        dialog.selectNameFilter(*selectedFilter);
+    QFileDialog dialog(parent, QString(), initialPath);
+    dialog.setNameFilters(filters);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -42,20 +44,29 @@ std::optional<QString> fileName(QWidget *parent, QFileDialog::AcceptMode mode,
 }
 
 // The real dialogs.
-class QtDialogProvider : public DialogProvider
+class QtDialogs : public Dialogs
 {
 public:
-    std::optional<QString> openFileName(QWidget *parent, const QString &filter,
-                                        const QString &initialPath) override
+    std::optional<QString> openTextFile(QWidget *parent, const QString &initialPath) override
     {
-        return fileName(parent, QFileDialog::AcceptOpen, filter, initialPath);
+        return fileName(parent, QFileDialog::AcceptOpen, textFileFilters(), initialPath);
     }
 
-    std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
-                                        const QString &initialPath,
-                                        QString *selectedFilter) override
+    std::optional<QString> saveTextFile(QWidget *parent, const QString &initialPath) override
     {
-        return fileName(parent, QFileDialog::AcceptSave, filter, initialPath, selectedFilter);
+        return fileName(parent, QFileDialog::AcceptSave, textFileFilters(), initialPath);
+    }
+
+    std::optional<AudioFileChoice> saveAudioFile(QWidget *parent,
+                                                 const QString &initialPath) override
+    {
+        QString selected;
+        const std::optional<QString> path =
+            fileName(parent, QFileDialog::AcceptSave, audioFileFilters(), initialPath, &selected);
+        if (!path)
+            return std::nullopt;
+        return AudioFileChoice {
+            *path, audiofile::audioFormatForFileName(*path, audioFormatOfFilter(selected))};
     }
 
     std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
@@ -70,24 +81,66 @@ public:
     }
 };
 
-DialogProvider *g_installed = nullptr;
+Dialogs *g_installed = nullptr;
+
+// On Linux "*.*" would leave out every file without a dot in its name, which
+// is not what "all files" promises.
+QString allFilesFilter()
+{
+    return QCoreApplication::translate("ui::Dialogs", "所有文件") + u"(*)"_s;
+}
+
+QString audioFilter(audiofile::AudioFormat format)
+{
+    const QString pattern = u"(*."_s + audiofile::audioFormatExtension(format) + u')';
+    // WAV keeps the dialog's first entry as it always was.
+    if (format == audiofile::AudioFormat::Wav)
+        return QCoreApplication::translate("ui::Dialogs", "音频文件") + pattern;
+    return QCoreApplication::translate("ui::Dialogs", "%1音频文件")
+               .arg(audiofile::audioFormatName(format))
+        + pattern;
+}
 
 } // namespace
 
-DialogProvider &DialogProvider::instance()
+Dialogs &Dialogs::instance()
 {
-    static QtDialogProvider real;
+    static QtDialogs real;
     return g_installed ? *g_installed : real;
 }
 
-void DialogProvider::setInstance(DialogProvider *provider)
+void Dialogs::setInstance(Dialogs *dialogs)
 {
-    g_installed = provider;
+    g_installed = dialogs;
+}
+
+QStringList textFileFilters()
+{
+    return {QCoreApplication::translate("ui::Dialogs", "文本文件") + u"(*.txt)"_s,
+            allFilesFilter()};
+}
+
+QStringList audioFileFilters()
+{
+    QStringList filters;
+    for (audiofile::AudioFormat format : audiofile::writableAudioFormats())
+        filters << audioFilter(format);
+    filters << allFilesFilter();
+    return filters;
+}
+
+audiofile::AudioFormat audioFormatOfFilter(const QString &filter)
+{
+    for (audiofile::AudioFormat format : audiofile::writableAudioFormats()) {
+        if (audioFilter(format) == filter)
+            return format;
+    }
+    return audiofile::AudioFormat::Wav;
 }
 
 void showMessage(QWidget *parent, const QString &text, const QString &title)
 {
-    DialogProvider::instance().information(parent, title, text);
+    Dialogs::instance().information(parent, title, text);
 }
 
 void fitFileDialogColumns(QFileDialog &dialog)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "AudioFormat.h"
+
 #include <QColor>
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -36,31 +39,51 @@ enum class FontDialogOption : int {
 Q_DECLARE_FLAGS(FontDialogOptions, FontDialogOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontDialogOptions)
 
+// A file the user chose to save a rendering to, and the format to write it in:
+// the format its name asks for, else that of the filter chosen (WAV for all files).
+struct AudioFileChoice
+{
+    QString path;
+    audiofile::AudioFormat format = audiofile::AudioFormat::Wav;
+
+    friend bool operator==(const AudioFileChoice &, const AudioFileChoice &) = default;
+};
+
 // Every modal dialog and message box of the program goes through here, so
-// that tests replace them and never wait on a modal window.
-class DialogProvider
+// that tests replace them and never wait on a modal window. Each asks the
+// user and answers with the choice, or nullopt when the user cancelled.
+// initialPath names the folder to start in and the file to offer.
+class Dialogs
 {
 public:
-    virtual ~DialogProvider() = default;
+    virtual ~Dialogs() = default;
 
-    // filter in Qt's form ("Text (*.txt);;All (*)"); nullopt when cancelled.
-    virtual std::optional<QString> openFileName(QWidget *parent, const QString &filter,
-                                                const QString &initialPath) = 0;
-    // selectedFilter, when given, receives the filter the user chose (one of
-    // filter's entries): a name without a known extension may take its format.
-    virtual std::optional<QString> saveFileName(QWidget *parent, const QString &filter,
-                                                const QString &initialPath,
-                                                QString *selectedFilter = nullptr) = 0;
+    // A text file to import (textFileFilters()).
+    virtual std::optional<QString> openTextFile(QWidget *parent, const QString &initialPath) = 0;
+    // A file to save the text to (textFileFilters()).
+    virtual std::optional<QString> saveTextFile(QWidget *parent, const QString &initialPath) = 0;
+    // A file to render the text to, in a format the installed libsndfile
+    // writes (audioFileFilters()).
+    virtual std::optional<AudioFileChoice> saveAudioFile(QWidget *parent,
+                                                         const QString &initialPath) = 0;
     virtual std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
                                                  FontDialogOptions options) = 0;
     // An information message: information icon, one OK button.
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
 
-    // The installed provider, else the one that shows real Qt dialogs.
-    static DialogProvider &instance();
-    // Installs a provider the caller keeps alive; nullptr restores the real one.
-    static void setInstance(DialogProvider *provider);
+    // The installed dialogs, else the ones that show real Qt dialogs.
+    static Dialogs &instance();
+    // Installs dialogs the caller keeps alive; nullptr restores the real ones.
+    static void setInstance(Dialogs *dialogs);
 };
+
+// The filters of the text file dialogs, in Qt's form: text files, then all files.
+QStringList textFileFilters();
+// The filters of the audio save dialog, in Qt's form: WAV first, then every
+// other format the installed libsndfile writes, then all files.
+QStringList audioFileFilters();
+// The format of one of audioFileFilters(); WAV for all files or any other filter.
+audiofile::AudioFormat audioFormatOfFilter(const QString &filter);
 
 // Shows an information message through the provider.
 void showMessage(QWidget *parent, const QString &text, const QString &title);

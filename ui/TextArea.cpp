@@ -1,6 +1,5 @@
 #include "TextArea.h"
 
-#include "Color.h"
 #include "SpokenTextAnchor.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -83,7 +82,7 @@ protected:
 struct TextArea::Private
 {
     QPlainTextEdit *edit = nullptr;
-    std::optional<quint32> lastColor;
+    std::optional<QColor> lastColor;
     SpokenTextAnchor spokenText;
     // The highlighted word; a document cursor, so it moves with the edits.
     QTextCursor spoken;
@@ -378,17 +377,17 @@ bool TextArea::isOffsetVisible(int offset) const
     return d->edit->viewport()->rect().intersects(d->edit->cursorRect(c));
 }
 
-void TextArea::setSelectionColor(quint32 bgr)
+void TextArea::setSelectionColor(const QColor &color)
 {
     QTextCharFormat format;
-    format.setForeground(fromBgr(bgr));
+    format.setForeground(color);
     d->changingFormat = true;
     const auto done = qScopeGuard([this] { d->changingFormat = false; });
     d->edit->mergeCurrentCharFormat(format);
-    d->lastColor = bgr;
+    d->lastColor = color;
 }
 
-std::optional<quint32> TextArea::lastSelectionColor() const
+std::optional<QColor> TextArea::lastSelectionColor() const
 {
     return d->lastColor;
 }

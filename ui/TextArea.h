@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QWidget>
 
@@ -77,10 +78,10 @@ public:
     bool isOffsetVisible(int offset) const;
     // The selected part of Text (line breaks as CR LF).
     QString selectedText() const;
-    // Colour (0x00BBGGRR) of the selected text; with no selection, of what is typed next.
-    void setSelectionColor(quint32 bgr);
+    // Colour of the selected text; with no selection, of what is typed next.
+    void setSelectionColor(const QColor &color);
     // The colour last given to setSelectionColor; nullopt before the first.
-    std::optional<quint32> lastSelectionColor() const;
+    std::optional<QColor> lastSelectionColor() const;
 
     // Font of the whole text.
     QString fontName() const;

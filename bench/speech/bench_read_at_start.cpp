@@ -4,15 +4,15 @@
 // way. start_to_first_sound: the same sound from the moment the program was
 // started. Medians over fresh processes: this program starts itself as the
 // reader (--reader) while it records the sink's monitor.
-#include "Application.h"
 #include "BenchSupport.h"
 #include "EspeakVoiceFactory.h"
 #include "MainWindow.h"
+#include "ReaderApplication.h"
+#include "ReaderCommands.h"
 #include "SinkRecording.h"
 #include "TextArea.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -30,26 +30,29 @@ double nowMs()
     return double(t.msecsSinceReference());
 }
 
-// The reader: shows its window, presses 朗读 at once and says when on standard output.
-int runReader(int argc, char **argv)
+// The reader: the program's own start-up, which shows the window; 朗读 is
+// pressed at once and when is said on standard output.
+int runAsReader(char **argv)
 {
-    // As the program's main() does.
-    QApplication app(argc, argv);
-    speech::EspeakVoiceFactory espeak;
-    espeak.startEngine();
-    ui::setUpApplication(app);
-    speech::VoiceFactory::setInstance(&espeak);
-    MainWindow window;
-    window.textArea->setText(QString::fromUtf8(
-        bench::readCorpus(QStringLiteral("guwenguanzhi.utf8.txt")).left(3 * 1024)));
-    window.show();
-    QTimer::singleShot(0, &window, [&] {
-        std::printf("pressed %.3f\n", nowMs());
-        std::fflush(stdout);
-        window.readButton->click();
-        QTimer::singleShot(1500, &app, &QCoreApplication::quit);
-    });
-    return app.exec();
+    int argc = 1; // the reader opens no file
+    return ui::runReader(
+        argc, argv,
+        [] {
+            auto espeak = std::make_unique<speech::EspeakVoiceFactory>();
+            espeak->startEngine();
+            return espeak;
+        },
+        [](MainWindow &window) {
+            window.findChild<ui::TextArea *>(QStringLiteral("textArea"))
+                ->setText(QString::fromUtf8(
+                    bench::readCorpus(QStringLiteral("guwenguanzhi.utf8.txt")).left(3 * 1024)));
+            QTimer::singleShot(0, &window, [&window] {
+                std::printf("pressed %.3f\n", nowMs());
+                std::fflush(stdout);
+                window.commands().trigger(ReaderCommands::Read);
+                QTimer::singleShot(1500, qApp, &QCoreApplication::quit);
+            });
+        });
 }
 
 void spin(int ms)
@@ -64,7 +67,7 @@ void spin(int ms)
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--reader") == 0)
-        return runReader(argc, argv);
+        return runAsReader(argv);
 
     QCoreApplication app(argc, argv);
     QElapsedTimer clock;

@@ -15,6 +15,7 @@
 #include "TextArea.h"
 #include "TextCodec.h"
 #include "TextFileReader.h"
+#include "WindowControls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <vector>
+
+using testsupport::controls;
 
 namespace {
 
@@ -79,7 +82,7 @@ int main(int argc, char *argv[])
     double worstRatio = 0;
     double longestStall = 0;
     for (int i = 0; i < kRuns; ++i) {
-        form.textArea->setText(QString());
+        controls(form).textArea->setText(QString());
         QApplication::processEvents();
         resetPeakMemory();
         const double before = bench::residentMB();
@@ -94,14 +97,14 @@ int main(int argc, char *argv[])
         dialogs.openAnswers << path;
         bench::Stopwatch clock;
         sinceTurn.restart();
-        form.importButton->click();
-        form.textArea->repaint();
+        controls(form).importButton->click();
+        controls(form).textArea->repaint();
         QApplication::processEvents();
         imports.push_back(clock.elapsedMs());
         turns.stop();
         longestStall = std::max(longestStall, sinceTurn.elapsedMs());
         worstRatio = std::max(worstRatio, (bench::peakResidentMB() - before) / sizeMB);
-        if (!dialogs.messages.isEmpty() || form.textArea->textLength() < size / 2)
+        if (!dialogs.messages.isEmpty() || controls(form).textArea->textLength() < size / 2)
             return 3;
     }
     bench::report("import_64mb", bench::median(imports), "ms");
@@ -112,7 +115,7 @@ int main(int argc, char *argv[])
     std::vector<double> gets;
     for (int i = 0; i < kRuns; ++i) {
         bench::Stopwatch clock;
-        const QString text = form.textArea->text();
+        const QString text = controls(form).textArea->text();
         gets.push_back(clock.elapsedMs());
         if (text.size() < size / 2)
             return 3;
@@ -121,14 +124,14 @@ int main(int argc, char *argv[])
 
     std::vector<double> reads, shows;
     for (int i = 0; i < kRuns; ++i) {
-        form.textArea->setText(QString());
+        controls(form).textArea->setText(QString());
         QApplication::processEvents();
         bench::Stopwatch clock;
         TextFileReader::Result read = TextFileReader::read(path);
         reads.push_back(clock.elapsedMs());
         clock.restart();
-        form.textArea->setText(std::move(read.text));
-        form.textArea->repaint();
+        controls(form).textArea->setText(std::move(read.text));
+        controls(form).textArea->repaint();
         shows.push_back(clock.elapsedMs());
     }
     bench::report("import_64mb_read_decode", bench::median(reads), "ms");

@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "TextArea.h"
 #include "TextCodec.h"
+#include "WindowControls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <vector>
+
+using testsupport::controls;
 
 namespace {
 
@@ -71,18 +74,18 @@ int main(int argc, char *argv[])
 
     std::vector<double> imports, exports;
     for (int i = 0; i < kRuns; ++i) {
-        form.textArea->setText(QString());
+        controls(form).textArea->setText(QString());
         QApplication::processEvents();
         dialogs.openAnswers << in;
         bench::Stopwatch clock;
-        form.importButton->click();
-        form.textArea->repaint();
+        controls(form).importButton->click();
+        controls(form).textArea->repaint();
         QApplication::processEvents();
         imports.push_back(clock.elapsedMs());
 
         dialogs.saveAnswers << out;
         clock.restart();
-        form.exportButton->click();
+        controls(form).exportButton->click();
         exports.push_back(clock.elapsedMs());
         if (dialogs.messages.size() != i + 1 || QFile(out).size() != bytes.size())
             return 4;

@@ -2,7 +2,9 @@
 #include "FakeVoice.h"
 #include "MainWindow.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QMetaEnum>
@@ -13,6 +15,8 @@
 
 #include <map>
 #include <memory>
+
+using testsupport::controls;
 
 // The main window's keys, pressed as a user presses them: into whatever has
 // the focus of the active window.
@@ -35,10 +39,17 @@ private Q_SLOTS:
     void noKeyIsAnEditingKey();
 
 private:
-    using ButtonMember = QPushButton *MainWindow::*;
-    static const std::map<QString, ButtonMember> &buttons();
-    QPushButton *button(const QString &name) const { return m_form.get()->*buttons().at(name); }
-    // The buttons clicked since init(), by name, with their number of clicks.
+    static const std::map<QString, QString> &buttons();
+    QPushButton *button(const QString &name) const
+    {
+        return m_form->findChild<QPushButton *>(name);
+    }
+    QAction *action(const QString &button) const
+    {
+        return m_form->findChild<QAction *>(buttons().at(button));
+    }
+    // The commands triggered since init(), by the name of their button, with
+    // their number of triggers: a click and a key trigger the same action.
     std::map<QString, int> clicks() const;
     void press(const QKeySequence &keys);
     // Typed text, with keys written as <Ctrl+A> between the pieces.
@@ -51,18 +62,19 @@ private:
     std::map<QString, std::unique_ptr<QSignalSpy>> m_clicks;
 };
 
-const std::map<QString, tst_KeyboardShortcuts::ButtonMember> &tst_KeyboardShortcuts::buttons()
+// Each button and the command's action it stands for.
+const std::map<QString, QString> &tst_KeyboardShortcuts::buttons()
 {
-    static const std::map<QString, ButtonMember> all = {
-        {u"readButton"_qs, &MainWindow::readButton},
-        {u"stopButton"_qs, &MainWindow::stopButton},
-        {u"pauseButton"_qs, &MainWindow::pauseButton},
-        {u"exportAudioButton"_qs, &MainWindow::exportAudioButton},
-        {u"settingsButton"_qs, &MainWindow::settingsButton},
-        {u"importButton"_qs, &MainWindow::importButton},
-        {u"exportButton"_qs, &MainWindow::exportButton},
-        {u"resetButton"_qs, &MainWindow::resetButton},
-        {u"exitButton"_qs, &MainWindow::exitButton},
+    static const std::map<QString, QString> all = {
+        {u"readButton"_qs, u"readAction"_qs},
+        {u"stopButton"_qs, u"stopAction"_qs},
+        {u"pauseButton"_qs, u"pauseAction"_qs},
+        {u"exportAudioButton"_qs, u"exportAudioAction"_qs},
+        {u"settingsButton"_qs, u"settingsAction"_qs},
+        {u"importButton"_qs, u"importAction"_qs},
+        {u"exportButton"_qs, u"exportAction"_qs},
+        {u"resetButton"_qs, u"resetAction"_qs},
+        {u"exitButton"_qs, u"exitAction"_qs},
     };
     return all;
 }
@@ -75,8 +87,8 @@ void tst_KeyboardShortcuts::init()
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_clicks.clear();
-    for (const auto &[name, member] : buttons())
-        m_clicks[name] = std::make_unique<QSignalSpy>(m_form.get()->*member, &QPushButton::clicked);
+    for (const auto &[name, action] : buttons())
+        m_clicks[name] = std::make_unique<QSignalSpy>(this->action(name), &QAction::triggered);
     m_platform->log.clear();
 }
 
@@ -168,12 +180,14 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
     QFETCH(QString, button);
     QFETCH(bool, fromTextArea);
     QFETCH(bool, enabled);
-    // Stop and Pause are enabled only while a reading is under way.
-    this->button(button)->setEnabled(enabled);
+    // Stop and Pause are enabled only while a reading is under way; the
+    // button shows what its action allows.
+    action(button)->setEnabled(enabled);
+    QCOMPARE(this->button(button)->isEnabled(), enabled);
     if (fromTextArea)
-        m_form->textArea->focusEditor();
+        controls(*m_form).textArea->focusEditor();
     else
-        m_form->settingsButton->setFocus();
+        controls(*m_form).settingsButton->setFocus();
 
     // The button names its key, on the tooltip's first line, without a change to its caption.
     QCOMPARE(this->button(button)->toolTip().section(u'\n', 0, 0),
@@ -189,15 +203,15 @@ void tst_KeyboardShortcuts::keyClicksItsButtonOnly()
     // A greyed-out button's command does not run in any way.
     QCOMPARE(clicks(), (std::map<QString, int> {}));
     QCOMPARE(m_platform->log, QStringList());
-    QCOMPARE(m_dialogs->filters, QStringList());
+    QCOMPARE(m_dialogs->asked, QStringList());
     QCOMPARE(m_dialogs->messages.size(), 0);
     QVERIFY(m_form->isVisible());
 }
 
 void tst_KeyboardShortcuts::keyFromTheTextAreaReadsWhatWasTyped()
 {
-    m_form->textArea->focusEditor();
-    QCOMPARE(QApplication::focusWidget(), m_form->textArea->editor());
+    controls(*m_form).textArea->focusEditor();
+    QCOMPARE(QApplication::focusWidget(), controls(*m_form).textArea->editor());
     type({u"春眠不觉晓"_qs});
 
     press(QKeySequence(Qt::Key_F5));
@@ -230,11 +244,11 @@ void tst_KeyboardShortcuts::editingKeysStayWithTheText()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, text);
-    m_form->textArea->focusEditor();
+    controls(*m_form).textArea->focusEditor();
 
     type(steps);
 
-    QCOMPARE(m_form->textArea->text(), text);
+    QCOMPARE(controls(*m_form).textArea->text(), text);
     QCOMPARE(clicks(), (std::map<QString, int> {}));
     QCOMPARE(m_platform->log, QStringList());
 }
@@ -261,14 +275,14 @@ void tst_KeyboardShortcuts::tabWalksTheWindowInOrder()
 {
     QFETCH(bool, reading);
     QFETCH(QStringList, order);
-    m_form->stopButton->setEnabled(reading);
-    m_form->pauseButton->setEnabled(reading);
+    controls(*m_form).stopButton->setEnabled(reading);
+    controls(*m_form).pauseButton->setEnabled(reading);
     const auto focusName = [this] {
         QWidget *focus = QApplication::focusWidget();
-        if (focus == m_form->textArea->editor())
+        if (focus == controls(*m_form).textArea->editor())
             return u"textArea"_qs;
-        for (const auto &[name, member] : buttons())
-            if (focus == m_form.get()->*member)
+        for (const auto &[name, action] : buttons())
+            if (focus == button(name))
                 return name;
         return focus ? QString::fromLatin1(focus->metaObject()->className()) : u"none"_qs;
     };
@@ -287,7 +301,7 @@ void tst_KeyboardShortcuts::tabWalksTheWindowInOrder()
         backward.prepend(focusName());
     }
     QCOMPARE(backward, order);
-    QCOMPARE(m_form->textArea->text(), QString());
+    QCOMPARE(controls(*m_form).textArea->text(), QString());
 }
 
 void tst_KeyboardShortcuts::noKeyIsAnEditingKey_data()

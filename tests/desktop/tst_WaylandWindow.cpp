@@ -1,3 +1,4 @@
+#include "AnchoredLayout.h"
 #include "Application.h"
 #include "EspeakBackend.h"
 #include "FakeDialogs.h"
@@ -5,12 +6,14 @@
 #include "ReadingController.h"
 #include "TestSupport.h"
 #include "TextArea.h"
-#include "Twips.h"
+#include "WindowControls.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+using testsupport::controls;
 
 // The main window on Qt's Wayland platform with the real voice: it appears,
 // at its designed size, and reads. Run by scripts/wayland-smoke.sh, which
@@ -42,15 +45,16 @@ void tst_WaylandWindow::windowAppearsAndReads()
     QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     QCOMPARE(window.windowTitle(), u"<< 岚竹听书2.0>>"_qs);
     QCOMPARE(window.size(),
-             QSize(ui::twipsToPixels(13230, &window), ui::twipsToPixels(8760, &window)));
+             QSize(ui::AnchoredLayout::toPixels(13230, &window),
+                   ui::AnchoredLayout::toPixels(8760, &window)));
 
-    window.textArea->setText(
+    controls(window).textArea->setText(
         u"学而时习之，不亦说乎？有朋自远方来，不亦乐乎？人不知而不愠，不亦君子乎？"_qs);
     QSignalSpy words(&window.reading(), &ReadingController::wordSpoken);
-    QTest::mouseClick(window.readButton, Qt::LeftButton);
+    QTest::mouseClick(controls(window).readButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(words.count() >= 3, 60000);
     QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
-    QVERIFY(window.stopButton->isEnabled());
+    QVERIFY(controls(window).stopButton->isEnabled());
 
     const QString artifacts = qEnvironmentVariable("TINGSHU_ARTIFACTS");
     if (!artifacts.isEmpty())

@@ -1,11 +1,12 @@
 #include "AudioExportCommand.h"
 #include "AudioExportProgress.h"
+#include "Dialogs.h"
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
 #include "MainWindow.h"
 #include "ReadingController.h"
-#include "StandardDialog.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+using testsupport::controls;
 
 using audiofile::AudioFormat;
 using namespace speech;
@@ -81,7 +84,7 @@ struct Fixture
     {
         form.show();
         platform.onCreate = [this](FakeVoice &voice) {
-            voice.setScript(wordPerCharacter(form.textArea->text()));
+            voice.setScript(wordPerCharacter(controls(form).textArea->text()));
             QObject::connect(
                 &voice, &Voice::wordReached, &voice,
                 [this, &voice](int, qint64, int position, int length) {
@@ -105,9 +108,9 @@ struct Fixture
     }
     void exportAs(const QString &text, const std::optional<QString> &answer)
     {
-        form.textArea->setText(text);
+        controls(form).textArea->setText(text);
         dialogs.saveAnswers << answer;
-        QTest::mouseClick(form.exportAudioButton, Qt::LeftButton);
+        QTest::mouseClick(controls(form).exportAudioButton, Qt::LeftButton);
     }
 };
 
@@ -161,10 +164,10 @@ void tst_AudioExport::blankTextOpensNoDialog()
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].title, kTitle);
         QCOMPARE(f.dialogs.messages[0].text, kEmpty);
-        QVERIFY(f.dialogs.filters.isEmpty());
+        QVERIFY(f.dialogs.asked.isEmpty());
     } else {
         QVERIFY(f.dialogs.messages.isEmpty());
-        QCOMPARE(f.dialogs.filters.size(), 1);
+        QCOMPARE(f.dialogs.asked, QStringList {u"saveAudioFile"_qs});
     }
     QCOMPARE(f.platform.voices.size(), 1); // nothing was rendered
 }
@@ -173,8 +176,7 @@ void tst_AudioExport::cancelledDialogRendersNothing()
 {
     Fixture f;
     f.exportAs(u"子曰：学而时习之"_qs, std::nullopt);
-    QCOMPARE(f.dialogs.filters.size(), 1);
-    QVERIFY(f.dialogs.filters[0].startsWith(u"音频文件(*.wav);;"_qs));
+    QCOMPARE(f.dialogs.asked, QStringList {u"saveAudioFile"_qs});
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(f.platform.voices.size(), 1);
     QVERIFY(folderEntries(f.dir.path()).isEmpty());
@@ -225,17 +227,14 @@ void tst_AudioExport::savesUnderTheGivenName()
 
     // Reading aloud afterwards goes to the loudspeaker.
     f.platform.log.clear();
-    QTest::mouseClick(f.form.readButton, Qt::LeftButton);
+    QTest::mouseClick(controls(f.form).readButton, Qt::LeftButton);
     QVERIFY(f.platform.log.contains(u"speak(1):"_qs + text));
     QCOMPARE(f.readingVoice()->outputStream(), nullptr);
 }
 
 void tst_AudioExport::filterOffersWhatLibsndfileWrites()
 {
-    Fixture f;
-    f.exportAs(u"子曰"_qs, std::nullopt);
-    QCOMPARE(f.dialogs.filters.size(), 1);
-    const QStringList entries = f.dialogs.filters[0].split(u";;"_qs);
+    const QStringList entries = ui::audioFileFilters();
     QCOMPARE(entries.first(), u"音频文件(*.wav)"_qs);
     QCOMPARE(entries.last(), u"所有文件(*)"_qs);
     for (AudioFormat format : audiofile::knownAudioFormats()) {
@@ -243,9 +242,15 @@ void tst_AudioExport::filterOffersWhatLibsndfileWrites()
         const bool offered = std::any_of(entries.cbegin(), entries.cend(),
                                          [&](const QString &e) { return e.endsWith(pattern); });
         QCOMPARE(offered, audiofile::canWrite(format));
+        // The filter chosen gives its format to a name without a known extension.
+        if (offered)
+            QCOMPARE(ui::audioFormatOfFilter(
+                         entries.at(audiofile::writableAudioFormats().indexOf(format))),
+                     format);
     }
     // Debian 12's libsndfile writes all of them.
     QCOMPARE(entries.size(), audiofile::knownAudioFormats().size() + 1);
+    QCOMPARE(ui::audioFormatOfFilter(entries.last()), AudioFormat::Wav);
 }
 
 void tst_AudioExport::formatFromExtensionOrFilter_data()
@@ -284,7 +289,7 @@ void tst_AudioExport::formatFromExtensionOrFilter()
     const QList<AudioFormat> offered = audiofile::writableAudioFormats();
     if (!offered.contains(filter))
         QSKIP("the installed libsndfile cannot write the filter's format");
-    f.dialogs.saveFilterAnswers << int(offered.indexOf(filter));
+    f.dialogs.audioFormatAnswers << filter;
     f.exportAs(u"学而时习之，不亦说乎"_qs, f.path(name));
 
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -393,8 +398,8 @@ void tst_AudioExport::progressIsShownWhileTheWindowTakesNoInput()
             // (sent through the window system, where modality is enforced).
             // Delivering it runs the event loop, so it comes at the last word.
             f.platform.log.clear();
-            const QPoint read =
-                f.form.readButton->mapTo(&f.form, f.form.readButton->rect().center());
+            const QPoint read = controls(f.form).readButton->mapTo(
+                &f.form, controls(f.form).readButton->rect().center());
             QTest::mouseClick(f.form.windowHandle(), Qt::LeftButton, {}, read);
             QVERIFY2(f.platform.log.isEmpty(), qPrintable(f.platform.log.join(u", ")));
             QVERIFY(f.form.isVisible());
@@ -415,10 +420,10 @@ void tst_AudioExport::progressIsShownWhileTheWindowTakesNoInput()
 void tst_AudioExport::readingUnderWayGoesOn()
 {
     Fixture f;
-    f.form.textArea->setText(u"正在朗读的文本"_qs);
-    QTest::mouseClick(f.form.readButton, Qt::LeftButton);
+    controls(f.form).textArea->setText(u"正在朗读的文本"_qs);
+    QTest::mouseClick(controls(f.form).readButton, Qt::LeftButton);
     f.readingVoice()->emitStart();
-    QVERIFY(f.form.stopButton->isEnabled());
+    QVERIFY(controls(f.form).stopButton->isEnabled());
 
     const QString text = u"另一段要转存的文字"_qs;
     f.exportAs(text, f.path(u"out.wav"_qs));
@@ -432,8 +437,8 @@ void tst_AudioExport::readingUnderWayGoesOn()
     QVERIFY(f.readingVoice()->speaking());
     QVERIFY(!f.readingVoice()->paused());
     QCOMPARE(f.readingVoice()->outputStream(), nullptr);
-    QVERIFY(f.form.stopButton->isEnabled());
-    QVERIFY(f.form.pauseButton->isEnabled());
+    QVERIFY(controls(f.form).stopButton->isEnabled());
+    QVERIFY(controls(f.form).pauseButton->isEnabled());
 }
 
 void tst_AudioExport::progressShare_data()

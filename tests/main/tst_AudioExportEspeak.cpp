@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "WavReader.h"
+#include "WindowControls.h"
 
 #include <QDir>
 #include <QProcess>
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+using testsupport::controls;
 
 using namespace speech;
 using testsupport::readWav;
@@ -214,7 +217,7 @@ void tst_AudioExportEspeak::commandRendersWithProgress()
     form.show();
     const QString text =
         cancel ? QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)) : kLongest;
-    form.textArea->setText(text);
+    controls(form).textArea->setText(text);
     dialogs.saveAnswers << path;
 
     QList<int> shown;
@@ -228,7 +231,7 @@ void tst_AudioExportEspeak::commandRendersWithProgress()
                 QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
             });
     });
-    QTest::mouseClick(form.exportAudioButton, Qt::LeftButton);
+    QTest::mouseClick(controls(form).exportAudioButton, Qt::LeftButton);
 
     QVERIFY(!shown.isEmpty());
     QVERIFY(std::is_sorted(shown.cbegin(), shown.cend()));
@@ -251,11 +254,11 @@ void tst_AudioExportEspeak::fullDiskTellsWhyAndKeepsOlderFile()
     const QString path = dir.filePath(u"论语.wav"_qs);
     QVERIFY(writeOlder(path));
     MainWindow form;
-    form.textArea->setText(kLongest); // several seconds: far more than the limit
+    controls(form).textArea->setText(kLongest); // several seconds: far more than the limit
     dialogs.saveAnswers << path;
     {
         const testsupport::FileSizeLimit limit(32 * 1024);
-        QTest::mouseClick(form.exportAudioButton, Qt::LeftButton);
+        QTest::mouseClick(controls(form).exportAudioButton, Qt::LeftButton);
     }
 
     QCOMPARE(dialogs.messages.size(), 1);

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "SettingsDialog.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 #include <cmath>
+
+using testsupport::controls;
 
 using testsupport::MainWindowFixture;
 
@@ -186,7 +189,7 @@ void tst_DarkTheme::windowsStayReadable()
     QFETCH(QString, window);
     MainWindowFixture f;
     MainWindow &main = *f.window;
-    main.textArea->setText(u"学而时习之，不亦说乎？"_qs);
+    controls(main).textArea->setText(u"学而时习之，不亦说乎？"_qs);
     QVERIFY(f.show());
 
     std::unique_ptr<QWidget> owned;
@@ -194,7 +197,7 @@ void tst_DarkTheme::windowsStayReadable()
     if (window == u"font dialog") {
         owned = std::make_unique<ui::FontDialog>(&main);
     } else if (window.startsWith(u"settings")) {
-        owned = std::make_unique<SettingsDialog>(main.reading(), *main.textArea, &main);
+        owned = std::make_unique<SettingsDialog>(main.reading(), *controls(main).textArea, &main);
         auto *settings = static_cast<SettingsDialog *>(owned.get());
         settings->openWindowModal();
         if (window.endsWith(u"voice"))

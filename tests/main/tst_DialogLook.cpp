@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "SettingsDialog.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+
+using testsupport::controls;
 
 using testsupport::MainWindowFixture;
 
@@ -92,7 +95,7 @@ void tst_DialogLook::previewShowsItsFirstCharacter()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    SettingsDialog settings(f.window->reading(), *f.window->textArea, f.window.get());
+    SettingsDialog settings(f.window->reading(), *controls(*f.window).textArea, f.window.get());
     settings.openWindowModal();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
     f.dialogs.fontAnswers = {ui::FontChoice {u"宋体"_qs, 20}};

@@ -5,11 +5,14 @@
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "Transcriber.h"
+#include "WindowControls.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QtTest>
+
+using testsupport::controls;
 
 using speech::Voice;
 
@@ -84,7 +87,7 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(platform.first);
     window.reading().setRate(6);
-    window.textArea->setText(text);
+    controls(window).textArea->setText(text);
 
     struct Heard
     {
@@ -97,11 +100,11 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     const auto check = [&] {
         const Heard &last = heard.last();
         const QString word = text.mid(last.pos, last.length);
-        if (window.textArea->spokenWordStart() != last.pos
-            || window.textArea->spokenWordText() != word)
+        if (controls(window).textArea->spokenWordStart() != last.pos
+            || controls(window).textArea->spokenWordText() != word)
             faults << u"at %1 highlighted '%2' for '%3'"_qs.arg(last.pos).arg(
-                window.textArea->spokenWordText(), word);
-        if (window.textArea->selectionLength() != 0)
+                controls(window).textArea->spokenWordText(), word);
+        if (controls(window).textArea->selectionLength() != 0)
             faults << u"at %1 the user's selection moved"_qs.arg(last.pos);
         if (word.trimmed().isEmpty() || word.contains(u'\n'))
             faults << u"at %1 the word '%2' is no word"_qs.arg(last.pos).arg(word);
@@ -116,8 +119,8 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     });
     connect(platform.first, &Voice::streamEnded, &context, [&] { ended = true; });
 
-    window.readButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ended && !window.stopButton->isEnabled(), 240000);
+    controls(window).readButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ended && !controls(window).stopButton->isEnabled(), 240000);
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(u"; "_qs)));
     // Every hanzi of the text is in a word heard: none was skipped.
@@ -133,7 +136,7 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     QCOMPARE(heardHanzi, hanzi(text));
     // Through the whole text: the last word lies in its last line.
     QVERIFY(heard.last().pos > text.lastIndexOf(u"\r\n"_qs));
-    QCOMPARE(window.pauseButton->text(), u"暂停"_qs);
+    QCOMPARE(controls(window).pauseButton->text(), u"暂停"_qs);
     QVERIFY(dialogs.messages.isEmpty());
 }
 
@@ -155,29 +158,29 @@ void tst_HighlightEspeak::readAgainWhileReading()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString text = corpusLines(u"lunyu.utf8.txt"_qs, 0, 6);
-    window.textArea->setText(text);
+    controls(window).textArea->setText(text);
     QList<int> positions;
     QObject context;
     connect(platform.first, &Voice::wordReached, &context,
             [&](int, qint64, int pos, int) { positions << pos; });
 
-    window.readButton->click();
+    controls(window).readButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 4, 60000);
     if (paused) {
-        window.pauseButton->click();
-        QCOMPARE(window.pauseButton->text(), u"恢复"_qs);
+        controls(window).pauseButton->click();
+        QCOMPARE(controls(window).pauseButton->text(), u"恢复"_qs);
     }
     const int before = positions.last();
     positions.clear();
-    window.readButton->click();
+    controls(window).readButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, 60000);
     QVERIFY2(positions.first() < before, "the reading did not start again from the beginning");
-    QCOMPARE(window.textArea->spokenWordStart(), positions.last());
-    QVERIFY(window.stopButton->isEnabled());
-    QVERIFY(window.pauseButton->isEnabled());
-    QCOMPARE(window.pauseButton->text(), u"暂停"_qs);
-    window.stopButton->click();
-    QVERIFY(!window.stopButton->isEnabled());
+    QCOMPARE(controls(window).textArea->spokenWordStart(), positions.last());
+    QVERIFY(controls(window).stopButton->isEnabled());
+    QVERIFY(controls(window).pauseButton->isEnabled());
+    QCOMPARE(controls(window).pauseButton->text(), u"暂停"_qs);
+    controls(window).stopButton->click();
+    QVERIFY(!controls(window).stopButton->isEnabled());
 }
 
 // Polyphones, numbers and English words: the highlights are, one after the
@@ -192,20 +195,20 @@ void tst_HighlightEspeak::eachSelectionIsTheWordBeingSaid()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString text =
         u"我去银行取了2024元，还说Hello。我用Windows电脑，重庆的长城很长，睡觉了。"_qs;
-    window.textArea->setText(text);
+    controls(window).textArea->setText(text);
     QStringList selected;
     bool ended = false;
     QObject context;
     // Connected after the window's handler: each word sees the highlight it made.
     connect(platform.first, &Voice::wordReached, &context, [&](int, qint64, int pos, int length) {
-        selected << (window.textArea->spokenWordStart() == pos
-                             && window.textArea->spokenWordLength() == length
-                         ? window.textArea->spokenWordText()
+        selected << (controls(window).textArea->spokenWordStart() == pos
+                             && controls(window).textArea->spokenWordLength() == length
+                         ? controls(window).textArea->spokenWordText()
                          : u"<%1,%2>"_qs.arg(pos).arg(length));
     });
     connect(platform.first, &Voice::streamEnded, &context, [&] { ended = true; });
-    window.readButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ended && !window.stopButton->isEnabled(), 60000);
+    controls(window).readButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ended && !controls(window).stopButton->isEnabled(), 60000);
 
     const mandarin::Transcriber frontEnd;
     QVERIFY(frontEnd.index().isLoaded());

@@ -4,12 +4,14 @@
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
 #include "MainWindow.h"
+#include "ReaderCommands.h"
 #include "ReadingPlaces.h"
 #include "SettingsStore.h"
 #include "StatusShown.h"
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "TextFileCommands.h"
+#include "WindowControls.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,6 +21,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using testsupport::controls;
 
 using speech::fake::FakeVoiceFactory;
 using testsupport::FakeDialogs;
@@ -49,10 +53,10 @@ struct Run
     // Reads from the start and hears the word at offset, then stops.
     void readUpTo(int offset)
     {
-        window.readButton->click();
+        controls(window).readButton->click();
         voice().emitStart();
         voice().emitWord(offset, 1);
-        window.stopButton->click();
+        controls(window).stopButton->click();
     }
     void quit() { window.close(); }
 };
@@ -124,13 +128,13 @@ void tst_KeptSettings::settingsKeptBetweenRuns()
         first.window.reading().setRate(4);
         first.window.reading().setVolume(35);
         first.window.reading().setVoiceIndex(1);
-        ui::TextArea &text = *first.window.textArea;
+        ui::TextArea &text = *controls(first.window).textArea;
         text.setFontName(u"AR PL UKai CN"_qs);
         text.setFontSize(20);
         text.setFontBold(true);
         text.setFontItalic(true);
         text.setFontUnderline(true);
-        text.setSelectionColor(0x000000ff); // red, as BGR
+        text.setSelectionColor(QColor(Qt::red));
         // A file opened and read since does not lose the colour chosen.
         text.setText(u"一二三"_qs);
         first.readUpTo(1);
@@ -143,11 +147,11 @@ void tst_KeptSettings::settingsKeptBetweenRuns()
     QCOMPARE(second.window.reading().volume(), 35);
     QCOMPARE(second.window.reading().voiceId(), u"fake-b"_qs);
     QVERIFY(second.platform.log.contains(u"setRate(4)"_qs));
-    const ui::TextArea &text = *second.window.textArea;
+    const ui::TextArea &text = *controls(second.window).textArea;
     QCOMPARE(text.fontName(), u"AR PL UKai CN"_qs);
     QCOMPARE(text.fontSize(), 20.0);
     QVERIFY(text.fontBold() && text.fontItalic() && text.fontUnderline());
-    QCOMPARE(text.lastSelectionColor(), 0x000000ffu);
+    QCOMPARE(text.lastSelectionColor(), QColor(Qt::red));
     QCOMPARE(text.editor()->currentCharFormat().foreground().color(), QColor(Qt::red));
     QVERIFY(second.dialogs.messages.isEmpty());
 }
@@ -157,9 +161,9 @@ void tst_KeptSettings::firstRunUsesTheDesign()
     Run run;
     QCOMPARE(run.window.reading().rate(), 0);
     QCOMPARE(run.window.reading().volume(), 100);
-    QCOMPARE(run.window.textArea->fontName(), u"宋体"_qs);
-    QCOMPARE(run.window.textArea->fontSize(), 12.0);
-    QCOMPARE(run.window.statusLabel->text(), kWelcome);
+    QCOMPARE(controls(run.window).textArea->fontName(), u"宋体"_qs);
+    QCOMPARE(controls(run.window).textArea->fontSize(), 12.0);
+    QCOMPARE(controls(run.window).statusLabel->text(), kWelcome);
     QTest::qWait(0);
     QVERIFY(run.dialogs.messages.isEmpty());
 }
@@ -194,13 +198,13 @@ void tst_KeptSettings::placeKeptPerFile()
     Run second;
     QVERIFY(second.shown);
     second.window.openFiles({reopened});
-    QCOMPARE(second.window.textArea->selectionStart(), kept ? reached : 0);
-    QCOMPARE(statusShown(*second.window.statusLabel), kept ? kBackAtPlaceLine : kWelcome);
+    QCOMPARE(controls(second.window).textArea->selectionStart(), kept ? reached : 0);
+    QCOMPARE(statusShown(*controls(second.window).statusLabel), kept ? kBackAtPlaceLine : kWelcome);
     if (!kept)
         return;
-    QVERIFY(second.window.textArea->isOffsetVisible(reached));
+    QVERIFY(controls(second.window).textArea->isOffsetVisible(reached));
     // "Read from here" goes on from the place.
-    second.window.textArea->focusEditor();
+    controls(second.window).textArea->focusEditor();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     QCOMPARE(second.voice().lastText(), text.mid(reached));
 }
@@ -233,33 +237,33 @@ void tst_KeptSettings::placeNoticeLasts()
     QVERIFY(run.shown);
     MainWindow &w = run.window;
     w.openFiles({path});
-    QCOMPARE(statusShown(*w.statusLabel), kBackAtPlaceLine);
-    w.textArea->focusEditor();
+    QCOMPARE(statusShown(*controls(w).statusLabel), kBackAtPlaceLine);
+    controls(w).textArea->focusEditor();
     if (then == u"F4") {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     } else if (then == u"read") {
-        QTest::mouseClick(w.readButton, Qt::LeftButton);
+        QTest::mouseClick(controls(w).readButton, Qt::LeftButton);
     } else if (then == u"type") {
-        QTest::keyClick(w.textArea->editor(), Qt::Key_X);
+        QTest::keyClick(controls(w).textArea->editor(), Qt::Key_X);
     } else if (then == u"reset") {
-        QTest::mouseClick(w.resetButton, Qt::LeftButton);
+        QTest::mouseClick(controls(w).resetButton, Qt::LeftButton);
     } else if (then == u"open") {
         w.openFiles({other});
-        QCOMPARE(w.textArea->text(), u"另一本书\r\n"_qs);
+        QCOMPARE(controls(w).textArea->text(), u"另一本书\r\n"_qs);
     } else if (then == u"colour") {
-        w.textArea->setSelectionLength(4);
-        w.textArea->setSelectionColor(0x000000ff);
+        controls(w).textArea->setSelectionLength(4);
+        controls(w).textArea->setSelectionColor(QColor(Qt::red));
     } else {
-        QTest::keyClick(w.textArea->editor(), Qt::Key_Down);
+        QTest::keyClick(controls(w).textArea->editor(), Qt::Key_Down);
     }
     // A reading started shows its own part; the notice is not in the line.
-    QCOMPARE(statusShown(*w.statusLabel).contains(ReadingPlaces::kBackAtPlace), stays);
+    QCOMPARE(statusShown(*controls(w).statusLabel).contains(ReadingPlaces::kBackAtPlace), stays);
     if (then == u"F4" || then == u"read") {
         run.voice().emitStart();
         run.voice().emitWord(0, 1);
-        QVERIFY(!statusShown(*w.statusLabel).contains(ReadingPlaces::kBackAtPlace));
-        w.stop();
-        QTRY_COMPARE(statusShown(*w.statusLabel), kWelcome);
+        QVERIFY(!statusShown(*controls(w).statusLabel).contains(ReadingPlaces::kBackAtPlace));
+        w.commands().trigger(ReaderCommands::Stop);
+        QTRY_COMPARE(statusShown(*controls(w).statusLabel), kWelcome);
     }
 }
 
@@ -280,10 +284,10 @@ void tst_KeptSettings::nothingKeptForTextNotFromAFile()
         QVERIFY(run.shown);
         if (fromFile) {
             run.window.openFiles({path});
-            run.window.textArea->focusEditor();
-            QTest::keyClick(run.window.textArea->editor(), Qt::Key_X);
+            controls(run.window).textArea->focusEditor();
+            QTest::keyClick(controls(run.window).textArea->editor(), Qt::Key_X);
         } else {
-            run.window.textArea->setText(chapterText());
+            controls(run.window).textArea->setText(chapterText());
         }
         run.readUpTo(300);
         run.quit();
@@ -318,7 +322,7 @@ void tst_KeptSettings::damagedConfiguration()
         QCOMPARE(run.window.reading().rate(), 0);
         QCOMPARE(run.window.reading().volume(), 100);
         run.window.reading().setRate(5);
-        run.window.textArea->setText(u"一二三"_qs);
+        controls(run.window).textArea->setText(u"一二三"_qs);
         run.readUpTo(1);
         run.quit();
         QCOMPARE(run.dialogs.messages.size(), 1);
@@ -342,7 +346,7 @@ void tst_KeptSettings::unwritableConfiguration()
     else
         writeFile(m_config->filePath(blocker), "not a folder");
     Run run;
-    run.window.textArea->setText(u"一二三"_qs);
+    controls(run.window).textArea->setText(u"一二三"_qs);
     run.readUpTo(1);
     QTRY_COMPARE(run.dialogs.messages.size(), 1);
     QCOMPARE(run.dialogs.messages.first().title, TextFileCommands::kProgramTitle);

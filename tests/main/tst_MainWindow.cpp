@@ -1,9 +1,9 @@
+#include "AnchoredLayout.h"
 #include "MainWindowFixture.h"
 #include "ReadingController.h"
 #include "Skin.h"
-#include "StandardDialog.h"
 #include "TextArea.h"
-#include "Twips.h"
+#include "WindowControls.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -134,7 +134,8 @@ void tst_MainWindow::window()
     QCOMPARE(w.windowTitle(), u"<< 岚竹听书2.0>>"_qs);
     // Opens at its designed size (the test screen has room for it), and can be
     // made smaller or larger, up to maximised.
-    const QSize client(ui::twipsToPixels(13230, &w), ui::twipsToPixels(8760, &w));
+    const QSize client(ui::AnchoredLayout::toPixels(13230, &w),
+                       ui::AnchoredLayout::toPixels(8760, &w));
     QCOMPARE(w.size(), client);
     QVERIFY(w.minimumWidth() < client.width() && w.minimumHeight() < client.height());
     QCOMPARE(w.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
@@ -149,9 +150,10 @@ void tst_MainWindow::window()
     QVERIFY(qAbs(w.frameGeometry().center().y() - screen.center().y()) <= 4);
     QCOMPARE(w.font().family(), u"楷体"_qs);
     QCOMPARE(w.font().pointSize(), 9);
-    QCOMPARE(w.statusLabel->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
-    QVERIFY(!w.statusLabel->autoFillBackground());
-    QVERIFY(!w.textArea->editor()->isReadOnly());
+    QCOMPARE(testsupport::controls(w).statusLabel->palette().color(QPalette::WindowText),
+             QColor(0x80, 0x80, 0x80));
+    QVERIFY(!testsupport::controls(w).statusLabel->autoFillBackground());
+    QVERIFY(!testsupport::controls(w).textArea->editor()->isReadOnly());
 }
 
 void tst_MainWindow::stacking()
@@ -162,11 +164,13 @@ void tst_MainWindow::stacking()
         (QStringList {u"exportAudioButton"_qs, u"pauseButton"_qs, u"stopButton"_qs,
                       u"readButton"_qs, u"textPanel"_qs, u"settingsButton"_qs, u"importButton"_qs,
                       u"exportButton"_qs, u"resetButton"_qs, u"exitButton"_qs}));
-    QCOMPARE(stackingOf(f.window->textPanel),
+    QCOMPARE(stackingOf(testsupport::controls(*f.window).textPanel),
              (QStringList {u"textArea"_qs, u"textFrame"_qs, u"statusLabel"_qs}));
     // The frame is drawn around the text area, not over it: a click inside goes to the text.
-    const QPoint inside = f.window->textArea->geometry().center();
-    QCOMPARE(MainWindowFixture::controlName(f.window->textPanel->childAt(inside)), u"textArea"_qs);
+    const QPoint inside = testsupport::controls(*f.window).textArea->geometry().center();
+    QCOMPARE(
+        MainWindowFixture::controlName(testsupport::controls(*f.window).textPanel->childAt(inside)),
+        u"textArea"_qs);
 }
 
 void tst_MainWindow::tabOrderAndInitialFocus()
@@ -175,13 +179,13 @@ void tst_MainWindow::tabOrderAndInitialFocus()
     QVERIFY(f.show());
     QTRY_COMPARE(MainWindowFixture::controlName(QApplication::focusWidget()), u"exitButton"_qs);
     QStringList order;
-    QWidget *w = f.window->exitButton;
+    QWidget *w = testsupport::controls(*f.window).exitButton;
     do {
         const QString name = MainWindowFixture::controlName(w);
         if ((w->focusPolicy() & Qt::TabFocus) && (order.isEmpty() || order.last() != name))
             order << name;
         w = w->nextInFocusChain();
-    } while (w != f.window->exitButton);
+    } while (w != testsupport::controls(*f.window).exitButton);
     QCOMPARE(
         order,
         (QStringList {u"exitButton"_qs, u"resetButton"_qs, u"exportButton"_qs, u"importButton"_qs,
@@ -194,13 +198,6 @@ void tst_MainWindow::tabOrderAndInitialFocus()
 void tst_MainWindow::designSettings()
 {
     MainWindowFixture f;
-    const QString text = u"文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"_qs;
-    QCOMPARE(f.window->textOpenDialog->filter, text);
-    QCOMPARE(f.window->textSaveDialog->filter, text);
-    // WAV first, all files last; the formats libsndfile writes between them.
-    const QString audio = f.window->audioSaveDialog->filter;
-    QVERIFY2(audio.startsWith(u"音频文件(*.wav)|*.wav|"_qs), qPrintable(audio));
-    QVERIFY2(audio.endsWith(u"|所有文件(*.*)|*.*"_qs), qPrintable(audio));
     // The load handler put on the skin that lies beside the program.
     QVERIFY(f.window->findChild<ui::Skin *>(u"skin"_qs));
     QVERIFY(!f.window->styleSheet().isEmpty());
@@ -253,21 +250,21 @@ void tst_MainWindow::handlers()
     MainWindowFixture f;
     QVERIFY(f.show());
     MainWindow &w = *f.window;
-    w.textArea->setText(u"学而时习之\r\n不亦说乎 ABC 123"_qs);
+    testsupport::controls(w).textArea->setText(u"学而时习之\r\n不亦说乎 ABC 123"_qs);
     if (before != u"idle")
         f.voice().emitStart();
     if (before == u"paused")
-        w.pauseButton->click();
-    w.exitButton->setFocus();
+        testsupport::controls(w).pauseButton->click();
+    testsupport::controls(w).exitButton->setFocus();
     f.platform.log.clear();
 
     // click() runs the handler without the mouse's own focus change.
     w.findChild<QPushButton *>(button)->click();
     QTEST(f.platform.log, "log");
-    QTEST(w.pauseButton->text(), "caption");
-    QTEST(w.stopButton->isEnabled(), "speechButtonsEnabled");
-    QTEST(w.pauseButton->isEnabled(), "speechButtonsEnabled");
-    QVERIFY(w.readButton->isEnabled());
+    QTEST(testsupport::controls(w).pauseButton->text(), "caption");
+    QTEST(testsupport::controls(w).stopButton->isEnabled(), "speechButtonsEnabled");
+    QTEST(testsupport::controls(w).pauseButton->isEnabled(), "speechButtonsEnabled");
+    QVERIFY(testsupport::controls(w).readButton->isEnabled());
 }
 
 void tst_MainWindow::readAfterEditingSpeaksTheNewText()
@@ -275,13 +272,13 @@ void tst_MainWindow::readAfterEditingSpeaksTheNewText()
     MainWindowFixture f;
     QVERIFY(f.show());
     MainWindow &w = *f.window;
-    w.textArea->focusEditor();
-    QTest::keyClicks(w.textArea->editor(), u"abc"_qs);
-    QTest::keyClick(w.textArea->editor(), Qt::Key_Return);
-    QTest::keyClicks(w.textArea->editor(), u"de"_qs);
-    QTest::mouseClick(w.readButton, Qt::LeftButton);
+    testsupport::controls(w).textArea->focusEditor();
+    QTest::keyClicks(testsupport::controls(w).textArea->editor(), u"abc"_qs);
+    QTest::keyClick(testsupport::controls(w).textArea->editor(), Qt::Key_Return);
+    QTest::keyClicks(testsupport::controls(w).textArea->editor(), u"de"_qs);
+    QTest::mouseClick(testsupport::controls(w).readButton, Qt::LeftButton);
     QCOMPARE(f.voice().lastText(), u"abc\r\nde"_qs);
-    QVERIFY(w.textArea->editor()->hasFocus());
+    QVERIFY(testsupport::controls(w).textArea->editor()->hasFocus());
 }
 
 void tst_MainWindow::readWhilePausedStartsAgainUnpaused()
@@ -290,20 +287,20 @@ void tst_MainWindow::readWhilePausedStartsAgainUnpaused()
     MainWindowFixture f;
     QVERIFY(f.show());
     MainWindow &w = *f.window;
-    w.textArea->setText(u"一二三"_qs);
+    testsupport::controls(w).textArea->setText(u"一二三"_qs);
     f.voice().setScript({{Event::Word, 0, 1}, {Event::Word, 1, 1}});
-    w.readButton->click();
+    testsupport::controls(w).readButton->click();
     // The stream starts and is paused before its first word.
     f.voice().emitStart();
-    w.pauseButton->click();
+    testsupport::controls(w).pauseButton->click();
     QVERIFY(f.voice().paused());
-    QCOMPARE(w.pauseButton->text(), u"恢复"_qs);
+    QCOMPARE(testsupport::controls(w).pauseButton->text(), u"恢复"_qs);
 
-    w.readButton->click();
+    testsupport::controls(w).readButton->click();
     QVERIFY(!f.voice().paused());
-    QTRY_COMPARE(w.textArea->selectionStart(), 1);
-    QTRY_VERIFY(!w.stopButton->isEnabled());
-    QCOMPARE(w.pauseButton->text(), u"暂停"_qs);
+    QTRY_COMPARE(testsupport::controls(w).textArea->selectionStart(), 1);
+    QTRY_VERIFY(!testsupport::controls(w).stopButton->isEnabled());
+    QCOMPARE(testsupport::controls(w).pauseButton->text(), u"暂停"_qs);
 }
 
 void tst_MainWindow::resetWhileReading()
@@ -311,29 +308,29 @@ void tst_MainWindow::resetWhileReading()
     MainWindowFixture f;
     QVERIFY(f.show());
     MainWindow &w = *f.window;
-    w.textArea->setText(u"很长的一段文字"_qs);
-    w.readButton->click();
+    testsupport::controls(w).textArea->setText(u"很长的一段文字"_qs);
+    testsupport::controls(w).readButton->click();
     f.voice().emitStart();
-    QVERIFY(w.stopButton->isEnabled());
-    w.resetButton->click();
-    QCOMPARE(w.textArea->text(), QString());
+    QVERIFY(testsupport::controls(w).stopButton->isEnabled());
+    testsupport::controls(w).resetButton->click();
+    QCOMPARE(testsupport::controls(w).textArea->text(), QString());
     QVERIFY(!f.voice().speaking());
-    QVERIFY(!w.stopButton->isEnabled());
-    QVERIFY(!w.pauseButton->isEnabled());
-    QCOMPARE(w.pauseButton->text(), u"暂停"_qs);
+    QVERIFY(!testsupport::controls(w).stopButton->isEnabled());
+    QVERIFY(!testsupport::controls(w).pauseButton->isEnabled());
+    QCOMPARE(testsupport::controls(w).pauseButton->text(), u"暂停"_qs);
 }
 
 void tst_MainWindow::failedSpeechIsTold()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(u"文字"_qs);
+    testsupport::controls(*f.window).textArea->setText(u"文字"_qs);
     f.voice().failNextSpeak({speech::ErrorReason::Playback, u"没有可用的音频输出。"_qs});
-    f.window->readButton->click();
+    testsupport::controls(*f.window).readButton->click();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages.first().text, u"没有可用的音频输出。"_qs);
     QCOMPARE(f.dialogs.messages.first().title, u"岚竹提示："_qs);
-    QCOMPARE(f.window->textArea->text(), u"文字"_qs);
+    QCOMPARE(testsupport::controls(*f.window).textArea->text(), u"文字"_qs);
 }
 
 // Runs the application's event loop, as the program's main does, until it
@@ -353,7 +350,10 @@ void tst_MainWindow::exitCloses()
     MainWindowFixture f;
     QVERIFY(f.show());
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    QCOMPARE(runUntilQuit([&] { QTest::mouseClick(f.window->exitButton, Qt::LeftButton); }), 0);
+    QCOMPARE(runUntilQuit([&] {
+                 QTest::mouseClick(testsupport::controls(*f.window).exitButton, Qt::LeftButton);
+             }),
+             0);
     QVERIFY(!f.window->isVisible());
     QCOMPARE(lastClosed.size(), 1);
 }

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "TextFileCommands.h"
+#include "WindowControls.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using testsupport::controls;
 
 using testsupport::MainWindowFixture;
 using testsupport::statusShown;
@@ -81,8 +84,8 @@ QMimeData *filesMime(const QStringList &paths)
 int readNearTheEnd(MainWindowFixture &f)
 {
     const QString text = novel(3);
-    f.window->textArea->setText(text);
-    f.window->readButton->click();
+    controls(*f.window).textArea->setText(text);
+    controls(*f.window).readButton->click();
     f.voice().emitStart();
     const int late = int(text.size()) - 50;
     f.voice().emitWord(late, 1);
@@ -173,10 +176,10 @@ void tst_NovelReading::openFromOutside()
 
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(kOldText);
+    controls(*f.window).textArea->setText(kOldText);
     f.window->openFiles(paths);
 
-    QTEST(f.window->textArea->text(), "text");
+    QTEST(controls(*f.window).textArea->text(), "text");
     QFETCH(QString, message);
     if (message.isEmpty()) {
         QVERIFY(f.dialogs.messages.isEmpty());
@@ -195,14 +198,14 @@ void tst_NovelReading::openFailsAsImportDoes()
     const QString path = m_folder->filePath(u"missing.txt"_qs);
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(kOldText);
+    controls(*f.window).textArea->setText(kOldText);
     f.dialogs.openAnswers << path;
-    f.window->importButton->click();
+    controls(*f.window).importButton->click();
     f.window->openFiles({path});
     QCOMPARE(f.dialogs.messages.size(), 2);
     QCOMPARE(f.dialogs.messages.at(1).text, f.dialogs.messages.at(0).text);
     QCOMPARE(f.dialogs.messages.at(1).title, f.dialogs.messages.at(0).title);
-    QCOMPARE(f.window->textArea->text(), kOldText);
+    QCOMPARE(controls(*f.window).textArea->text(), kOldText);
 }
 
 void tst_NovelReading::dropOpensTheFile_data()
@@ -219,19 +222,19 @@ void tst_NovelReading::dropOpensTheFile()
     writeFile(path, u"拖进来的文字"_qs.toUtf8());
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(kOldText);
-    QWidget *onto = target == u"text" ? f.window->textArea->editor()->viewport()
+    controls(*f.window).textArea->setText(kOldText);
+    QWidget *onto = target == u"text" ? controls(*f.window).textArea->editor()->viewport()
                                       : static_cast<QWidget *>(f.window.get());
     const std::unique_ptr<QMimeData> mime(filesMime({path}));
     QVERIFY(drop(onto, mime.get()));
-    QTRY_COMPARE(f.window->textArea->text(), u"拖进来的文字\r\n"_qs);
+    QTRY_COMPARE(controls(*f.window).textArea->text(), u"拖进来的文字\r\n"_qs);
 
     // Two files dropped at once: told, and the text stays.
     const std::unique_ptr<QMimeData> two(filesMime({path, path}));
     QVERIFY(drop(onto, two.get()));
     QTRY_COMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages.first().text, TextFileCommands::kOneFileOnly);
-    QCOMPARE(f.window->textArea->text(), u"拖进来的文字\r\n"_qs);
+    QCOMPARE(controls(*f.window).textArea->text(), u"拖进来的文字\r\n"_qs);
 }
 
 void tst_NovelReading::dropOfTextIsLeftToTheEditor()
@@ -267,7 +270,7 @@ void tst_NovelReading::readFromHere()
     QFETCH(int, word);
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &area = *f.window->textArea;
+    ui::TextArea &area = *controls(*f.window).textArea;
     area.setText(u"第一句。\r\n第二句话。\r\n𠴲第三句。"_qs);
     area.focusEditor();
     area.setSelectionStart(caret);
@@ -275,17 +278,17 @@ void tst_NovelReading::readFromHere()
     press(Qt::Key_F4);
     QTEST(f.voice().lastText(), "spoken");
     f.voice().emitStart();
-    QVERIFY(f.window->stopButton->isEnabled());
+    QVERIFY(controls(*f.window).stopButton->isEnabled());
     f.voice().emitWord(word, 1);
     QTEST(area.spokenWordText(), "highlighted");
     QCOMPARE(area.spokenWordStart(), caret + word);
 
     // Pause and resume work as for 朗读.
-    f.window->pauseButton->click();
-    QCOMPARE(f.window->pauseButton->text(), u"恢复"_qs);
-    f.window->pauseButton->click();
-    f.window->stopButton->click();
-    QVERIFY(!f.window->stopButton->isEnabled());
+    controls(*f.window).pauseButton->click();
+    QCOMPARE(controls(*f.window).pauseButton->text(), u"恢复"_qs);
+    controls(*f.window).pauseButton->click();
+    controls(*f.window).stopButton->click();
+    QVERIFY(!controls(*f.window).stopButton->isEnabled());
 }
 
 // A stopped reading leaves the caret at its last word, and F4 goes on from
@@ -294,13 +297,13 @@ void tst_NovelReading::readFromHereContinuesAfterStop()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &area = *f.window->textArea;
+    ui::TextArea &area = *controls(*f.window).textArea;
     const QString text = u"一二三四五六七八九十"_qs;
     area.setText(text);
-    f.window->readButton->click();
+    controls(*f.window).readButton->click();
     f.voice().emitStart();
     f.voice().emitWord(4, 1);
-    f.window->stopButton->click();
+    controls(*f.window).stopButton->click();
     QCOMPARE(area.selectionStart(), 4);
     QCOMPARE(area.selectionLength(), 0);
     area.focusEditor();
@@ -312,7 +315,7 @@ void tst_NovelReading::readFromHereInTheContextMenu()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &area = *f.window->textArea;
+    ui::TextArea &area = *controls(*f.window).textArea;
     area.setText(u"一二三四五"_qs);
     area.setSelectionStart(2);
     QPlainTextEdit *editor = area.editor();
@@ -326,7 +329,7 @@ void tst_NovelReading::readFromHereInTheContextMenu()
     }
     QVERIFY(readHere);
     QCOMPARE(readHere->shortcut(), QKeySequence(Qt::Key_F4));
-    QCOMPARE(f.window->readButton->toolTip(), u"F5\n从这里朗读：F4"_qs);
+    QCOMPARE(controls(*f.window).readButton->toolTip(), u"F5\n从这里朗读：F4"_qs);
     // The editing commands stay in the menu.
     QVERIFY(menu->actions().size() > 5);
     menu->close();
@@ -338,7 +341,7 @@ void tst_NovelReading::readButtonStillReadsTheWholeText()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &area = *f.window->textArea;
+    ui::TextArea &area = *controls(*f.window).textArea;
     area.setText(u"一二三四五"_qs);
     area.setSelectionStart(2);
     area.setSelectionLength(2);
@@ -354,7 +357,7 @@ void tst_NovelReading::scrollingAwayStopsFollowing()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &area = *f.window->textArea;
+    ui::TextArea &area = *controls(*f.window).textArea;
     QScrollBar *bar = area.editor()->verticalScrollBar();
     const int late = readNearTheEnd(f);
     QVERIFY(area.isOffsetVisible(late));
@@ -363,7 +366,7 @@ void tst_NovelReading::scrollingAwayStopsFollowing()
     bar->setValue(0); // the user scrolls to the top
     QVERIFY(!area.isOffsetVisible(late));
     QVERIFY(!f.window->follower().isFollowing());
-    const QString shown = statusShown(*f.window->statusLabel);
+    const QString shown = statusShown(*controls(*f.window).statusLabel);
     QVERIFY2(shown.startsWith(u"<<<  正在朗读：已读 "_qs)
                  && shown.endsWith(u"  "_qs + SpokenWordFollower::kNotFollowing),
              qPrintable(shown));
@@ -372,9 +375,9 @@ void tst_NovelReading::scrollingAwayStopsFollowing()
     QCOMPARE(area.spokenWordStart(), late + 2); // the word is still marked
 
     // Scrolling while nothing is read says nothing.
-    f.window->stopButton->click();
+    controls(*f.window).stopButton->click();
     QVERIFY(f.window->follower().isFollowing());
-    QCOMPARE(statusShown(*f.window->statusLabel), u"<<<  欢迎使用岚竹听书2.0 ......"_qs);
+    QCOMPARE(statusShown(*controls(*f.window).statusLabel), u"<<<  欢迎使用岚竹听书2.0 ......"_qs);
     bar->setValue(bar->maximum() / 2);
     QVERIFY(f.window->follower().isFollowing());
 }
@@ -393,7 +396,7 @@ void tst_NovelReading::followsAgain()
     QFETCH(QString, how);
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &area = *f.window->textArea;
+    ui::TextArea &area = *controls(*f.window).textArea;
     QScrollBar *bar = area.editor()->verticalScrollBar();
     const int late = readNearTheEnd(f);
     bar->setValue(0);
@@ -403,19 +406,20 @@ void tst_NovelReading::followsAgain()
         area.focusEditor();
         press(QKeySequence(Qt::CTRL | Qt::Key_L));
     } else if (how == u"click") {
-        QTest::mouseClick(f.window->statusLabel, Qt::LeftButton);
+        QTest::mouseClick(controls(*f.window).statusLabel, Qt::LeftButton);
     } else if (how == u"view") {
         // The user scrolls back, and the next word is in view.
         bar->setValue(bar->maximum());
         f.voice().emitWord(late + 1, 1);
     } else {
-        f.window->readButton->click();
+        controls(*f.window).readButton->click();
         f.voice().emitStart();
         f.voice().emitWord(late + 1, 1);
     }
     QVERIFY(f.window->follower().isFollowing());
     QVERIFY(area.isOffsetVisible(f.window->follower().wordOffset()));
-    QVERIFY(!statusShown(*f.window->statusLabel).contains(SpokenWordFollower::kNotFollowing));
+    QVERIFY(
+        !statusShown(*controls(*f.window).statusLabel).contains(SpokenWordFollower::kNotFollowing));
     // And it follows on: a word far away is brought into view.
     f.voice().emitWord(10, 1);
     QVERIFY(area.isOffsetVisible(10));
@@ -425,7 +429,7 @@ void tst_NovelReading::chapterListJumpsAndReads()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &area = *f.window->textArea;
+    ui::TextArea &area = *controls(*f.window).textArea;
     const QString text = novel(4);
     area.setText(text);
     area.focusEditor();
@@ -481,13 +485,13 @@ void tst_NovelReading::chapterKeysWhileReading()
     QFETCH(int, readsFrom);
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &area = *f.window->textArea;
+    ui::TextArea &area = *controls(*f.window).textArea;
     const QString text = novel(4);
     area.setText(text);
     const auto chapterStart = [&](int c) {
         return int(text.indexOf(u"第%1章"_qs.arg(c + 1)));
     };
-    f.window->readButton->click();
+    controls(*f.window).readButton->click();
     f.voice().emitStart();
     f.voice().emitWord(chapterStart(readingIn) + 30, 1);
     const QString before = f.voice().lastText();
@@ -517,11 +521,11 @@ void tst_NovelReading::sleepTimer()
     QVERIFY(f.show());
     SleepTimer &timer = f.window->sleepTimer();
     timer.setMinuteLength(std::chrono::milliseconds(20));
-    ui::TextArea &area = *f.window->textArea;
+    ui::TextArea &area = *controls(*f.window).textArea;
     const QString text = novel(3);
     area.setText(text);
     const int second = int(text.indexOf(u"第2章"));
-    f.window->readButton->click();
+    controls(*f.window).readButton->click();
     f.voice().emitStart();
     f.voice().emitWord(10, 1);
 
@@ -536,24 +540,24 @@ void tst_NovelReading::sleepTimer()
     chosen->trigger();
     QVERIFY(chosen->isChecked());
     QFETCH(QString, status);
-    QVERIFY2(statusShown(*f.window->statusLabel).endsWith(u"  "_qs + status),
-             qPrintable(statusShown(*f.window->statusLabel)));
+    QVERIFY2(statusShown(*controls(*f.window).statusLabel).endsWith(u"  "_qs + status),
+             qPrintable(statusShown(*controls(*f.window).statusLabel)));
 
     if (timer.mode() == SleepTimer::Mode::EndOfChapter) {
         f.voice().emitWord(20, 1);
-        QVERIFY(f.window->stopButton->isEnabled());
+        QVERIFY(controls(*f.window).stopButton->isEnabled());
         f.voice().emitWord(second - 10, 1);
-        QVERIFY(f.window->stopButton->isEnabled());
+        QVERIFY(controls(*f.window).stopButton->isEnabled());
         f.voice().emitWord(second, 1);
     }
-    QTRY_VERIFY(!f.window->stopButton->isEnabled());
+    QTRY_VERIFY(!controls(*f.window).stopButton->isEnabled());
     QCOMPARE(f.platform.log.last(), u"speak(2):"_qs);
-    QCOMPARE(statusShown(*f.window->statusLabel), u"<<<  "_qs + SleepTimer::kStopped);
+    QCOMPARE(statusShown(*controls(*f.window).statusLabel), u"<<<  "_qs + SleepTimer::kStopped);
     QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
     // It is told until the next reading starts.
-    f.window->readButton->click();
+    controls(*f.window).readButton->click();
     f.voice().emitStart();
-    QCOMPARE(statusShown(*f.window->statusLabel), u"<<<  正在朗读：已读 0%"_qs);
+    QCOMPARE(statusShown(*controls(*f.window).statusLabel), u"<<<  正在朗读：已读 0%"_qs);
 }
 
 void tst_NovelReading::sleepTimerTurnedOff()
@@ -561,16 +565,16 @@ void tst_NovelReading::sleepTimerTurnedOff()
     MainWindowFixture f;
     QVERIFY(f.show());
     SleepTimer &timer = f.window->sleepTimer();
-    f.window->textArea->setText(novel(1));
-    f.window->readButton->click();
+    controls(*f.window).textArea->setText(novel(1));
+    controls(*f.window).readButton->click();
     f.voice().emitStart();
-    const QString before = statusShown(*f.window->statusLabel);
+    const QString before = statusShown(*controls(*f.window).statusLabel);
     timer.set(SleepTimer::Mode::Minutes15);
-    QCOMPARE(statusShown(*f.window->statusLabel), before + u"  定时停止：15 分钟后"_qs);
+    QCOMPARE(statusShown(*controls(*f.window).statusLabel), before + u"  定时停止：15 分钟后"_qs);
     timer.set(SleepTimer::Mode::Off);
-    QCOMPARE(statusShown(*f.window->statusLabel), before);
+    QCOMPARE(statusShown(*controls(*f.window).statusLabel), before);
     QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
-    QVERIFY(f.window->stopButton->isEnabled());
+    QVERIFY(controls(*f.window).stopButton->isEnabled());
 }
 
 void tst_NovelReading::noticeSurvivesTheReading_data()
@@ -612,7 +616,7 @@ void tst_NovelReading::noticeSurvivesTheReading()
     MainWindow &w = *f.window;
     const int late = readNearTheEnd(f);
     if (notice == u"away") {
-        w.textArea->editor()->verticalScrollBar()->setValue(0);
+        controls(w).textArea->editor()->verticalScrollBar()->setValue(0);
         QVERIFY(!w.follower().isFollowing());
     } else {
         QAction *chosen = sleepChoice(w.sleepTimer(), notice);
@@ -622,17 +626,17 @@ void tst_NovelReading::noticeSurvivesTheReading()
     if (then == u"word") {
         f.voice().emitWord(late + 2, 1);
     } else if (then == u"stop") {
-        QTest::mouseClick(w.stopButton, Qt::LeftButton);
+        QTest::mouseClick(controls(w).stopButton, Qt::LeftButton);
         QTRY_COMPARE(w.reading().state(), ReadingState::Idle);
     } else {
-        QTest::mouseClick(w.pauseButton, Qt::LeftButton);
+        QTest::mouseClick(controls(w).pauseButton, Qt::LeftButton);
         QTRY_COMPARE(w.reading().state(), ReadingState::Paused);
         if (then == u"resume") {
-            QTest::mouseClick(w.pauseButton, Qt::LeftButton);
+            QTest::mouseClick(controls(w).pauseButton, Qt::LeftButton);
             QTRY_COMPARE(w.reading().state(), ReadingState::Reading);
         }
     }
-    const QString shown = statusShown(*w.statusLabel);
+    const QString shown = statusShown(*controls(w).statusLabel);
     QFETCH(QString, head);
     QFETCH(QString, tail);
     QVERIFY2(shown.startsWith(head), qPrintable(shown));

@@ -4,12 +4,14 @@
 #include "EspeakBackend.h"
 #include "FakeDialogs.h"
 #include "MainWindow.h"
+#include "ReaderCommands.h"
 #include "ReadingController.h"
 #include "SleepTimer.h"
 #include "SpokenWordFollower.h"
 #include "StatusShown.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QAudioDevice>
 #include <QLabel>
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+
+using testsupport::controls;
 
 namespace {
 
@@ -54,15 +58,16 @@ struct Reading
     {
         window.show();
         window.reading().setRate(8);
-        window.textArea->setText(text);
+        controls(window).textArea->setText(text);
         // Connected after the window's own handler, so it sees the highlight made.
-        QObject::connect(&window.reading(), &ReadingController::wordSpoken, &window,
-                         [this, text](int offset, int length) {
-                             heard << offset;
-                             if (window.textArea->spokenWordText() != text.mid(offset, length))
-                                 faults << u"at %1 highlighted '%2' for '%3'"_qs.arg(offset).arg(
-                                     window.textArea->spokenWordText(), text.mid(offset, length));
-                         });
+        QObject::connect(
+            &window.reading(), &ReadingController::wordSpoken, &window,
+            [this, text](int offset, int length) {
+                heard << offset;
+                if (controls(window).textArea->spokenWordText() != text.mid(offset, length))
+                    faults << u"at %1 highlighted '%2' for '%3'"_qs.arg(offset).arg(
+                        controls(window).textArea->spokenWordText(), text.mid(offset, length));
+            });
     }
     bool idle() { return window.reading().state() == ReadingState::Idle; }
 };
@@ -95,20 +100,20 @@ void tst_NovelReadingEspeak::readFromTheCaretAndGoOn()
     const QString text = lunyuLines(0, 6).join(u"\r\n"_qs);
     Reading r(text);
     const int caret = int(text.indexOf(lunyuLines(3, 1).first())) + 2;
-    r.window.textArea->setSelectionStart(caret);
-    r.window.readFromHere();
+    controls(r.window).textArea->setSelectionStart(caret);
+    r.window.commands().trigger(ReaderCommands::ReadFromHere);
     QTRY_VERIFY_WITH_TIMEOUT(r.heard.size() >= 6, kSpeechTimeoutMs);
     QVERIFY2(r.heard.first() >= caret && r.heard.first() < caret + 4,
              qPrintable(u"first word at %1, caret at %2"_qs.arg(r.heard.first()).arg(caret)));
-    r.window.stop();
+    r.window.commands().trigger(ReaderCommands::Stop);
     const int stoppedAt = r.heard.last();
 
     r.heard.clear();
-    r.window.readFromHere();
+    r.window.commands().trigger(ReaderCommands::ReadFromHere);
     QTRY_VERIFY_WITH_TIMEOUT(r.heard.size() >= 2, kSpeechTimeoutMs);
     QVERIFY2(r.heard.first() >= stoppedAt && r.heard.first() <= stoppedAt + 2,
              qPrintable(u"went on at %1, stopped at %2"_qs.arg(r.heard.first()).arg(stoppedAt)));
-    r.window.stop();
+    r.window.commands().trigger(ReaderCommands::Stop);
     QVERIFY2(r.faults.isEmpty(), qPrintable(r.faults.mid(0, 3).join(u"; "_qs)));
 }
 
@@ -118,9 +123,9 @@ void tst_NovelReadingEspeak::readTheSelectionOnly()
     Reading r(text);
     const int start = int(text.indexOf(lunyuLines(1, 1).first()));
     const int length = 12;
-    r.window.textArea->setSelectionStart(start);
-    r.window.textArea->setSelectionLength(length);
-    r.window.readFromHere();
+    controls(r.window).textArea->setSelectionStart(start);
+    controls(r.window).textArea->setSelectionLength(length);
+    r.window.commands().trigger(ReaderCommands::ReadFromHere);
     QTRY_VERIFY_WITH_TIMEOUT(!r.heard.isEmpty(), kSpeechTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(r.idle(), kSpeechTimeoutMs);
     QVERIFY(r.heard.first() >= start);
@@ -133,16 +138,16 @@ void tst_NovelReadingEspeak::nextChapterWhileReading()
     const QString text = chapters(3, 4);
     Reading r(text);
     const int second = int(text.indexOf(u"第2章"));
-    r.window.read();
+    r.window.commands().trigger(ReaderCommands::Read);
     QTRY_VERIFY_WITH_TIMEOUT(r.heard.size() >= 3, kSpeechTimeoutMs);
     QVERIFY(r.heard.last() < second);
-    r.window.nextChapter();
+    r.window.commands().trigger(ReaderCommands::NextChapter);
     r.heard.clear();
     QTRY_VERIFY_WITH_TIMEOUT(r.heard.size() >= 2, kSpeechTimeoutMs);
     QVERIFY2(r.heard.first() >= second && r.heard.first() < second + 6,
              qPrintable(u"heard at %1, chapter 2 at %2"_qs.arg(r.heard.first()).arg(second)));
     QVERIFY(!r.idle());
-    r.window.stop();
+    r.window.commands().trigger(ReaderCommands::Stop);
     QVERIFY2(r.faults.isEmpty(), qPrintable(r.faults.mid(0, 3).join(u"; "_qs)));
 }
 
@@ -152,20 +157,20 @@ void tst_NovelReadingEspeak::viewStaysWhereTheUserScrolled()
 {
     const QString text = lunyuLines(0, 120).join(u"\r\n"_qs);
     Reading r(text);
-    QScrollBar *bar = r.window.textArea->editor()->verticalScrollBar();
-    r.window.read();
+    QScrollBar *bar = controls(r.window).textArea->editor()->verticalScrollBar();
+    r.window.commands().trigger(ReaderCommands::Read);
     QTRY_VERIFY_WITH_TIMEOUT(r.heard.size() >= 2, kSpeechTimeoutMs);
     bar->setValue(bar->maximum());
     QVERIFY(!r.window.follower().isFollowing());
     const int words = int(r.heard.size());
     QTRY_VERIFY_WITH_TIMEOUT(r.heard.size() >= words + 4, kSpeechTimeoutMs);
     QCOMPARE(bar->value(), bar->maximum());
-    QVERIFY(testsupport::statusShown(*r.window.statusLabel)
+    QVERIFY(testsupport::statusShown(*controls(r.window).statusLabel)
                 .endsWith(SpokenWordFollower::kNotFollowing));
-    QTest::mouseClick(r.window.statusLabel, Qt::LeftButton);
+    QTest::mouseClick(controls(r.window).statusLabel, Qt::LeftButton);
     QVERIFY(r.window.follower().isFollowing());
-    QVERIFY(r.window.textArea->isOffsetVisible(r.heard.last()));
-    r.window.stop();
+    QVERIFY(controls(r.window).textArea->isOffsetVisible(r.heard.last()));
+    r.window.commands().trigger(ReaderCommands::Stop);
 }
 
 void tst_NovelReadingEspeak::sleepAtTheEndOfTheChapter()
@@ -174,9 +179,10 @@ void tst_NovelReadingEspeak::sleepAtTheEndOfTheChapter()
     Reading r(text);
     const int second = int(text.indexOf(u"第2章"));
     r.window.sleepTimer().set(SleepTimer::Mode::EndOfChapter);
-    r.window.read();
+    r.window.commands().trigger(ReaderCommands::Read);
     QTRY_VERIFY_WITH_TIMEOUT(!r.heard.isEmpty() && r.idle(), kSpeechTimeoutMs);
-    QCOMPARE(testsupport::statusShown(*r.window.statusLabel), u"<<<  "_qs + SleepTimer::kStopped);
+    QCOMPARE(testsupport::statusShown(*controls(r.window).statusLabel),
+             u"<<<  "_qs + SleepTimer::kStopped);
     QVERIFY2(r.heard.last() >= second && r.heard.last() < second + 4,
              qPrintable(u"stopped at %1, chapter 2 at %2"_qs.arg(r.heard.last()).arg(second)));
 }

@@ -1,13 +1,17 @@
 #include "MainWindowFixture.h"
+#include "ReaderCommands.h"
 #include "ReadingController.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
 #include <memory>
+
+using testsupport::controls;
 
 using speech::fake::FakeVoice;
 using testsupport::MainWindowFixture;
@@ -62,23 +66,27 @@ void tst_ReadingState::stateTable()
     MainWindowFixture f;
     QVERIFY(f.show());
     MainWindow &w = *f.window;
-    w.textArea->setText(u"一段文字"_qs);
+    controls(w).textArea->setText(u"一段文字"_qs);
     for (const QString &step : steps) {
         if (step == u"start")
             f.voice().emitStart();
         else if (step == u"end")
             f.voice().emitEnd();
         else if (step == u"pause" || step == u"resume")
-            w.pauseButton->click();
+            controls(w).pauseButton->click();
         else if (step == u"stop")
-            w.stopButton->click();
+            controls(w).stopButton->click();
         else if (step == u"reset")
-            w.resetButton->click();
-        QVERIFY(w.readButton->isEnabled());
+            controls(w).resetButton->click();
+        QVERIFY(controls(w).readButton->isEnabled());
     }
-    QTEST(w.stopButton->isEnabled(), "speechButtons");
-    QTEST(w.pauseButton->isEnabled(), "speechButtons");
-    QTEST(w.pauseButton->text(), "caption");
+    QTEST(controls(w).stopButton->isEnabled(), "speechButtons");
+    QTEST(controls(w).pauseButton->isEnabled(), "speechButtons");
+    QTEST(controls(w).pauseButton->text(), "caption");
+    // The buttons show their commands' actions, which every other front end sees.
+    QTEST(w.commands().action(ReaderCommands::Stop)->isEnabled(), "speechButtons");
+    QTEST(w.commands().action(ReaderCommands::PauseResume)->isEnabled(), "speechButtons");
+    QTEST(w.commands().action(ReaderCommands::PauseResume)->text(), "caption");
 }
 
 void tst_ReadingState::wordHighlights_data()
@@ -103,17 +111,17 @@ void tst_ReadingState::wordHighlights()
     QFETCH(QString, text);
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(text);
-    f.window->readButton->click();
+    controls(*f.window).textArea->setText(text);
+    controls(*f.window).readButton->click();
     f.voice().emitStart();
     QFETCH(int, pos);
     QFETCH(int, length);
     f.voice().emitWord(pos, length);
-    QTEST(f.window->textArea->spokenWordText(), "selected");
+    QTEST(controls(*f.window).textArea->spokenWordText(), "selected");
     // The user's caret stays where it was.
-    QCOMPARE(f.window->textArea->selectionStart(), 0);
-    QCOMPARE(f.window->textArea->selectionLength(), 0);
-    QVERIFY(f.window->textArea->editor()->hasFocus());
+    QCOMPARE(controls(*f.window).textArea->selectionStart(), 0);
+    QCOMPARE(controls(*f.window).textArea->selectionLength(), 0);
+    QVERIFY(controls(*f.window).textArea->editor()->hasFocus());
 }
 
 // The fake engine reports every word of a real text, as a voice would: each
@@ -139,7 +147,7 @@ void tst_ReadingState::wordsOfAWholeTextStayInStep()
 
     MainWindowFixture f;
     QVERIFY(f.show());
-    f.window->textArea->setText(text);
+    controls(*f.window).textArea->setText(text);
     f.voice().setScript(script);
     int heard = 0;
     int last = -1;
@@ -147,16 +155,16 @@ void tst_ReadingState::wordsOfAWholeTextStayInStep()
     // Connected after the wrapper, so it sees the highlight the wrapper made.
     connect(&f.voice(), &FakeVoice::wordReached, this, [&](int, qint64, int pos, int length) {
         ++heard;
-        const QString selected = f.window->textArea->spokenWordText();
+        const QString selected = controls(*f.window).textArea->spokenWordText();
         if (mismatch.isEmpty() && (selected != text.mid(pos, length) || pos <= last))
             mismatch = QStringLiteral("word at %1: %2").arg(pos).arg(selected);
         last = pos;
     });
-    f.window->readButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window->stopButton->isEnabled() && heard > 0, 60000);
+    controls(*f.window).readButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!controls(*f.window).stopButton->isEnabled() && heard > 0, 60000);
     QCOMPARE(mismatch, QString());
     QCOMPARE(heard, script.size());
-    QCOMPARE(f.window->textArea->selectionStart(), script.last().position);
+    QCOMPARE(controls(*f.window).textArea->selectionStart(), script.last().position);
 }
 
 // A text imported while another is read replaces the words being spoken:
@@ -165,9 +173,9 @@ void tst_ReadingState::textReplacedWhileReading()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &box = *f.window->textArea;
+    ui::TextArea &box = *controls(*f.window).textArea;
     box.setText(QString(3000, u'长'));
-    f.window->readButton->click();
+    controls(*f.window).readButton->click();
     f.voice().emitStart();
     f.voice().emitWord(2990, 2);
     QCOMPARE(box.spokenWordStart(), 2990);
@@ -177,7 +185,7 @@ void tst_ReadingState::textReplacedWhileReading()
     f.voice().emitWord(4, 2);
     QCOMPARE(box.spokenWordStart(), -1);
     f.voice().emitEnd();
-    QVERIFY(!f.window->stopButton->isEnabled());
+    QVERIFY(!controls(*f.window).stopButton->isEnabled());
     QCOMPARE(box.text(), u"新的\r\n短文"_qs);
 }
 
@@ -188,11 +196,11 @@ void tst_ReadingState::typingWhileReadingKeepsTheText()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
-    ui::TextArea &box = *f.window->textArea;
+    ui::TextArea &box = *controls(*f.window).textArea;
     const QString text = u"子曰：学而时习之，不亦说乎？\r\n有朋自远方来"_qs;
     box.setText(text);
     box.setSelectionStart(0);
-    f.window->readButton->click();
+    controls(*f.window).readButton->click();
     f.voice().emitStart();
     f.voice().emitWord(7, 1);
     QCOMPARE(box.spokenWordText(), u"之"_qs);
@@ -217,7 +225,7 @@ void tst_ReadingState::typingWhileReadingKeepsTheText()
     QCOMPARE(box.spokenWordText(), u"远方"_qs);
     QCOMPARE(box.text(), u"ABCDEFGHIJ子曰：学而时习之，不亦说乎？\r\n有朋远方来"_qs);
 
-    f.window->stopButton->click();
+    controls(*f.window).stopButton->click();
     QCOMPARE(box.spokenWordStart(), -1);
     QCOMPARE(box.selectionStart(), 28);
     QCOMPARE(box.selectionLength(), 0);

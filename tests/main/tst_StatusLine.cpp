@@ -1,11 +1,14 @@
 #include "MainWindowFixture.h"
 #include "StatusLine.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+using testsupport::controls;
 
 using testsupport::MainWindowFixture;
 using Notice = StatusLine::Notice;
@@ -300,17 +303,17 @@ void tst_StatusLine::mainWindowFollowsTheReading()
     MainWindowFixture f;
     QVERIFY(f.show());
     MainWindow &w = *f.window;
-    QCOMPARE(w.statusLabel->text(), StatusLine::welcomeText());
-    w.textArea->setText(u"学而时习之"_qs);
-    QTest::mouseClick(w.readButton, Qt::LeftButton);
+    QCOMPARE(controls(w).statusLabel->text(), StatusLine::welcomeText());
+    controls(w).textArea->setText(u"学而时习之"_qs);
+    QTest::mouseClick(controls(w).readButton, Qt::LeftButton);
     f.voice().emitStart();
     QCOMPARE(w.reading().state(), ReadingState::Reading);
     f.voice().emitWord(0, 2);
-    QCOMPARE(w.statusLabel->text(), u"<<<  正在朗读：已读 40%"_qs);
-    QTest::mouseClick(w.pauseButton, Qt::LeftButton);
-    QTRY_COMPARE(w.statusLabel->text(), u"<<<  已暂停：已读 40%"_qs);
-    QTest::mouseClick(w.stopButton, Qt::LeftButton);
-    QTRY_COMPARE(w.statusLabel->text(), StatusLine::welcomeText());
+    QCOMPARE(controls(w).statusLabel->text(), u"<<<  正在朗读：已读 40%"_qs);
+    QTest::mouseClick(controls(w).pauseButton, Qt::LeftButton);
+    QTRY_COMPARE(controls(w).statusLabel->text(), u"<<<  已暂停：已读 40%"_qs);
+    QTest::mouseClick(controls(w).stopButton, Qt::LeftButton);
+    QTRY_COMPARE(controls(w).statusLabel->text(), StatusLine::welcomeText());
 }
 
 QTEST_MAIN(tst_StatusLine)

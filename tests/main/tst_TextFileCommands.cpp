@@ -8,6 +8,7 @@
 #include "TextCodec.h"
 #include "TextFileCommands.h"
 #include "TextFileReader.h"
+#include "WindowControls.h"
 #include "WithoutFileOverride.h"
 
 #include <QDir>
@@ -22,7 +23,8 @@
 
 #include <cstring>
 
-using namespace TextFileCommands;
+using testsupport::controls;
+
 using testsupport::FakeDialogs;
 
 using testsupport::readFile;
@@ -32,8 +34,10 @@ namespace {
 
 const QString kOldText = QStringLiteral("原来的文字\r\n");
 const QByteArray kOldFile = QByteArray("\xd4\xad\xce\xc4\xbc\xfe\r\n"); // 原文件
-// "*.*" would hide every file without a dot in its name, so the dialog gets "*".
-const QString kQtFilter = QStringLiteral("文本文件(*.txt);;所有文件(*)");
+const QString &kProgramTitle = TextFileCommands::kProgramTitle;
+const QString &kNothingToExport = TextFileCommands::kNothingToExport;
+const QString &kNothingToExportTitle = TextFileCommands::kNothingToExportTitle;
+const QString &kSaved = TextFileCommands::kSaved;
 
 // The window with a fake voice and dialogs, holding kOldText.
 struct Window
@@ -44,18 +48,18 @@ struct Window
 
     Window()
     {
-        form.textArea->setText(kOldText);
+        controls(form).textArea->setText(kOldText);
         form.show();
     }
     void import(const QString &path)
     {
         dialogs.openAnswers << path;
-        QTest::mouseClick(form.importButton, Qt::LeftButton);
+        QTest::mouseClick(controls(form).importButton, Qt::LeftButton);
     }
     void exportTo(const QString &path)
     {
         dialogs.saveAnswers << path;
-        QTest::mouseClick(form.exportButton, Qt::LeftButton);
+        QTest::mouseClick(controls(form).exportButton, Qt::LeftButton);
     }
     // The one message shown, which must carry the program's title.
     QString failure() const
@@ -107,6 +111,9 @@ private Q_SLOTS:
     void exportToWhatIsNoFile_data();
     void exportToWhatIsNoFile();
 
+    void dialogOpensAtTheLastFileChosen_data();
+    void dialogOpensAtTheLastFileChosen();
+
     void corpusRoundTrips_data();
     void corpusRoundTrips();
 
@@ -155,20 +162,21 @@ void tst_TextFileCommands::imports()
 
     Window w;
     w.import(path);
-    QCOMPARE(w.dialogs.filters, QStringList {kQtFilter});
+    QCOMPARE(w.dialogs.asked, QStringList {u"openTextFile"_qs});
     QVERIFY(w.dialogs.messages.isEmpty());
     // The text area keeps every line break as CR LF, so a lone LF shows there
     // as one; everything else arrives unchanged.
-    QCOMPARE(w.form.textArea->text(), QString(text).replace(QRegularExpression("\r?\n"), "\r\n"));
+    QCOMPARE(controls(w.form).textArea->text(),
+             QString(text).replace(QRegularExpression("\r?\n"), "\r\n"));
     QCOMPARE(readFile(path), bytes);
 }
 
 void tst_TextFileCommands::importCancelledChangesNothing()
 {
     Window w;
-    QTest::mouseClick(w.form.importButton, Qt::LeftButton);
-    QCOMPARE(w.dialogs.filters.size(), 1);
-    QCOMPARE(w.form.textArea->text(), kOldText);
+    QTest::mouseClick(controls(w.form).importButton, Qt::LeftButton);
+    QCOMPARE(w.dialogs.asked.size(), 1);
+    QCOMPARE(controls(w.form).textArea->text(), kOldText);
     QVERIFY(w.dialogs.messages.isEmpty());
 }
 
@@ -179,9 +187,9 @@ void tst_TextFileCommands::importGivesTheFocusToRead()
     Window w;
     QApplication::setActiveWindow(&w.form);
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    w.form.exitButton->setFocus();
+    controls(w.form).exitButton->setFocus();
     w.import(path);
-    QTRY_VERIFY(w.form.readButton->hasFocus());
+    QTRY_VERIFY(controls(w.form).readButton->hasFocus());
 }
 
 void tst_TextFileCommands::importDoesNotStopTheReading()
@@ -189,11 +197,11 @@ void tst_TextFileCommands::importDoesNotStopTheReading()
     const QString path = m_dir.filePath("new.txt");
     writeFile(path, "new");
     Window w;
-    QTest::mouseClick(w.form.readButton, Qt::LeftButton);
+    QTest::mouseClick(controls(w.form).readButton, Qt::LeftButton);
     const QStringList spoken = w.platform.log;
     QVERIFY(spoken.contains(QStringLiteral("speak(1):") + kOldText));
     w.import(path);
-    QCOMPARE(w.form.textArea->text(), QStringLiteral("new\r\n"));
+    QCOMPARE(controls(w.form).textArea->text(), QStringLiteral("new\r\n"));
     QCOMPARE(w.platform.log, spoken);
 }
 
@@ -213,7 +221,7 @@ void tst_TextFileCommands::largeImportKeepsTheWindowPainting()
     loop.stop();
     QVERIFY2(turns > 0, "the window stood still while the file was read");
     QVERIFY(w.dialogs.messages.isEmpty());
-    QCOMPARE(w.form.textArea->textLength(),
+    QCOMPARE(controls(w.form).textArea->textLength(),
              TextCodec::decode(book).text.size() * (20 * 1024 * 1024 / book.size()));
     QVERIFY(QFile::remove(path));
 }
@@ -276,7 +284,7 @@ void tst_TextFileCommands::importFailureKeepsTheText()
             QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the file is readable all the same");
         w.import(path);
     }
-    QCOMPARE(w.form.textArea->text(), kOldText);
+    QCOMPARE(controls(w.form).textArea->text(), kOldText);
     const QString message = w.failure();
     QVERIFY2(message.contains(says), qPrintable(message));
     QVERIFY2(message.contains(path), qPrintable(message));
@@ -307,19 +315,19 @@ void tst_TextFileCommands::exportsUnlessBlank()
     const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".txt");
 
     Window w;
-    w.form.textArea->setText(text);
+    controls(w.form).textArea->setText(text);
     w.exportTo(path);
     QCOMPARE(w.dialogs.messages.size(), 1);
     const FakeDialogs::Message shown = w.dialogs.messages.first();
     if (bytes.isEmpty()) {
         QCOMPARE(shown.text, kNothingToExport);
         QCOMPARE(shown.title, kNothingToExportTitle);
-        QVERIFY(w.dialogs.filters.isEmpty()); // no save dialog
+        QVERIFY(w.dialogs.asked.isEmpty()); // no save dialog
         QVERIFY(!QFile::exists(path));
     } else {
         QCOMPARE(shown.text, kSaved);
         QCOMPARE(shown.title, kProgramTitle);
-        QCOMPARE(w.dialogs.filters, QStringList {kQtFilter});
+        QCOMPARE(w.dialogs.asked, QStringList {u"saveTextFile"_qs});
         QCOMPARE(readFile(path).toHex(' '), bytes.toHex(' '));
     }
 }
@@ -328,8 +336,8 @@ void tst_TextFileCommands::exportCancelledWritesNothing()
 {
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
     Window w;
-    QTest::mouseClick(w.form.exportButton, Qt::LeftButton);
-    QCOMPARE(w.dialogs.filters.size(), 1);
+    QTest::mouseClick(controls(w.form).exportButton, Qt::LeftButton);
+    QCOMPARE(w.dialogs.asked.size(), 1);
     QVERIFY(w.dialogs.messages.isEmpty());
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
@@ -398,8 +406,8 @@ void tst_TextFileCommands::exportFailureKeepsTheOldFile()
     QString text = QStringLiteral("新的文字\r\n").repeated(tag == "full disk" ? 2000 : 1);
     if (tag == "broken text")
         text += QChar(0xDC00);
-    w.form.textArea->setText(text);
-    text = w.form.textArea->text();
+    controls(w.form).textArea->setText(text);
+    text = controls(w.form).textArea->text();
     {
         WithoutFileOverride asUser;
         if (tag == "read-only folder")
@@ -415,7 +423,7 @@ void tst_TextFileCommands::exportFailureKeepsTheOldFile()
     QVERIFY2(message.contains(says), qPrintable(message));
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("原有的文件没有改动")), qPrintable(message));
-    QCOMPARE(w.form.textArea->text(), text);
+    QCOMPARE(controls(w.form).textArea->text(), text);
     if (hasOldFile)
         QCOMPARE(readFile(path), kOldFile);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), before); // no temporary left
@@ -464,7 +472,31 @@ void tst_TextFileCommands::exportToWhatIsNoFile()
     QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
-    QCOMPARE(w.form.textArea->text(), kOldText);
+    QCOMPARE(controls(w.form).textArea->text(), kOldText);
+}
+
+void tst_TextFileCommands::dialogOpensAtTheLastFileChosen_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("import") << false;
+    QTest::newRow("export") << true;
+}
+
+// A cancelled dialog forgets nothing: the next one opens at the last file chosen.
+void tst_TextFileCommands::dialogOpensAtTheLastFileChosen()
+{
+    QFETCH(bool, save);
+    const QString a = m_dir.filePath("a.txt");
+    const QString b = m_dir.filePath("b.txt");
+    writeFile(a, "a");
+    writeFile(b, "b");
+    Window w;
+    (save ? w.dialogs.saveAnswers : w.dialogs.openAnswers) << a << std::nullopt << b;
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(save ? controls(w.form).exportButton : controls(w.form).importButton,
+                          Qt::LeftButton);
+    QCOMPARE(w.dialogs.initialPaths, (QStringList {QString(), a, a}));
+    QCOMPARE(w.dialogs.asked, QStringList(3, save ? u"saveTextFile"_qs : u"openTextFile"_qs));
 }
 
 void tst_TextFileCommands::corpusRoundTrips_data()
@@ -487,7 +519,7 @@ void tst_TextFileCommands::corpusRoundTrips()
 
     Window w;
     w.import(testsupport::corpusPath(file));
-    const QString text = w.form.textArea->text();
+    const QString text = controls(w.form).textArea->text();
     QVERIFY(text != kOldText);
     w.exportTo(out);
     QCOMPARE(w.dialogs.messages.size(), 1);
@@ -505,7 +537,7 @@ void tst_TextFileCommands::corpusRoundTrips()
     }
 
     w.import(out);
-    QVERIFY(w.form.textArea->text() == text);
+    QVERIFY(controls(w.form).textArea->text() == text);
 }
 
 QTEST_MAIN(tst_TextFileCommands)

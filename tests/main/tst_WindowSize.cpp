@@ -1,6 +1,7 @@
+#include "AnchoredLayout.h"
 #include "MainWindowFixture.h"
 #include "TextArea.h"
-#include "Twips.h"
+#include "WindowControls.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QtTest>
 
 #include <algorithm>
+
+using testsupport::controls;
 
 using testsupport::MainWindowFixture;
 
@@ -47,8 +50,10 @@ private:
     }
     static QList<QPushButton *> buttons(const MainWindow &w)
     {
-        return {w.settingsButton, w.importButton, w.exportButton, w.resetButton,      w.exitButton,
-                w.readButton,     w.stopButton,   w.pauseButton,  w.exportAudioButton};
+        return {
+            controls(w).settingsButton, controls(w).importButton, controls(w).exportButton,
+            controls(w).resetButton,    controls(w).exitButton,   controls(w).readButton,
+            controls(w).stopButton,     controls(w).pauseButton,  controls(w).exportAudioButton};
     }
 };
 
@@ -66,7 +71,8 @@ void tst_WindowSize::opensFittingTheScreen()
                        .arg(w.frameGeometry().y())
                        .arg(available.width())
                        .arg(available.height())));
-    const QSize designed(ui::twipsToPixels(13230, &w), ui::twipsToPixels(8760, &w));
+    const QSize designed(ui::AnchoredLayout::toPixels(13230, &w),
+                         ui::AnchoredLayout::toPixels(8760, &w));
     if (available.width() >= designed.width() + 8 && available.height() >= designed.height() + 40)
         QCOMPARE(w.size(), designed);
     else
@@ -77,11 +83,11 @@ void tst_WindowSize::opensFittingTheScreen()
     // Every control inside the window, and no two buttons on each other.
     const QRect window = w.rect();
     const QList<QPushButton *> all = buttons(w);
-    QVERIFY(window.contains(inWindow(w.textArea)));
+    QVERIFY(window.contains(inWindow(controls(w).textArea)));
     // The panel cuts off the status line's last few twips, by design, but not its text.
-    const QRect status = inWindow(w.statusLabel);
+    const QRect status = inWindow(controls(w).statusLabel);
     QVERIFY(window.contains(status.topLeft()));
-    QVERIFY(status.top() + w.statusLabel->fontMetrics().height() <= window.bottom());
+    QVERIFY(status.top() + controls(w).statusLabel->fontMetrics().height() <= window.bottom());
     for (qsizetype i = 0; i < all.size(); ++i) {
         QVERIFY2(window.contains(inWindow(all[i])), qPrintable(all[i]->objectName()));
         for (qsizetype j = i + 1; j < all.size(); ++j)
@@ -122,15 +128,15 @@ void tst_WindowSize::maximisedTextTakesTheRoom()
     auto bottomGap = [&w](const QWidget *c) {
         return w.height() - inWindow(c).bottom();
     };
-    const QRect settings = inWindow(w.settingsButton);
-    const QRect exit = inWindow(w.exitButton);
-    const int readGap = rightGap(w.readButton);
-    const int exportAudioGap = rightGap(w.exportAudioButton);
-    const int textRightGap = rightGap(w.textArea);
-    const int textBottomGap = bottomGap(w.textArea);
-    const int statusBottomGap = bottomGap(w.statusLabel);
-    const int textTop = inWindow(w.textArea).top();
-    const QRect textArea = inWindow(w.textArea);
+    const QRect settings = inWindow(controls(w).settingsButton);
+    const QRect exit = inWindow(controls(w).exitButton);
+    const int readGap = rightGap(controls(w).readButton);
+    const int exportAudioGap = rightGap(controls(w).exportAudioButton);
+    const int textRightGap = rightGap(controls(w).textArea);
+    const int textBottomGap = bottomGap(controls(w).textArea);
+    const int statusBottomGap = bottomGap(controls(w).statusLabel);
+    const int textTop = inWindow(controls(w).textArea).top();
+    const QRect textArea = inWindow(controls(w).textArea);
 
     w.showMaximized();
     const QRect available = w.screen()->availableGeometry();
@@ -138,30 +144,31 @@ void tst_WindowSize::maximisedTextTakesTheRoom()
     QVERIFY(available.contains(w.frameGeometry()));
     const QSize grown = w.size() - before;
 
-    QVERIFY(inWindow(w.textArea).width() > textArea.width());
-    if (before != QSize(ui::twipsToPixels(13230, &w), ui::twipsToPixels(8760, &w))) {
+    QVERIFY(inWindow(controls(w).textArea).width() > textArea.width());
+    if (before
+        != QSize(ui::AnchoredLayout::toPixels(13230, &w), ui::AnchoredLayout::toPixels(8760, &w))) {
         // A window smaller than its design shows the design scaled down, and
         // maximised a little less so: the places scale, nothing to compare.
-        QVERIFY(w.rect().contains(inWindow(w.exportAudioButton)));
+        QVERIFY(w.rect().contains(inWindow(controls(w).exportAudioButton)));
         return;
     }
     // The left buttons stay at the left, the reading buttons at the right.
-    QCOMPARE(inWindow(w.settingsButton), settings);
-    QCOMPARE(inWindow(w.exitButton), exit);
-    QCOMPARE(rightGap(w.readButton), readGap);
-    QCOMPARE(rightGap(w.exportAudioButton), exportAudioGap);
+    QCOMPARE(inWindow(controls(w).settingsButton), settings);
+    QCOMPARE(inWindow(controls(w).exitButton), exit);
+    QCOMPARE(rightGap(controls(w).readButton), readGap);
+    QCOMPARE(rightGap(controls(w).exportAudioButton), exportAudioGap);
     // The text area takes all the room the window gained; the status line
     // stays under it.
-    QCOMPARE(inWindow(w.textArea).top(), textTop);
-    QCOMPARE(rightGap(w.textArea), textRightGap);
-    QCOMPARE(bottomGap(w.textArea), textBottomGap);
-    QCOMPARE(bottomGap(w.statusLabel), statusBottomGap);
-    QCOMPARE(inWindow(w.textArea).size(), textArea.size() + grown);
+    QCOMPARE(inWindow(controls(w).textArea).top(), textTop);
+    QCOMPARE(rightGap(controls(w).textArea), textRightGap);
+    QCOMPARE(bottomGap(controls(w).textArea), textBottomGap);
+    QCOMPARE(bottomGap(controls(w).statusLabel), statusBottomGap);
+    QCOMPARE(inWindow(controls(w).textArea).size(), textArea.size() + grown);
 
     // And back to the size it had.
     w.showNormal();
     QTRY_COMPARE(w.size(), before);
-    QCOMPARE(inWindow(w.textArea), textArea);
+    QCOMPARE(inWindow(controls(w).textArea), textArea);
 }
 
 QTEST_MAIN(tst_WindowSize)

@@ -2,11 +2,14 @@
 #include "ReadingController.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WindowControls.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using testsupport::controls;
 
 using speech::fake::FakeVoice;
 using testsupport::MainWindowFixture;
@@ -38,14 +41,16 @@ QString tst_WindowStorm::buttonsFault(MainWindowFixture &f)
     MainWindow &w = *f.window;
     const ReadingState state = w.reading().state();
     const bool reading = state != ReadingState::Idle;
-    if (!w.readButton->isEnabled())
+    if (!controls(w).readButton->isEnabled())
         return u"朗读 is disabled"_qs;
-    if (w.stopButton->isEnabled() != reading || w.pauseButton->isEnabled() != reading)
-        return u"停止/暂停 enabled %1 while the state is %2"_qs.arg(w.stopButton->isEnabled())
+    if (controls(w).stopButton->isEnabled() != reading
+        || controls(w).pauseButton->isEnabled() != reading)
+        return u"停止/暂停 enabled %1 while the state is %2"_qs
+            .arg(controls(w).stopButton->isEnabled())
             .arg(int(state));
     const QString caption = state == ReadingState::Paused ? u"恢复"_qs : u"暂停"_qs;
-    if (w.pauseButton->text() != caption)
-        return u"the pause button says "_qs + w.pauseButton->text();
+    if (controls(w).pauseButton->text() != caption)
+        return u"the pause button says "_qs + controls(w).pauseButton->text();
     const FakeVoice &voice = f.voice();
     if (voice.speaking() && (state == ReadingState::Paused) != voice.paused())
         return u"the state is %1 and the voice is %2paused"_qs.arg(int(state))
@@ -70,7 +75,7 @@ void tst_WindowStorm::randomPresses()
     };
     QVERIFY(f.show());
     MainWindow &w = *f.window;
-    w.textArea->setText(kText);
+    controls(w).textArea->setText(kText);
 
     for (int s = 0; s < 40; ++s) {
         QStringList done;
@@ -79,21 +84,22 @@ void tst_WindowStorm::randomPresses()
             switch (random.bounded(9)) {
             case 0:
             case 1:
-                button = w.readButton;
+                button = controls(w).readButton;
                 break;
             case 2:
             case 3:
-                button = w.pauseButton;
+                button = controls(w).pauseButton;
                 break;
             case 4:
-                button = w.stopButton;
+                button = controls(w).stopButton;
                 break;
             case 5:
                 if (random.bounded(4) == 0) {
-                    button = w.resetButton;
+                    button = controls(w).resetButton;
                     done << u"重置清空"_qs;
                     QTest::mouseClick(button, Qt::LeftButton);
-                    w.textArea->setText(kText.left(1 + random.bounded(int(kText.size()))));
+                    controls(w).textArea->setText(
+                        kText.left(1 + random.bounded(int(kText.size()))));
                     button = nullptr;
                 } else {
                     const int rate = random.bounded(-10, 11);
@@ -111,7 +117,7 @@ void tst_WindowStorm::randomPresses()
                 if (random.bounded(3) == 0) {
                     done << u"转WAV"_qs;
                     f.dialogs.saveAnswers << dir.filePath(u"storm.wav"_qs);
-                    button = w.exportAudioButton;
+                    button = controls(w).exportAudioButton;
                 }
                 break;
             case 8: {
@@ -134,12 +140,13 @@ void tst_WindowStorm::randomPresses()
                            + fault));
         }
         const QString where = u"seed %1, sequence %2: "_qs.arg(seed).arg(s) + done.join(u", ");
-        QTest::mouseClick(w.stopButton, Qt::LeftButton);
+        QTest::mouseClick(controls(w).stopButton, Qt::LeftButton);
         QVERIFY2(w.reading().state() == ReadingState::Idle, qPrintable(where));
         f.platform.log.clear();
         QSignalSpy states(&w.reading(), &ReadingController::stateChanged);
-        QTest::mouseClick(w.readButton, Qt::LeftButton);
-        QVERIFY2(f.platform.log.filter(u"speak("_qs).endsWith(u"speak(1):"_qs + w.textArea->text()),
+        QTest::mouseClick(controls(w).readButton, Qt::LeftButton);
+        QVERIFY2(f.platform.log.filter(u"speak("_qs)
+                     .endsWith(u"speak(1):"_qs + controls(w).textArea->text()),
                  qPrintable(where + u": "_qs + f.platform.log.join(u" | ")));
         QVERIFY2(!f.voice().paused(), qPrintable(where));
         QTRY_VERIFY2(!states.isEmpty() && w.reading().state() == ReadingState::Idle,

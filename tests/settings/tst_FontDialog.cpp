@@ -258,7 +258,7 @@ void tst_FontDialog::realProviderShowsIt()
         tick(dialog->underlineBox());
         QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    answer = ui::DialogProvider::instance().chooseFont(nullptr, kInitial, kAllOptions);
+    answer = ui::Dialogs::instance().chooseFont(nullptr, kInitial, kAllOptions);
     QVERIFY(answer);
     FontChoice expected = kInitial;
     expected.underline = true;
@@ -268,8 +268,7 @@ void tst_FontDialog::realProviderShowsIt()
         if (auto *dialog = qobject_cast<FontDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    QCOMPARE(ui::DialogProvider::instance().chooseFont(nullptr, kInitial, kAllOptions),
-             std::nullopt);
+    QCOMPARE(ui::Dialogs::instance().chooseFont(nullptr, kInitial, kAllOptions), std::nullopt);
 }
 
 // Opened with the design's 宋体, which Linux lacks, the list shows the face

@@ -1,6 +1,5 @@
 #include "SettingsFixture.h"
 
-#include "Color.h"
 #include "FontPage.h"
 
 #include <QLineEdit>
@@ -39,7 +38,7 @@ struct Preview
     QString name;
     double size;
     bool bold, italic, underline, strikeout;
-    quint32 color;
+    QColor color;
 
     static Preview of(const settings::FontPage &page)
     {
@@ -49,7 +48,7 @@ struct Preview
     }
     static Preview of(const FontChoice &c)
     {
-        return {c.name, c.size, c.bold, c.italic, c.underline, false, ui::toBgr(c.color)};
+        return {c.name, c.size, c.bold, c.italic, c.underline, false, c.color};
     }
     friend bool operator==(const Preview &, const Preview &) = default;
 };
@@ -63,7 +62,7 @@ static char *toString(const Preview &p)
                                .arg(p.italic)
                                .arg(p.underline)
                                .arg(p.strikeout)
-                               .arg(p.color, 6, 16, QChar(u'0')));
+                               .arg(p.color.name()));
 }
 
 void tst_FontPage::choose_data()
@@ -121,19 +120,19 @@ void tst_FontPage::dialogStartsFromItsOwnSettings()
     QCOMPARE(f.dialogs.fontInitials.at(2), kHei10Underlined);
 }
 
-// The colour of each character of the text area, 0x00BBGGRR.
-static QList<quint32> colorsOf(const ui::TextArea &box)
+// The colour of each character of the text area; invalid where none was given.
+static QList<QColor> colorsOf(const ui::TextArea &box)
 {
-    QList<quint32> colors;
+    QList<QColor> colors;
     const QTextDocument *doc = box.editor()->document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            const quint32 color = format.hasProperty(QTextFormat::ForegroundBrush)
-                ? ui::toBgr(format.foreground().color())
-                : 0xffffffffu; // never coloured
-            colors += QList<quint32>(fragment.length(), color);
+            const QColor color = format.hasProperty(QTextFormat::ForegroundBrush)
+                ? format.foreground().color()
+                : QColor(); // never coloured
+            colors += QList<QColor>(fragment.length(), color);
         }
     }
     return colors;
@@ -183,11 +182,11 @@ void tst_FontPage::apply()
         QCOMPARE(applied, (Preview {u"宋体"_qs, 12, false, false, false, false, preview.color}));
     // The text itself is untouched; the colour runs from the caret to the end.
     QCOMPARE(f.mainText.text(), text);
-    QList<quint32> expected = colorsOf(f.mainText);
+    QList<QColor> expected = colorsOf(f.mainText);
     for (qsizetype i = caret; i < expected.size(); ++i)
         expected[i] = preview.color;
     for (qsizetype i = 0; i < caret; ++i)
-        expected[i] = 0xffffffffu;
+        expected[i] = QColor();
     QCOMPARE(colorsOf(f.mainText), expected);
     QCOMPARE(f.mainText.selectionStart(), qMin(1, int(text.size())));
     QCOMPARE(f.mainText.selectionLength(), 0);

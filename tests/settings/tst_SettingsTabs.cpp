@@ -1,9 +1,9 @@
 #include "SettingsFixture.h"
 
+#include "AnchoredLayout.h"
 #include "FontPage.h"
 #include "Skin.h"
 #include "TabHeader.h"
-#include "Twips.h"
 #include "VoicePage.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QtTest>
 
 #include <functional>
@@ -55,11 +56,16 @@ void tst_SettingsTabs::layout_data()
     const Locate frame5 = [](SettingsDialog &d) {
         return d.voicePage;
     };
+    const Locate pages = [](SettingsDialog &d) {
+        return d.pages;
+    };
     const auto row = [](const char *name, Locate control, Locate parent, QRect twips,
                         const QString &text = QString()) {
         QTest::newRow(name) << control << parent << twips << text;
     };
-    row("voicePage", frame5, window, {5400, 480, 5175, 2835});
+    // The two pages lie one above the other in a stack, which shows one at a time.
+    row("pages", pages, window, {60, 480, 5175, 2835});
+    row("voicePage", frame5, pages, {0, 0, 5175, 2835});
     row(
         "volumeText", [](SettingsDialog &d) { return d.voicePage->volumeText; }, frame5,
         {4500, 1140, 555, 240}, u"100"_qs);
@@ -85,7 +91,7 @@ void tst_SettingsTabs::layout_data()
     row(
         "testButton", [](SettingsDialog &d) { return d.voicePage->testButton; }, frame5,
         {3300, 2100, 1215, 375}, u"测试"_qs);
-    row("fontPage", frame1, window, {60, 480, 5175, 2835});
+    row("fontPage", frame1, pages, {0, 0, 5175, 2835});
     row(
         "applyButton", [](SettingsDialog &d) { return d.fontPage->applyButton; }, frame1,
         {540, 1140, 1215, 435}, u"确定"_qs);
@@ -131,11 +137,10 @@ void tst_SettingsTabs::layout()
     SettingsDialog &d = f.open();
     QWidget *widget = control(d);
     QCOMPARE(widget->parentWidget(), parent(d));
-    QCOMPARE(widget->geometry(),
-             ui::twipsRect(twips.x(), twips.y(), twips.width(), twips.height(), widget));
+    QCOMPARE(widget->geometry(), ui::AnchoredLayout::toPixels(twips, widget));
     QCOMPARE(textOf(widget), text);
     QCOMPARE(d.windowTitle(), u"设置"_qs);
-    QCOMPARE(d.size(), ui::twipsRect(0, 0, 5295, 3375, &d).size());
+    QCOMPARE(d.size(), ui::AnchoredLayout::toPixels(QRect(0, 0, 5295, 3375), &d).size());
 }
 
 void tst_SettingsTabs::labelBoxes()
@@ -181,27 +186,25 @@ void tst_SettingsTabs::tabStates_data()
 {
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<bool>("voicePage");
-    QTest::addColumn<bool>("voicePageMoved");
 
-    QTest::newRow("opened") << QStringList {} << false << false;
-    QTest::newRow("voice") << QStringList {u"voice"_qs} << true << true;
-    QTest::newRow("voice label") << QStringList {u"Voice"_qs} << true << true;
-    QTest::newRow("voice twice") << QStringList {u"voice"_qs, u"voice"_qs} << true << true;
-    QTest::newRow("font") << QStringList {u"font"_qs} << false << false;
-    QTest::newRow("voice, font") << QStringList {u"voice"_qs, u"font"_qs} << false << true;
-    QTest::newRow("voice, font label") << QStringList {u"voice"_qs, u"Font"_qs} << false << true;
+    QTest::newRow("opened") << QStringList {} << false;
+    QTest::newRow("voice") << QStringList {u"voice"_qs} << true;
+    QTest::newRow("voice label") << QStringList {u"Voice"_qs} << true;
+    QTest::newRow("voice twice") << QStringList {u"voice"_qs, u"voice"_qs} << true;
+    QTest::newRow("font") << QStringList {u"font"_qs} << false;
+    QTest::newRow("voice, font") << QStringList {u"voice"_qs, u"font"_qs} << false;
+    QTest::newRow("voice, font label") << QStringList {u"voice"_qs, u"Font"_qs} << false;
     QTest::newRow("voice, font, voice")
-        << QStringList {u"voice"_qs, u"font"_qs, u"voice"_qs} << true << true;
-    QTest::newRow("voice, reopen") << QStringList {u"voice"_qs, u"reopen"_qs} << false << false;
+        << QStringList {u"voice"_qs, u"font"_qs, u"voice"_qs} << true;
+    QTest::newRow("voice, reopen") << QStringList {u"voice"_qs, u"reopen"_qs} << false;
     QTest::newRow("voice, reopen, voice")
-        << QStringList {u"voice"_qs, u"reopen"_qs, u"voice"_qs} << true << true;
+        << QStringList {u"voice"_qs, u"reopen"_qs, u"voice"_qs} << true;
 }
 
 void tst_SettingsTabs::tabStates()
 {
     QFETCH(QStringList, clicks);
     QFETCH(bool, voicePage);
-    QFETCH(bool, voicePageMoved);
 
     SettingsFixture f;
     SettingsDialog &d = f.open();
@@ -217,16 +220,17 @@ void tst_SettingsTabs::tabStates()
         else if (click == u"Voice")
             QTest::mouseClick(d.voiceTabLabel, Qt::LeftButton);
     }
-    const int raised = ui::twipsToPixels(0, &d);
-    const int lowered = ui::twipsToPixels(60, &d);
+    const int raised = ui::AnchoredLayout::toPixels(0, &d);
+    const int lowered = ui::AnchoredLayout::toPixels(60, &d);
     QCOMPARE(d.fontTab->y(), voicePage ? lowered : raised);
     QCOMPARE(d.voiceTab->y(), voicePage ? raised : lowered);
     QCOMPARE(d.fontTabLabel->font().bold(), !voicePage);
     QCOMPARE(d.voiceTabLabel->font().bold(), voicePage);
     QCOMPARE(d.fontPage->isVisible(), !voicePage);
     QCOMPARE(d.voicePage->isVisible(), voicePage);
-    QCOMPARE(d.voicePage->pos(),
-             ui::twipsRect(voicePageMoved ? 60 : 5400, 480, 0, 0, &d).topLeft());
+    QCOMPARE(d.pages->currentWidget(),
+             voicePage ? static_cast<QWidget *>(d.voicePage) : static_cast<QWidget *>(d.fontPage));
+    QCOMPARE(d.voicePage->geometry(), d.fontPage->geometry());
 }
 
 void tst_SettingsTabs::focusAndTabOrder()

@@ -4,12 +4,12 @@ namespace testsupport {
 
 FakeDialogs::FakeDialogs()
 {
-    ui::DialogProvider::setInstance(this);
+    ui::Dialogs::setInstance(this);
 }
 
 FakeDialogs::~FakeDialogs()
 {
-    ui::DialogProvider::setInstance(nullptr);
+    ui::Dialogs::setInstance(nullptr);
 }
 
 template<typename T>
@@ -18,24 +18,30 @@ static std::optional<T> takeAnswer(QList<std::optional<T>> &answers)
     return answers.isEmpty() ? std::nullopt : answers.takeFirst();
 }
 
-std::optional<QString> FakeDialogs::openFileName(QWidget *, const QString &filter,
-                                                 const QString &initialPath)
+std::optional<QString> FakeDialogs::openTextFile(QWidget *, const QString &initialPath)
 {
-    filters << filter;
+    asked << QStringLiteral("openTextFile");
     initialPaths << initialPath;
     return takeAnswer(openAnswers);
 }
 
-std::optional<QString> FakeDialogs::saveFileName(QWidget *, const QString &filter,
-                                                 const QString &initialPath,
-                                                 QString *selectedFilter)
+std::optional<QString> FakeDialogs::saveTextFile(QWidget *, const QString &initialPath)
 {
-    filters << filter;
+    asked << QStringLiteral("saveTextFile");
     initialPaths << initialPath;
-    const int chosen = saveFilterAnswers.isEmpty() ? 0 : saveFilterAnswers.takeFirst();
-    if (selectedFilter)
-        *selectedFilter = filter.split(QStringLiteral(";;")).value(chosen);
     return takeAnswer(saveAnswers);
+}
+
+std::optional<ui::AudioFileChoice> FakeDialogs::saveAudioFile(QWidget *, const QString &initialPath)
+{
+    asked << QStringLiteral("saveAudioFile");
+    initialPaths << initialPath;
+    const audiofile::AudioFormat format =
+        audioFormatAnswers.isEmpty() ? audiofile::AudioFormat::Wav : audioFormatAnswers.takeFirst();
+    const std::optional<QString> path = takeAnswer(saveAnswers);
+    if (!path)
+        return std::nullopt;
+    return ui::AudioFileChoice {*path, format};
 }
 
 std::optional<ui::FontChoice> FakeDialogs::chooseFont(QWidget *, const ui::FontChoice &initial,

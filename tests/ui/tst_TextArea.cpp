@@ -191,7 +191,7 @@ void tst_TextArea::spokenWordMovesWithLaterEdits()
     QCOMPARE(box.spokenWordText(), u"不亦"_qs);
     box.setSelectionStart(0);
     box.setSelectionLength(box.textLength());
-    box.setSelectionColor(0x000000ff);
+    box.setSelectionColor(QColor(255, 0, 0));
     box.showSpokenWord(9, 2);
     QCOMPARE(box.spokenWordText(), u"说乎"_qs);
     QCOMPARE(box.spokenWordStart(), 19);
@@ -367,7 +367,7 @@ void tst_TextArea::selColorColoursSelection()
     box.setText(u"红字\r\n黑字"_qs);
     box.setSelectionStart(0);
     box.setSelectionLength(2);
-    box.setSelectionColor(0x000000ff); // red in 0x00BBGGRR
+    box.setSelectionColor(QColor(255, 0, 0));
     const QTextDocument *doc = box.editor()->document();
     const auto colourAt = [doc](int block) {
         return doc->findBlockByNumber(block).begin().fragment().charFormat().foreground().color();
@@ -408,7 +408,7 @@ void tst_TextArea::editsAndReplacementsAreTold()
     } else if (change == u"colour") {
         box.setSelectionStart(0);
         box.setSelectionLength(3);
-        box.setSelectionColor(0x000000ff);
+        box.setSelectionColor(QColor(255, 0, 0));
     } else if (change == u"bold") {
         box.setFontBold(true);
     } else if (change == u"caret") {

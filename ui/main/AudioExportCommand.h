@@ -1,21 +1,36 @@
 #pragma once
 
-#include "AudioFormat.h"
-
+#include <QObject>
 #include <QString>
 
-class MainWindow;
+class QWidget;
+class ReadingController;
+class StatusLine;
 
-// The main window's "转WAV" command.
-namespace AudioExportCommand {
+namespace ui {
+class TextArea;
+}
 
-// The save dialog's filter: WAV first, then every other format the installed
-// libsndfile writes, then all files.
-QString fileFilter();
-// The format of the filter pair at the 1-based index of fileFilter(); WAV for
-// all files.
-audiofile::AudioFormat formatOfFilter(int filterIndex);
+// The "转WAV" command: renders the text area's text to an audio file of the
+// format the user chooses, with its progress shown over the window and on
+// the status line.
+class AudioExportCommand : public QObject
+{
+    Q_OBJECT
 
-void run(MainWindow &window);
+public:
+    // Dialogs and messages are shown over window, which owns the command.
+    AudioExportCommand(ReadingController &reading, ui::TextArea &text, StatusLine &statusLine,
+                       QWidget &window);
 
-} // namespace AudioExportCommand
+public Q_SLOTS:
+    void run();
+
+private:
+    ReadingController &m_reading;
+    ui::TextArea &m_text;
+    StatusLine &m_statusLine;
+    QWidget &m_window;
+    // The dialog opens where the last rendering was saved.
+    QString m_lastPath;
+};

@@ -1,22 +1,26 @@
 #include "ChapterCommands.h"
 
 #include "ChapterListDialog.h"
-#include "MainWindow.h"
+#include "ReadingController.h"
 #include "TextArea.h"
 
-ChapterCommands::ChapterCommands(MainWindow &window)
+#include <QWidget>
+
+ChapterCommands::ChapterCommands(ReadingController &reading, ui::TextArea &text, QWidget &window)
     : QObject(&window)
+    , m_reading(reading)
+    , m_text(text)
     , m_window(window)
-    , m_navigator(*window.textArea)
+    , m_navigator(text)
 { }
 
 int ChapterCommands::readingPosition()
 {
     // Where the spoken word is now, moved with the user's edits.
-    const int word = m_window.textArea->spokenWordStart();
-    if (m_window.reading().state() != ReadingState::Idle && word >= 0)
+    const int word = m_text.spokenWordStart();
+    if (m_reading.state() != ReadingState::Idle && word >= 0)
         return word;
-    return m_window.textArea->selectionStart();
+    return m_text.selectionStart();
 }
 
 void ChapterCommands::showList()
@@ -24,8 +28,9 @@ void ChapterCommands::showList()
     if (!m_list) {
         m_list = new ChapterListDialog(&m_window);
         connect(m_list, &ChapterListDialog::chapterChosen, this,
-                [this](int offset) { m_window.textArea->setSelectionStart(offset); });
-        connect(m_list, &ChapterListDialog::readFromChapter, &m_window, &MainWindow::readFrom);
+                [this](int offset) { m_text.setSelectionStart(offset); });
+        connect(m_list, &ChapterListDialog::readFromChapter, this,
+                &ChapterCommands::readFromRequested);
     }
     m_list->setChapters(m_navigator.chapters(), m_navigator.indexAt(readingPosition()));
     m_list->show();
@@ -37,10 +42,10 @@ void ChapterCommands::goTo(int start)
 {
     if (start < 0)
         return;
-    if (m_window.reading().state() == ReadingState::Idle)
-        m_window.textArea->setSelectionStart(start);
+    if (m_reading.state() == ReadingState::Idle)
+        m_text.setSelectionStart(start);
     else
-        m_window.readFrom(start);
+        Q_EMIT readFromRequested(start);
 }
 
 void ChapterCommands::previous()

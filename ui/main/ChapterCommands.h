@@ -5,17 +5,23 @@
 #include <QObject>
 
 class ChapterListDialog;
-class MainWindow;
+class ReadingController;
+class QWidget;
 
-// The main window's chapter commands: the chapter list, and moving to the
-// previous or next chapter. While reading, the reading moves on to the
-// chapter; otherwise the caret does.
+namespace ui {
+class TextArea;
+}
+
+// The chapter commands: the chapter list, and moving to the previous or next
+// chapter. While reading, the reading moves on to the chapter (asked for by
+// readFromRequested); otherwise the caret does.
 class ChapterCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ChapterCommands(MainWindow &window);
+    // The list is shown over window, which owns it.
+    ChapterCommands(ReadingController &reading, ui::TextArea &text, QWidget &window);
 
     ChapterNavigator &navigator() { return m_navigator; }
     // The chapter list, once it has been shown; nullptr before.
@@ -27,12 +33,18 @@ public Q_SLOTS:
     void previous();
     void next();
 
+Q_SIGNALS:
+    // The text is to be read from this offset to its end.
+    void readFromRequested(int offset);
+
 private:
     // Where the reading is: the spoken word while reading, else the caret.
     int readingPosition();
     void goTo(int start);
 
-    MainWindow &m_window;
+    ReadingController &m_reading;
+    ui::TextArea &m_text;
+    QWidget &m_window;
     ChapterNavigator m_navigator;
     ChapterListDialog *m_list = nullptr;
 };

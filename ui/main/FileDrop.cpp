@@ -1,8 +1,6 @@
 #include "FileDrop.h"
 
-#include "MainWindow.h"
 #include "TextArea.h"
-#include "TextFileCommands.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -10,19 +8,20 @@
 #include <QTimer>
 #include <QUrl>
 
-FileDrop::FileDrop(MainWindow &window)
+FileDrop::FileDrop(QWidget &window)
     : QObject(&window)
     , m_window(window)
 { }
 
-void FileDrop::install(MainWindow &window)
+FileDrop *FileDrop::install(QWidget &window, ui::TextArea &text)
 {
     auto *drop = new FileDrop(window);
     window.setAcceptDrops(true);
     window.installEventFilter(drop);
     // Drops onto the text go to its editor's viewport, which would insert
     // the file's address as text.
-    window.textArea->editor()->viewport()->installEventFilter(drop);
+    text.editor()->viewport()->installEventFilter(drop);
+    return drop;
 }
 
 QStringList FileDrop::localFiles(const QMimeData *mime)
@@ -57,8 +56,7 @@ bool FileDrop::eventFilter(QObject *watched, QEvent *event)
         drop->acceptProposedAction();
         // The drag source waits for the drop to end: a message about the
         // file must not hold the file manager's drag open.
-        QTimer::singleShot(0, &m_window,
-                           [this, paths] { TextFileCommands::openFromOutside(m_window, paths); });
+        QTimer::singleShot(0, this, [this, paths] { Q_EMIT filesDropped(paths); });
         return true;
     }
     default:

@@ -1,8 +1,7 @@
 #include "KeptSettings.h"
 
-#include "Color.h"
 #include "Dialogs.h"
-#include "MainWindow.h"
+#include "ReadingController.h"
 #include "ReadingPlaces.h"
 #include "SettingsStore.h"
 #include "TextArea.h"
@@ -11,14 +10,17 @@
 #include <QEvent>
 #include <QTimer>
 
-KeptSettings::KeptSettings(MainWindow &window)
+KeptSettings::KeptSettings(QWidget &window, ReadingController &reading, ui::TextArea &text,
+                           StatusLine &statusLine)
     : QObject(&window)
     , m_window(window)
+    , m_reading(reading)
+    , m_text(text)
     , m_store(std::make_unique<store::SettingsStore>())
-    , m_places(new ReadingPlaces(window, *m_store))
+    , m_places(new ReadingPlaces(reading, text, statusLine, *m_store, this))
 {
     window.installEventFilter(this);
-    connect(&window.reading(), &ReadingController::stateChanged, this, [this](ReadingState state) {
+    connect(&reading, &ReadingController::stateChanged, this, [this](ReadingState state) {
         if (state != ReadingState::Reading)
             save();
     });
@@ -26,9 +28,10 @@ KeptSettings::KeptSettings(MainWindow &window)
 
 KeptSettings::~KeptSettings() = default;
 
-KeptSettings *KeptSettings::install(MainWindow &window)
+KeptSettings *KeptSettings::install(QWidget &window, ReadingController &reading, ui::TextArea &text,
+                                    StatusLine &statusLine)
 {
-    auto *kept = new KeptSettings(window);
+    auto *kept = new KeptSettings(window, reading, text, statusLine);
     kept->restore();
     // Told once the window is up, not in the middle of building it.
     QTimer::singleShot(0, kept, &KeptSettings::reportFailure);
@@ -37,7 +40,7 @@ KeptSettings *KeptSettings::install(MainWindow &window)
 
 void KeptSettings::restore()
 {
-    ReadingController &reading = m_window.reading();
+    ReadingController &reading = m_reading;
     if (const std::optional<int> rate = m_store->rate())
         reading.setRate(*rate);
     if (const std::optional<int> volume = m_store->volume())
@@ -46,28 +49,27 @@ void KeptSettings::restore()
     if (const QString voice = m_store->voice(); !voice.isEmpty())
         reading.setVoiceId(voice);
     if (const std::optional<store::TextFont> font = m_store->font()) {
-        ui::TextArea &text = *m_window.textArea;
+        ui::TextArea &text = m_text;
         text.setFontName(font->family);
         text.setFontSize(font->points);
         text.setFontBold(font->bold);
         text.setFontItalic(font->italic);
         text.setFontUnderline(font->underline);
         if (font->color.isValid())
-            text.setSelectionColor(ui::toBgr(font->color));
+            text.setSelectionColor(font->color);
     }
 }
 
 void KeptSettings::save()
 {
-    const ReadingController &reading = m_window.reading();
+    const ReadingController &reading = m_reading;
     m_store->setRate(reading.rate());
     m_store->setVolume(reading.volume());
     if (const QString voice = reading.voiceId(); !voice.isEmpty())
         m_store->setVoice(voice);
-    const ui::TextArea &text = *m_window.textArea;
-    const std::optional<quint32> color = text.lastSelectionColor();
+    const ui::TextArea &text = m_text;
     m_store->setFont({text.fontName(), text.fontSize(), text.fontBold(), text.fontItalic(),
-                      text.fontUnderline(), color ? ui::fromBgr(*color) : QColor()});
+                      text.fontUnderline(), text.lastSelectionColor().value_or(QColor())});
     m_places->keep();
     if (!m_store->save())
         reportFailure();

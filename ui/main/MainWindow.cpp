@@ -4,35 +4,35 @@
 #include "Application.h"
 #include "AudioExportCommand.h"
 #include "ChapterCommands.h"
-#include "Color.h"
 #include "Dialogs.h"
 #include "FileDrop.h"
 #include "KeptSettings.h"
-#include "KeyboardShortcuts.h"
 #include "ProgramStrings.h"
-#include "ReaderActions.h"
+#include "ReaderCommands.h"
 #include "ReadingController.h"
+#include "ReadingPlaces.h"
 #include "SettingsDialog.h"
 #include "Skin.h"
 #include "SleepTimer.h"
 #include "SpokenWordFollower.h"
-#include "StandardDialog.h"
 #include "StatusLine.h"
 #include "TextArea.h"
+#include "TextAreaMenu.h"
 #include "TextFileCommands.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
 namespace {
-
-const QString kTextFilter = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
 
 QFont designFont(const QString &family, int points)
 {
@@ -41,9 +41,9 @@ QFont designFont(const QString &family, int points)
     return font;
 }
 
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
+QPushButton *makeButton(const char *name, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setFont(designFont(ui::kSongFace, 9));
     button->setAutoDefault(false);
@@ -58,68 +58,137 @@ MainWindow::MainWindow(QWidget *parent)
                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("<< 岚竹听书2.0>>"));
+    setWindowTitle(tr("<< 岚竹听书2.0>>"));
     setWindowIcon(ui::programIcon());
     setFont(designFont(ui::kKaiFace, 9));
 
-    audioSaveDialog = new ui::StandardDialog(this);
-    audioSaveDialog->setObjectName(QStringLiteral("audioSaveDialog"));
-    audioSaveDialog->filter = AudioExportCommand::fileFilter();
-    exportAudioButton = makeButton("exportAudioButton", QStringLiteral("转WAV"), this);
-    pauseButton = makeButton("pauseButton", QStringLiteral("暂停"), this);
-    stopButton = makeButton("stopButton", QStringLiteral("停止"), this);
-    readButton = makeButton("readButton", QStringLiteral("朗读"), this);
-    textPanel = new QWidget(this);
-    textPanel->setObjectName(QStringLiteral("textPanel"));
-    textPanel->setFont(designFont(ui::kSongFace, 9));
-    textArea = new ui::TextArea(textPanel);
-    textArea->setObjectName(QStringLiteral("textArea"));
-    textArea->setFontName(ui::kSongFace);
-    textArea->setFontSize(12);
-    textFrame = new QGroupBox(QStringLiteral("文字内容："), textPanel);
-    textFrame->setObjectName(QStringLiteral("textFrame"));
-    textFrame->setFont(designFont(ui::kSongFace, 9));
-    statusLabel = new QLabel(StatusLine::welcomeText(), textPanel);
-    statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel->setFont(designFont(ui::kSongFace, 9));
+    makeControls();
+    layOutControls();
+    m_statusLine = new StatusLine(m_statusLabel, this);
+    m_follower = new SpokenWordFollower(*m_textArea, *m_statusLine, this);
+    ui::Skin::loadAndApply(*m_skin, *this);
+    makeParts();
+    connectCommands();
+}
+
+void MainWindow::makeControls()
+{
+    m_exportAudioButton = makeButton("exportAudioButton", this);
+    m_pauseButton = makeButton("pauseButton", this);
+    m_stopButton = makeButton("stopButton", this);
+    m_readButton = makeButton("readButton", this);
+    m_textPanel = new QWidget(this);
+    m_textPanel->setObjectName(QStringLiteral("textPanel"));
+    m_textPanel->setFont(designFont(ui::kSongFace, 9));
+    m_textArea = new ui::TextArea(m_textPanel);
+    m_textArea->setObjectName(QStringLiteral("textArea"));
+    m_textArea->setFontName(ui::kSongFace);
+    m_textArea->setFontSize(12);
+    m_textFrame = new QGroupBox(tr("文字内容："), m_textPanel);
+    m_textFrame->setObjectName(QStringLiteral("textFrame"));
+    m_textFrame->setFont(designFont(ui::kSongFace, 9));
+    m_statusLabel = new QLabel(StatusLine::welcomeText(), m_textPanel);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    m_statusLabel->setFont(designFont(ui::kSongFace, 9));
     // A label's text starts at its top: the panel cuts off the label's last
     // few twips, and a centred line would lose its lower half.
-    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ui::Skin::setTextColor(*statusLabel, ui::fromBgr(0x00808080));
-    textSaveDialog = new ui::StandardDialog(this);
-    textSaveDialog->setObjectName(QStringLiteral("textSaveDialog"));
-    textSaveDialog->filter = kTextFilter;
-    textOpenDialog = new ui::StandardDialog(this);
-    textOpenDialog->setObjectName(QStringLiteral("textOpenDialog"));
-    textOpenDialog->filter = kTextFilter;
-    settingsButton = makeButton("settingsButton", QStringLiteral("设置"), this);
-    skin = new ui::Skin(this);
-    skin->setObjectName(QStringLiteral("skin"));
-    importButton = makeButton("importButton", QStringLiteral("导入文本"), this);
-    exportButton = makeButton("exportButton", QStringLiteral("输出文本"), this);
-    resetButton = makeButton("resetButton", QStringLiteral("重置清空"), this);
-    exitButton = makeButton("exitButton", QStringLiteral("退出"), this);
-    layOutControls();
-    statusLine = new StatusLine(statusLabel, this);
+    m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui::Skin::setTextColor(*m_statusLabel, QColor(0x80, 0x80, 0x80));
+    m_settingsButton = makeButton("settingsButton", this);
+    m_skin = new ui::Skin(this);
+    m_skin->setObjectName(QStringLiteral("skin"));
+    m_importButton = makeButton("importButton", this);
+    m_exportButton = makeButton("exportButton", this);
+    m_resetButton = makeButton("resetButton", this);
+    m_exitButton = makeButton("exitButton", this);
+}
 
-    connect(readButton, &QPushButton::clicked, this, &MainWindow::read);
-    connect(stopButton, &QPushButton::clicked, this, &MainWindow::stop);
-    connect(pauseButton, &QPushButton::clicked, this, &MainWindow::togglePause);
-    connect(exportAudioButton, &QPushButton::clicked, this, &MainWindow::exportAudio);
-    connect(resetButton, &QPushButton::clicked, this, &MainWindow::reset);
-    connect(exitButton, &QPushButton::clicked, this, &MainWindow::quit);
-    connect(settingsButton, &QPushButton::clicked, this, &MainWindow::openSettings);
-    connect(importButton, &QPushButton::clicked, this, &MainWindow::importText);
-    connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportText);
+// The reading and the parts that serve it, each given what it uses.
+void MainWindow::makeParts()
+{
+    m_reading = std::make_unique<ReadingController>();
+    m_commands = new ReaderCommands(*m_reading, this);
+    connect(m_reading.get(), &ReadingController::stateChanged, this, &MainWindow::showReadingState);
+    connect(m_reading.get(), &ReadingController::wordSpoken, m_follower,
+            &SpokenWordFollower::showWord);
+    connect(m_reading.get(), &ReadingController::stateChanged, m_statusLine,
+            &StatusLine::setReadingState);
+    connect(m_reading.get(), &ReadingController::wordSpoken, m_statusLine, &StatusLine::wordSpoken);
+    connect(m_reading.get(), &ReadingController::exportProgress, m_statusLine,
+            &StatusLine::exportProgress);
+    connect(m_reading.get(), &ReadingController::errorOccurred, this,
+            [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
 
-    m_follower = new SpokenWordFollower(*textArea, *statusLine, this);
-    m_chapterCommands = new ChapterCommands(*this);
-    setUp();
-    KeyboardShortcuts::install(*this);
-    ReaderActions::install(*this);
-    FileDrop::install(*this);
-    m_kept = KeptSettings::install(*this);
-    m_sleepTimer = new SleepTimer(*this);
+    m_chapterCommands = new ChapterCommands(*m_reading, *m_textArea, *this);
+    m_textFiles = new TextFileCommands(*m_textArea, *this);
+    m_audioExport = new AudioExportCommand(*m_reading, *m_textArea, *m_statusLine, *this);
+    TextAreaMenu::install(*m_textArea, *m_commands);
+    FileDrop *drop = FileDrop::install(*this, *m_textArea);
+    connect(drop, &FileDrop::filesDropped, m_textFiles, &TextFileCommands::openFromOutside);
+    m_kept = KeptSettings::install(*this, *m_reading, *m_textArea, *m_statusLine);
+    // A file opened gives the focus to Read, then its kept place is restored.
+    connect(m_textFiles, &TextFileCommands::opened, m_readButton,
+            [this] { m_readButton->setFocus(); });
+    connect(m_textFiles, &TextFileCommands::opened, &m_kept->places(), &ReadingPlaces::fileOpened);
+    m_sleepTimer = new SleepTimer(*m_reading, *m_statusLine, m_chapterCommands->navigator(), this);
+}
+
+// Every way of giving a command triggers its action: the buttons, the keys,
+// the context menu (TextAreaMenu) and the status line's click.
+void MainWindow::connectCommands()
+{
+    using Command = ReaderCommands::Command;
+    const struct
+    {
+        Command command;
+        QPushButton *button;
+    } buttons[] {
+        {ReaderCommands::Read, m_readButton},
+        {ReaderCommands::PauseResume, m_pauseButton},
+        {ReaderCommands::Stop, m_stopButton},
+        {ReaderCommands::ImportText, m_importButton},
+        {ReaderCommands::SaveText, m_exportButton},
+        {ReaderCommands::ExportAudio, m_exportAudioButton},
+        {ReaderCommands::Settings, m_settingsButton},
+        {ReaderCommands::Reset, m_resetButton},
+        {ReaderCommands::Exit, m_exitButton},
+    };
+    for (const auto &[command, button] : buttons)
+        ReaderCommands::bindButton(*button, *m_commands->action(command));
+    m_commands->addShortcutsTo(*this);
+    // 朗读 reads from the start; its tooltip tells of the key that reads from the caret.
+    const QAction *fromHere = m_commands->action(ReaderCommands::ReadFromHere);
+    m_readButton->setToolTip(m_readButton->toolTip() + u'\n' + fromHere->text()
+                             + QStringLiteral("：")
+                             + fromHere->shortcut().toString(QKeySequence::NativeText));
+    m_commands->action(ReaderCommands::SleepTimer)->setMenu(m_sleepTimer->menu());
+
+    const auto on = [this](Command command, auto slot) {
+        connect(m_commands->action(command), &QAction::triggered, this, slot);
+    };
+    on(ReaderCommands::Read, [this] { read(); });
+    on(ReaderCommands::ReadFromHere, [this] { readFromHere(); });
+    on(ReaderCommands::PauseResume, [this] { togglePause(); });
+    on(ReaderCommands::Stop, [this] { stop(); });
+    on(ReaderCommands::ImportText, [this] { m_textFiles->importFile(); });
+    on(ReaderCommands::SaveText, [this] { m_textFiles->exportFile(); });
+    on(ReaderCommands::ExportAudio, [this] { m_audioExport->run(); });
+    on(ReaderCommands::Chapters, [this] { m_chapterCommands->showList(); });
+    on(ReaderCommands::PreviousChapter, [this] { m_chapterCommands->previous(); });
+    on(ReaderCommands::NextChapter, [this] { m_chapterCommands->next(); });
+    on(ReaderCommands::FollowSpokenWord, [this] { m_follower->follow(); });
+    on(ReaderCommands::Settings, [this] { openSettings(); });
+    on(ReaderCommands::Reset, [this] { reset(); });
+    on(ReaderCommands::Exit, [this] { close(); });
+
+    connect(m_chapterCommands, &ChapterCommands::readFromRequested, this, &MainWindow::readFrom);
+    connect(m_sleepTimer, &SleepTimer::stopRequested, m_commands,
+            [this] { m_commands->trigger(ReaderCommands::Stop); });
+    // The notice says "click here": a click while following does nothing.
+    connect(m_statusLine, &StatusLine::clicked, m_commands, [this] {
+        if (!m_follower->isFollowing())
+            m_commands->trigger(ReaderCommands::FollowSpokenWord);
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -136,42 +205,43 @@ void MainWindow::layOutControls()
     const Qt::Edges all = topLeft | Qt::BottomEdge | Qt::RightEdge;
     const Qt::Edges bottomWide = Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge;
     auto *windowLayout = new AnchoredLayout(this, QSize(13230, 8760));
-    auto *panelLayout = new AnchoredLayout(textPanel, QSize(13140, 7635));
+    auto *panelLayout = new AnchoredLayout(m_textPanel, QSize(13140, 7635));
     const struct
     {
         QWidget *control;
         QRect twips;
         Qt::Edges anchors;
     } design[] {
-        {exportAudioButton, {11460, 360, 795, 495}, topRight},
-        {pauseButton, {10560, 360, 795, 495}, topRight},
-        {stopButton, {9660, 360, 795, 495}, topRight},
-        {readButton, {8760, 360, 795, 495}, topRight},
-        {textPanel, {60, 1080, 13140, 7635}, all},
-        {textArea, {180, 240, 12840, 6915}, all},
-        {textFrame, {105, 0, 13035, 7275}, all},
-        {statusLabel, {480, 7380, 5535, 375}, bottomWide},
-        {settingsButton, {300, 240, 1035, 615}, topLeft},
-        {importButton, {1440, 240, 1095, 615}, topLeft},
-        {exportButton, {2640, 240, 1095, 615}, topLeft},
-        {resetButton, {3840, 240, 1095, 615}, topLeft},
-        {exitButton, {5040, 240, 1155, 615}, topLeft},
+        {m_exportAudioButton, {11460, 360, 795, 495}, topRight},
+        {m_pauseButton, {10560, 360, 795, 495}, topRight},
+        {m_stopButton, {9660, 360, 795, 495}, topRight},
+        {m_readButton, {8760, 360, 795, 495}, topRight},
+        {m_textPanel, {60, 1080, 13140, 7635}, all},
+        {m_textArea, {180, 240, 12840, 6915}, all},
+        {m_textFrame, {105, 0, 13035, 7275}, all},
+        {m_statusLabel, {480, 7380, 5535, 375}, bottomWide},
+        {m_settingsButton, {300, 240, 1035, 615}, topLeft},
+        {m_importButton, {1440, 240, 1095, 615}, topLeft},
+        {m_exportButton, {2640, 240, 1095, 615}, topLeft},
+        {m_resetButton, {3840, 240, 1095, 615}, topLeft},
+        {m_exitButton, {5040, 240, 1155, 615}, topLeft},
     };
     // Lowering each in design order leaves the first on top and the last at
     // the bottom; the text area must lie above its frame to get the mouse.
     for (const auto &[control, twips, anchors] : design) {
-        AnchoredLayout *layout = control->parentWidget() == textPanel ? panelLayout : windowLayout;
+        AnchoredLayout *layout =
+            control->parentWidget() == m_textPanel ? panelLayout : windowLayout;
         // The text's own font is the user's choice, never scaled.
         layout->addControl(control, twips, anchors,
-                           control == textArea ? AnchoredLayout::NoOption
-                                               : AnchoredLayout::ScaleFont);
+                           control == m_textArea ? AnchoredLayout::NoOption
+                                                 : AnchoredLayout::ScaleFont);
         control->lower();
     }
 
     // The panel, the frame and the label take no focus; the rest in tab order.
-    textPanel->setFocusPolicy(Qt::NoFocus);
+    m_textPanel->setFocusPolicy(Qt::NoFocus);
     setDesignTabOrder();
-    exitButton->setFocus(Qt::OtherFocusReason);
+    m_exitButton->setFocus(Qt::OtherFocusReason);
 
     fitToScreen(windowLayout->designSize());
     // Placed now, not at the first showing: the controls stand where the
@@ -206,57 +276,31 @@ void MainWindow::fitToScreen(QSize designed)
 // no widget that takes no focus.
 void MainWindow::setDesignTabOrder()
 {
-    QPlainTextEdit *editor = textArea->editor();
-    QWidget *const proxy = textArea->focusProxy();
-    const Qt::FocusPolicy textPolicy = textArea->focusPolicy();
-    textArea->setFocusProxy(nullptr);
-    textArea->setFocusPolicy(Qt::TabFocus);
-    const QList<QWidget *> tabOrder {exitButton,     resetButton, exportButton,     importButton,
-                                     settingsButton, textArea,    editor,           readButton,
-                                     stopButton,     pauseButton, exportAudioButton};
+    QPlainTextEdit *editor = m_textArea->editor();
+    QWidget *const proxy = m_textArea->focusProxy();
+    const Qt::FocusPolicy textPolicy = m_textArea->focusPolicy();
+    m_textArea->setFocusProxy(nullptr);
+    m_textArea->setFocusPolicy(Qt::TabFocus);
+    const QList<QWidget *> tabOrder {
+        m_exitButton, m_resetButton, m_exportButton, m_importButton, m_settingsButton,   m_textArea,
+        editor,       m_readButton,  m_stopButton,   m_pauseButton,  m_exportAudioButton};
     for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i), tabOrder.at(i + 1));
-    textArea->setFocusPolicy(textPolicy);
-    textArea->setFocusProxy(proxy);
+    m_textArea->setFocusPolicy(textPolicy);
+    m_textArea->setFocusProxy(proxy);
     // Tab walks on out of the text area to the reading buttons, as it does
     // between all the other controls; a text that holds tabs keeps them, and
     // they can still be pasted.
     editor->setTabChangesFocus(true);
 }
 
-ReadingController &MainWindow::reading()
-{
-    if (!m_reading) {
-        m_reading = std::make_unique<ReadingController>();
-        connect(m_reading.get(), &ReadingController::stateChanged, this,
-                &MainWindow::showReadingState);
-        connect(m_reading.get(), &ReadingController::wordSpoken, m_follower,
-                &SpokenWordFollower::showWord);
-        connect(m_reading.get(), &ReadingController::stateChanged, statusLine,
-                &StatusLine::setReadingState);
-        connect(m_reading.get(), &ReadingController::wordSpoken, statusLine,
-                &StatusLine::wordSpoken);
-        connect(m_reading.get(), &ReadingController::exportProgress, statusLine,
-                &StatusLine::exportProgress);
-        connect(m_reading.get(), &ReadingController::errorOccurred, this,
-                [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
-    }
-    return *m_reading;
-}
-
-// Read stays available; Stop and Pause only while a text is being read, and
-// Pause turns into Resume while it is held. A reading that ends or is stopped
-// leaves the caret where it stopped.
+// A reading that ends or is stopped leaves the caret where it stopped; the
+// commands' own state follows the reading in ReaderCommands.
 void MainWindow::showReadingState(ReadingState state)
 {
     const bool reading = state != ReadingState::Idle;
     if (!reading)
-        textArea->endSpokenWord();
-    readButton->setEnabled(true);
-    stopButton->setEnabled(reading);
-    pauseButton->setEnabled(reading);
-    pauseButton->setText(state == ReadingState::Paused ? QStringLiteral("恢复")
-                                                       : QStringLiteral("暂停"));
+        m_textArea->endSpokenWord();
     m_follower->setReading(reading);
 }
 
@@ -267,31 +311,23 @@ void MainWindow::showSpeechError(const QString &message)
     ui::showMessage(this, message, ui::kMessageTitle);
 }
 
-void MainWindow::setUp()
-{
-    ui::Skin::loadAndApply(*skin, *this);
-    stopButton->setEnabled(false);
-    pauseButton->setEnabled(false);
-    reading();
-}
-
 void MainWindow::read()
 {
-    startReading(textArea->text(), 0);
+    startReading(m_textArea->text(), 0);
 }
 
 void MainWindow::startReading(const QString &text, int offset)
 {
-    reading().resume();
-    reading().stop();
-    textArea->focusEditor();
+    m_reading->resume();
+    m_reading->stop();
+    m_textArea->focusEditor();
     m_follower->restart();
     // The words to come are found in the text as it is now, wherever the
     // user's edits during the reading move them.
-    textArea->anchorSpokenText();
+    m_textArea->anchorSpokenText();
     // The words are counted from the start of the text area's text.
-    statusLine->startReading(textArea->textLength());
-    reading().read(text, offset);
+    m_statusLine->startReading(m_textArea->textLength());
+    m_reading->read(text, offset);
 }
 
 void MainWindow::readFromHere()
@@ -299,21 +335,16 @@ void MainWindow::readFromHere()
     // The spoken word is a highlight of its own, so a selection is always the
     // user's: it is read on its own. A reading that ended left the caret at its
     // last word, so reading from the caret goes on from there.
-    const int start = textArea->selectionStart();
-    if (textArea->selectionLength() > 0)
-        startReading(textArea->selectedText(), start);
+    const int start = m_textArea->selectionStart();
+    if (m_textArea->selectionLength() > 0)
+        startReading(m_textArea->selectedText(), start);
     else
         readFrom(start);
 }
 
 void MainWindow::readFrom(int offset)
 {
-    startReading(textArea->text().mid(offset), offset);
-}
-
-void MainWindow::followSpokenWord()
-{
-    m_follower->follow();
+    startReading(m_textArea->text().mid(offset), offset);
 }
 
 ChapterNavigator &MainWindow::chapters()
@@ -326,43 +357,28 @@ ChapterListDialog *MainWindow::chapterListDialog() const
     return m_chapterCommands->listDialog();
 }
 
-void MainWindow::showChapters()
-{
-    m_chapterCommands->showList();
-}
-
-void MainWindow::previousChapter()
-{
-    m_chapterCommands->previous();
-}
-
-void MainWindow::nextChapter()
-{
-    m_chapterCommands->next();
-}
-
 void MainWindow::openFiles(const QStringList &paths)
 {
-    TextFileCommands::openFromOutside(*this, paths);
+    m_textFiles->openFromOutside(paths);
 }
 
 void MainWindow::stop()
 {
-    readButton->setFocus();
-    reading().resume();
-    reading().stop();
-    pauseButton->repaint();
+    m_readButton->setFocus();
+    m_reading->resume();
+    m_reading->stop();
+    m_pauseButton->repaint();
 }
 
 void MainWindow::togglePause()
 {
-    textArea->focusEditor();
-    switch (reading().state()) {
+    m_textArea->focusEditor();
+    switch (m_reading->state()) {
     case ReadingState::Reading:
-        reading().pause();
+        m_reading->pause();
         break;
     case ReadingState::Paused:
-        reading().resume();
+        m_reading->resume();
         break;
     case ReadingState::Idle:
         break;
@@ -371,35 +387,15 @@ void MainWindow::togglePause()
 
 void MainWindow::reset()
 {
-    textArea->setText(QString());
+    m_textArea->setText(QString());
     stop();
-}
-
-void MainWindow::quit()
-{
-    close();
 }
 
 void MainWindow::openSettings()
 {
     if (!m_settingsDialog) {
-        m_settingsDialog = std::make_unique<SettingsDialog>(reading(), *textArea, this);
+        m_settingsDialog = std::make_unique<SettingsDialog>(*m_reading, *m_textArea, this);
         connect(m_settingsDialog.get(), &QDialog::finished, m_kept, &KeptSettings::save);
     }
     m_settingsDialog->showModal();
-}
-
-void MainWindow::importText()
-{
-    TextFileCommands::importFile(*this);
-}
-
-void MainWindow::exportText()
-{
-    TextFileCommands::exportFile(*this);
-}
-
-void MainWindow::exportAudio()
-{
-    AudioExportCommand::run(*this);
 }

@@ -6,27 +6,30 @@
 
 #include <memory>
 
+class AudioExportCommand;
 class ChapterCommands;
 class ChapterListDialog;
 class ChapterNavigator;
 class KeptSettings;
+class ReaderCommands;
 class SettingsDialog;
 class SleepTimer;
 class SpokenWordFollower;
+class StatusLine;
+class TextFileCommands;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class StatusLine;
 
 namespace ui {
-class StandardDialog;
 class TextArea;
 class Skin;
 } // namespace ui
 
-// The main window: the text to be read and the row of command buttons.
-// Controls are public, as the window's design makes them, so that the
-// settings dialog and the command classes reach them.
+// The main window: the text to be read and the row of command buttons. It
+// builds the reader's parts, each given only what it uses, and connects the
+// commands (ReaderCommands) to what they do. Its controls are its own; tools
+// and tests find them by their object names (readButton, textArea, ...).
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -35,8 +38,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The window's reading, created on first use (by setUp).
-    ReadingController &reading();
+    // The commands every front end triggers: the buttons, keys and menus here,
+    // and whatever is added beside the window.
+    ReaderCommands &commands() { return *m_commands; }
+    ReadingController &reading() { return *m_reading; }
     SpokenWordFollower &follower() { return *m_follower; }
     ChapterNavigator &chapters();
     // The chapter list, once it has been shown; nullptr before.
@@ -44,64 +49,55 @@ public:
     KeptSettings &kept() { return *m_kept; }
     SleepTimer &sleepTimer() { return *m_sleepTimer; }
 
-    ui::StandardDialog *audioSaveDialog = nullptr;
-    QPushButton *exportAudioButton = nullptr; // 转WAV
-    QPushButton *pauseButton = nullptr; // 暂停 / 恢复
-    QPushButton *stopButton = nullptr; // 停止
-    QPushButton *readButton = nullptr; // 朗读
-    QWidget *textPanel = nullptr;
-    ui::TextArea *textArea = nullptr;
-    QGroupBox *textFrame = nullptr;
-    QLabel *statusLabel = nullptr;
-    StatusLine *statusLine = nullptr; // what statusLabel says
-    ui::StandardDialog *textSaveDialog = nullptr;
-    ui::StandardDialog *textOpenDialog = nullptr;
-    QPushButton *settingsButton = nullptr;
-    ui::Skin *skin = nullptr;
-    QPushButton *importButton = nullptr;
-    QPushButton *exportButton = nullptr;
-    QPushButton *resetButton = nullptr; // 重置清空
-    QPushButton *exitButton = nullptr;
-
 public Q_SLOTS:
-    void setUp();
-    void read();
-    void stop();
-    void togglePause();
-    void reset();
-    void quit();
-    void openSettings();
-    void importText();
-    void exportText();
-    void exportAudio();
     // Opens files handed over from outside: the command line, a drop.
     void openFiles(const QStringList &paths);
-    // Reads the selection, or from the caret to the end.
-    void readFromHere();
-    // Reads from the offset into the text to its end.
-    void readFrom(int offset);
-    void followSpokenWord();
-    void showChapters();
-    void previousChapter();
-    void nextChapter();
-
-Q_SIGNALS:
-    // A text file was loaded into the text area (its path as given, and the
-    // digest of its text, ReadingPlaces::digest).
-    void textFileOpened(const QString &path, const QByteArray &textDigest);
 
 private:
+    void makeControls();
+    void makeParts();
+    void connectCommands();
     void showReadingState(ReadingState state);
     void layOutControls();
     void fitToScreen(QSize designed);
     void setDesignTabOrder();
     void showSpeechError(const QString &message);
+
+    void read();
+    // Reads the selection, or from the caret to the end.
+    void readFromHere();
+    // Reads from the offset into the text to its end.
+    void readFrom(int offset);
     void startReading(const QString &text, int offset);
+    void stop();
+    void togglePause();
+    void reset();
+    void openSettings();
 
     std::unique_ptr<ReadingController> m_reading;
-    std::unique_ptr<SettingsDialog> m_settingsDialog;
+    ReaderCommands *m_commands = nullptr;
+
+    QPushButton *m_exportAudioButton = nullptr; // 转WAV
+    QPushButton *m_pauseButton = nullptr; // 暂停 / 恢复
+    QPushButton *m_stopButton = nullptr; // 停止
+    QPushButton *m_readButton = nullptr; // 朗读
+    QWidget *m_textPanel = nullptr;
+    ui::TextArea *m_textArea = nullptr;
+    QGroupBox *m_textFrame = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QPushButton *m_settingsButton = nullptr;
+    ui::Skin *m_skin = nullptr;
+    QPushButton *m_importButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QPushButton *m_resetButton = nullptr; // 重置清空
+    QPushButton *m_exitButton = nullptr;
+
+    StatusLine *m_statusLine = nullptr; // what m_statusLabel says
     SpokenWordFollower *m_follower = nullptr;
     ChapterCommands *m_chapterCommands = nullptr;
+    TextFileCommands *m_textFiles = nullptr;
+    AudioExportCommand *m_audioExport = nullptr;
     KeptSettings *m_kept = nullptr;
     SleepTimer *m_sleepTimer = nullptr;
+    std::unique_ptr<SettingsDialog> m_settingsDialog;
 };

@@ -1,6 +1,6 @@
 #include "ReadingPlaces.h"
 
-#include "MainWindow.h"
+#include "ReadingController.h"
 #include "SettingsStore.h"
 #include "StatusLine.h"
 #include "TextArea.h"
@@ -8,19 +8,20 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
-ReadingPlaces::ReadingPlaces(MainWindow &window, store::SettingsStore &store)
-    : QObject(&window)
-    , m_window(window)
+ReadingPlaces::ReadingPlaces(ReadingController &reading, ui::TextArea &text, StatusLine &statusLine,
+                             store::SettingsStore &store, QObject *parent)
+    : QObject(parent)
+    , m_text(text)
+    , m_statusLine(statusLine)
     , m_store(store)
 {
-    connect(&window, &MainWindow::textFileOpened, this, &ReadingPlaces::fileOpened);
-    connect(&window.reading(), &ReadingController::wordSpoken, this,
+    connect(&reading, &ReadingController::wordSpoken, this,
             [this](int offset, int) { m_reached = offset; });
-    connect(window.textArea, &ui::TextArea::textEdited, this, &ReadingPlaces::textEdited);
+    connect(&text, &ui::TextArea::textEdited, this, &ReadingPlaces::textEdited);
     // A text put in whole (reset, another file) is no edit, but the place
     // restored is no longer in it; a file opened says its own after this.
-    connect(window.textArea, &ui::TextArea::textReplaced, this,
-            [this] { m_window.statusLine->clearNotice(StatusLine::Notice::Place); });
+    connect(&text, &ui::TextArea::textReplaced, this,
+            [this] { m_statusLine.clearNotice(StatusLine::Notice::Place); });
 }
 
 QByteArray ReadingPlaces::digest(const QString &text)
@@ -36,12 +37,12 @@ void ReadingPlaces::fileOpened(const QString &path, const QByteArray &textDigest
     m_digest = textDigest;
     m_reached = -1;
     const std::optional<int> place = m_store.place(m_path, m_digest);
-    if (!place || *place <= 0 || *place >= m_window.textArea->textLength())
+    if (!place || *place <= 0 || *place >= m_text.textLength())
         return;
-    m_window.textArea->setSelectionStart(*place);
+    m_text.setSelectionStart(*place);
     // Until the user reads (from the place or elsewhere), or edits the text.
-    m_window.statusLine->setNotice(StatusLine::Notice::Place, kBackAtPlace,
-                                   StatusLine::Lifetime::UntilNextReading);
+    m_statusLine.setNotice(StatusLine::Notice::Place, kBackAtPlace,
+                           StatusLine::Lifetime::UntilNextReading);
 }
 
 void ReadingPlaces::keep()
@@ -54,7 +55,7 @@ void ReadingPlaces::keep()
 // file's. (A change of formatting, a colour applied, is no edit.)
 void ReadingPlaces::textEdited()
 {
-    m_window.statusLine->clearNotice(StatusLine::Notice::Place);
+    m_statusLine.clearNotice(StatusLine::Notice::Place);
     if (m_path.isEmpty())
         return;
     keep();

@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QObject>
 
-class MainWindow;
+class ReadingController;
+class StatusLine;
+
+namespace ui {
+class TextArea;
+}
 
 namespace store {
 class SettingsStore;
@@ -22,7 +27,8 @@ public:
     static inline const QString kBackAtPlace =
         QStringLiteral("已回到上次读到的位置，按 F4 接着朗读");
 
-    ReadingPlaces(MainWindow &window, store::SettingsStore &store);
+    ReadingPlaces(ReadingController &reading, ui::TextArea &text, StatusLine &statusLine,
+                  store::SettingsStore &store, QObject *parent = nullptr);
 
     // The digest a file's text is known by.
     static QByteArray digest(const QString &text);
@@ -36,7 +42,8 @@ public Q_SLOTS:
 private:
     void textEdited();
 
-    MainWindow &m_window;
+    ui::TextArea &m_text;
+    StatusLine &m_statusLine;
     store::SettingsStore &m_store;
     // The open file; empty while the text is not a file's.
     QString m_path;

@@ -1,7 +1,6 @@
 #include "SleepTimer.h"
 
 #include "ChapterNavigator.h"
-#include "MainWindow.h"
 #include "StatusLine.h"
 
 #include <QAction>
@@ -38,10 +37,13 @@ int minutesOf(SleepTimer::Mode mode)
 
 } // namespace
 
-SleepTimer::SleepTimer(MainWindow &window)
-    : QObject(&window)
-    , m_window(window)
-    , m_menu(std::make_unique<QMenu>(QStringLiteral("定时停止")))
+SleepTimer::SleepTimer(ReadingController &reading, StatusLine &statusLine,
+                       ChapterNavigator &chapters, QObject *parent)
+    : QObject(parent)
+    , m_reading(reading)
+    , m_statusLine(statusLine)
+    , m_chapters(chapters)
+    , m_menu(std::make_unique<QMenu>(tr("定时停止")))
     , m_choices(new QActionGroup(this))
 {
     m_menu->setObjectName(QStringLiteral("sleepTimerMenu"));
@@ -58,10 +60,10 @@ SleepTimer::SleepTimer(MainWindow &window)
     m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, &SleepTimer::expire);
     connect(&m_tick, &QTimer::timeout, this, &SleepTimer::showStatus);
-    connect(&window.reading(), &ReadingController::wordSpoken, this,
+    connect(&reading, &ReadingController::wordSpoken, this,
             [this](int offset, int) { wordHeard(offset); });
     // A new reading (a chapter chosen, read from here) has a chapter of its own.
-    connect(&window.reading(), &ReadingController::stateChanged, this, [this](ReadingState state) {
+    connect(&reading, &ReadingController::stateChanged, this, [this](ReadingState state) {
         if (state == ReadingState::Idle)
             m_chapterEnd = -1;
     });
@@ -82,7 +84,7 @@ void SleepTimer::set(Mode mode)
         m_tick.start(m_minute / 2);
     }
     if (mode == Mode::Off)
-        m_window.statusLine->clearNotice(StatusLine::Notice::SleepTimer);
+        m_statusLine.clearNotice(StatusLine::Notice::SleepTimer);
     else
         showStatus();
 }
@@ -99,7 +101,7 @@ QString SleepTimer::statusText() const
 void SleepTimer::showStatus()
 {
     if (m_mode != Mode::Off)
-        m_window.statusLine->setNotice(StatusLine::Notice::SleepTimer, statusText());
+        m_statusLine.setNotice(StatusLine::Notice::SleepTimer, statusText());
 }
 
 void SleepTimer::wordHeard(int offset)
@@ -107,7 +109,7 @@ void SleepTimer::wordHeard(int offset)
     if (m_mode != Mode::EndOfChapter)
         return;
     if (m_chapterEnd < 0) {
-        m_chapterEnd = m_window.chapters().endOf(offset);
+        m_chapterEnd = m_chapters.endOf(offset);
         return;
     }
     if (offset >= m_chapterEnd)
@@ -117,10 +119,10 @@ void SleepTimer::wordHeard(int offset)
 void SleepTimer::expire()
 {
     set(Mode::Off);
-    if (m_window.reading().state() == ReadingState::Idle)
+    if (m_reading.state() == ReadingState::Idle)
         return;
-    m_window.stop();
+    Q_EMIT stopRequested();
     // Told until the next reading, for whoever wakes to find it stopped.
-    m_window.statusLine->setNotice(StatusLine::Notice::SleepTimer, kStopped,
-                                   StatusLine::Lifetime::UntilNextReading);
+    m_statusLine.setNotice(StatusLine::Notice::SleepTimer, kStopped,
+                           StatusLine::Lifetime::UntilNextReading);
 }

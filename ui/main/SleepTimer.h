@@ -1,19 +1,23 @@
 #pragma once
 
+#include "ReadingController.h"
+
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
 #include <memory>
 
-class MainWindow;
+class ChapterNavigator;
 class QActionGroup;
 class QMenu;
+class StatusLine;
 
 // Stops the reading later, for listening in bed: at the end of the chapter
 // being read, or after 15, 30 or 60 minutes. The status line shows it while
 // it is set, and that it stopped the reading until the next one starts.
-// Chosen from the text area's context menu.
+// Chosen from the text area's context menu. When it is up, it asks for the
+// reading to stop (stopRequested), as the Stop command stops it.
 class SleepTimer : public QObject
 {
     Q_OBJECT
@@ -24,7 +28,8 @@ public:
 
     static inline const QString kStopped = QStringLiteral("定时已到，朗读已停止");
 
-    explicit SleepTimer(MainWindow &window);
+    SleepTimer(ReadingController &reading, StatusLine &statusLine, ChapterNavigator &chapters,
+               QObject *parent = nullptr);
     ~SleepTimer() override;
 
     Mode mode() const { return m_mode; }
@@ -38,19 +43,25 @@ public:
 public Q_SLOTS:
     void set(SleepTimer::Mode mode);
 
+Q_SIGNALS:
+    // The time is up while a text is being read: it is to stop now.
+    void stopRequested();
+
 private:
     void wordHeard(int offset);
     void expire();
     void showStatus();
 
-    MainWindow &m_window;
+    ReadingController &m_reading;
+    StatusLine &m_statusLine;
+    ChapterNavigator &m_chapters;
     Mode m_mode = Mode::Off;
     std::chrono::milliseconds m_minute = std::chrono::minutes(1);
     QTimer m_deadline;
     QTimer m_tick; // refreshes the minutes left in the status line
     // Where the chapter being read ends; -1 until a word of the reading is heard.
     int m_chapterEnd = -1;
-    // Not a child of the window: the window's children are its designed controls.
+    // A menu with no parent widget: it pops up wherever it is shown from.
     std::unique_ptr<QMenu> m_menu;
     QActionGroup *m_choices = nullptr;
 };

@@ -15,11 +15,6 @@ SpokenWordFollower::SpokenWordFollower(ui::TextArea &text, StatusLine &statusLin
     QPlainTextEdit *editor = m_text.editor();
     for (QScrollBar *bar : {editor->verticalScrollBar(), editor->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, &SpokenWordFollower::viewMoved);
-    // The notice says "click here": a click while following does nothing.
-    connect(&m_statusLine, &StatusLine::clicked, this, [this] {
-        if (!m_following)
-            follow();
-    });
 }
 
 void SpokenWordFollower::showWord(int offset, int length)

@@ -2,87 +2,84 @@
 
 #include "BlankText.h"
 #include "Dialogs.h"
-#include "MainWindow.h"
-#include "StandardDialog.h"
 #include "TextArea.h"
 #include "TextFileWriter.h"
 #include "TextImport.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QScopeGuard>
+#include <QWidget>
 
-namespace TextFileCommands {
+TextFileCommands::TextFileCommands(ui::TextArea &text, QWidget &window)
+    : QObject(&window)
+    , m_text(text)
+    , m_window(window)
+{ }
 
-namespace {
-// The window takes input while a short import goes on (its progress shows
-// only after a while): a second one, or a file dropped meanwhile, is not
-// started on top of it.
-bool importing = false;
-} // namespace
-
-void importFile(MainWindow &window)
+void TextFileCommands::importFile()
 {
-    if (importing)
+    if (m_importing)
         return;
-    if (!window.textOpenDialog->showOpen() || window.textOpenDialog->fileName.isEmpty())
+    const std::optional<QString> path =
+        ui::Dialogs::instance().openTextFile(&m_window, m_lastOpened);
+    if (!path || path->isEmpty())
         return;
-    openFile(window, window.textOpenDialog->fileName);
+    m_lastOpened = *path;
+    openFile(*path);
 }
 
-bool openFile(MainWindow &window, const QString &path)
+bool TextFileCommands::openFile(const QString &path)
 {
-    if (importing)
+    if (m_importing)
         return false;
-    importing = true;
-    const auto done = qScopeGuard([] { importing = false; });
-    std::optional<TextImport::Imported> imported = TextImport::read(window, path);
+    m_importing = true;
+    const auto done = qScopeGuard([this] { m_importing = false; });
+    std::optional<TextImport::Imported> imported = TextImport::read(m_window, path);
     if (!imported)
         return false; // cancelled: the text stays as it was
     if (imported->error.isError()) {
-        ui::showMessage(&window, imported->error.message, kProgramTitle);
+        ui::showMessage(&m_window, imported->error.message, kProgramTitle);
         return false;
     }
-    window.textArea->setDocument(std::move(imported->document));
-    window.readButton->setFocus();
-    Q_EMIT window.textFileOpened(path, imported->digest);
+    m_text.setDocument(std::move(imported->document));
+    Q_EMIT opened(path, imported->digest);
     return true;
 }
 
-void openFromOutside(MainWindow &window, const QStringList &paths)
+void TextFileCommands::openFromOutside(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
     if (paths.size() > 1) {
-        ui::showMessage(&window, kOneFileOnly, kProgramTitle);
+        ui::showMessage(&m_window, kOneFileOnly, kProgramTitle);
         return;
     }
     // Opening a folder fails too, but with the system's word for it; the user
     // who dropped one deserves to hear what went wrong.
     if (QFileInfo(paths.first()).isDir()) {
-        ui::showMessage(&window, kFolderNotFile.arg(QDir::toNativeSeparators(paths.first())),
+        ui::showMessage(&m_window, kFolderNotFile.arg(QDir::toNativeSeparators(paths.first())),
                         kProgramTitle);
         return;
     }
-    openFile(window, paths.first());
+    openFile(paths.first());
 }
 
-void exportFile(MainWindow &window)
+void TextFileCommands::exportFile()
 {
-    const QString text = window.textArea->text();
+    const QString text = m_text.text();
     if (textfile::isBlank(text)) {
-        ui::showMessage(&window, kNothingToExport, kNothingToExportTitle);
+        ui::showMessage(&m_window, kNothingToExport, kNothingToExportTitle);
         return;
     }
-    if (!window.textSaveDialog->showSave() || window.textSaveDialog->fileName.isEmpty())
+    const std::optional<QString> path =
+        ui::Dialogs::instance().saveTextFile(&m_window, m_lastSaved);
+    if (!path || path->isEmpty())
         return;
-    if (const TextFileError error = TextFileWriter::write(window.textSaveDialog->fileName, text);
-        error.isError()) {
-        ui::showMessage(&window, error.message, kProgramTitle);
+    m_lastSaved = *path;
+    if (const TextFileError error = TextFileWriter::write(*path, text); error.isError()) {
+        ui::showMessage(&m_window, error.message, kProgramTitle);
         return;
     }
-    ui::showMessage(&window, kSaved, kProgramTitle);
+    ui::showMessage(&m_window, kSaved, kProgramTitle);
 }
-
-} // namespace TextFileCommands

@@ -1,20 +1,17 @@
 #include "FontPage.h"
 
-#include "Color.h"
+#include "AnchoredLayout.h"
 #include "SettingsControls.h"
 #include "Skin.h"
-#include "StandardDialog.h"
 #include "TextArea.h"
-#include "Twips.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace settings {
 
-FontPage::FontPage(ui::StandardDialog &fontDialog, ui::TextArea &mainText, QWidget *parent)
+FontPage::FontPage(ui::TextArea &mainText, QWidget *parent)
     : QGroupBox(parent)
-    , m_fontDialog(fontDialog)
     , m_mainText(mainText)
 {
     applyButton = new QPushButton(QStringLiteral("确定"), this);
@@ -26,39 +23,46 @@ FontPage::FontPage(ui::StandardDialog &fontDialog, ui::TextArea &mainText, QWidg
     for (QPushButton *button : {applyButton, chooseFontButton})
         button->setAutoDefault(false);
 
-    ui::layOutTwips({
+    auto *layout = new ui::AnchoredLayout(this, QSize(5175, 2835));
+    layout->addControls({
         {applyButton, {540, 1140, 1215, 435}},
         {previewFrame, {2580, 240, 2355, 2355}},
-        {preview, {180, 300, 1995, 1875}},
         {chooseFontButton, {540, 540, 1215, 435}},
     });
+    auto *previewLayout = new ui::AnchoredLayout(previewFrame, QSize(2355, 2355));
+    previewLayout->addControls({{preview, {180, 300, 1995, 1875}}});
+    // At the design's size from the start, as the dialog places the page.
+    resize(layout->designSize());
+    previewFrame->resize(previewLayout->designSize());
+    layout->activate();
+    previewLayout->activate();
 
     connect(chooseFontButton, &QPushButton::clicked, this, &FontPage::chooseFont);
     connect(applyButton, &QPushButton::clicked, this, &FontPage::applyFont);
 }
 
-quint32 FontPage::previewColor() const
+QColor FontPage::previewColor() const
 {
-    return ui::toBgr(preview->palette().color(QPalette::Text));
+    return preview->palette().color(QPalette::Text);
 }
 
 void FontPage::chooseFont()
 {
-    m_fontDialog.cancelError = true;
-    m_fontDialog.fontOptions = ui::FontDialogOption::ScreenFonts
-        | ui::FontDialogOption::PrinterFonts | ui::FontDialogOption::Effects;
-    // The dialog opens with what it holds itself, not with the preview's font.
-    if (!m_fontDialog.showFont())
+    const std::optional<ui::FontChoice> choice = ui::Dialogs::instance().chooseFont(
+        this, m_choice,
+        ui::FontDialogOption::ScreenFonts | ui::FontDialogOption::PrinterFonts
+            | ui::FontDialogOption::Effects);
+    if (!choice)
         return; // cancelled: the preview stays as it was
+    m_choice = *choice;
     QFont font = preview->font();
-    font.setFamily(m_fontDialog.fontName);
-    font.setPointSizeF(m_fontDialog.fontSize);
-    font.setBold(m_fontDialog.fontBold);
-    font.setItalic(m_fontDialog.fontItalic);
-    font.setUnderline(m_fontDialog.fontUnderline);
+    font.setFamily(choice->name);
+    font.setPointSizeF(choice->size);
+    font.setBold(choice->bold);
+    font.setItalic(choice->italic);
+    font.setUnderline(choice->underline);
     preview->setFont(font);
-    const QColor color = ui::fromBgr(m_fontDialog.color);
-    ui::Skin::setTextColor(*preview, color);
+    ui::Skin::setTextColor(*preview, choice->color);
     // A line edit scrolls to keep its cursor in view, and the cursor is at the
     // end: a large font would push the first characters out. The preview
     // shows the text from its start.

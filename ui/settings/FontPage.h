@@ -1,14 +1,16 @@
 #pragma once
 
+#include "Dialogs.h"
+#include "ProgramStrings.h"
+
 #include <QGroupBox>
 
 class QLineEdit;
 class QPushButton;
 
 namespace ui {
-class StandardDialog;
 class TextArea;
-} // namespace ui
+}
 
 namespace settings {
 
@@ -20,15 +22,15 @@ class FontPage : public QGroupBox
     Q_OBJECT
 
 public:
-    FontPage(ui::StandardDialog &fontDialog, ui::TextArea &mainText, QWidget *parent = nullptr);
+    FontPage(ui::TextArea &mainText, QWidget *parent = nullptr);
 
     QPushButton *applyButton = nullptr; // 确定
     QGroupBox *previewFrame = nullptr; // 预览：
     QLineEdit *preview = nullptr; // the preview
     QPushButton *chooseFontButton = nullptr; // 设置
 
-    // The preview's text colour, 0x00BBGGRR.
-    quint32 previewColor() const;
+    // The preview's text colour.
+    QColor previewColor() const;
 
 public Q_SLOTS:
     // Chooses a font into the preview; a cancelled dialog changes nothing.
@@ -38,7 +40,8 @@ public Q_SLOTS:
     void applyFont();
 
 private:
-    ui::StandardDialog &m_fontDialog;
+    // What the font dialog opens with: its last choice on this page, not the preview's font.
+    ui::FontChoice m_choice {ui::kSongFace, 14};
     ui::TextArea &m_mainText;
 };
 

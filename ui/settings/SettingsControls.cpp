@@ -1,7 +1,6 @@
 #include "SettingsControls.h"
 
 #include "ProgramStrings.h"
-#include "Twips.h"
 
 #include <QLineEdit>
 #include <QPalette>
@@ -43,16 +42,6 @@ void chainTabOrder(std::initializer_list<QWidget *> widgets)
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
-}
-
-void setTopTwips(QWidget *widget, int top)
-{
-    widget->move(widget->x(), ui::twipsToPixels(top, widget));
-}
-
-void setLeftTwips(QWidget *widget, int left)
-{
-    widget->move(ui::twipsToPixels(left, widget), widget->y());
 }
 
 void setBold(QWidget *widget, bool bold)

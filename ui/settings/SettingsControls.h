@@ -21,10 +21,6 @@ QFont songFont(double points);
 // Chains the keyboard tab order through the widgets in the order given.
 void chainTabOrder(std::initializer_list<QWidget *> widgets);
 
-// Moves a widget to a new top or left edge given in twips, keeping the other.
-void setTopTwips(QWidget *widget, int top);
-void setLeftTwips(QWidget *widget, int left);
-
 // Sets or clears bold on a widget's font.
 void setBold(QWidget *widget, bool bold);
 

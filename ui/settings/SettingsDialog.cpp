@@ -1,13 +1,12 @@
 #include "SettingsDialog.h"
 
+#include "AnchoredLayout.h"
 #include "FontPage.h"
 #include "ProgramStrings.h"
 #include "SettingsControls.h"
 #include "Skin.h"
-#include "StandardDialog.h"
 #include "TabHeader.h"
 #include "TestVoice.h"
-#include "Twips.h"
 #include "VoicePage.h"
 
 #include <QCloseEvent>
@@ -18,22 +17,35 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStackedWidget>
 
 using namespace settings;
+
+namespace {
+
+// The tab headers' places: the header of the page shown stands a little
+// higher than the other, as a tab in front does.
+const QRect kFontTabRaised {120, 0, 975, 735};
+const QRect kFontTabLowered {120, 60, 975, 735};
+const QRect kVoiceTabRaised {1140, 0, 975, 735};
+const QRect kVoiceTabLowered {1140, 60, 975, 735};
+
+} // namespace
 
 SettingsDialog::SettingsDialog(ReadingController &mainVoice, ui::TextArea &mainText,
                                QWidget *parent)
     : QDialog(parent)
+    , m_layout(new ui::AnchoredLayout(this, QSize(5295, 3375)))
     , m_mainVoice(mainVoice)
     , m_mainText(mainText)
     , m_testVoice(new TestVoice(this))
 {
-    setWindowTitle(QStringLiteral("设置"));
+    setWindowTitle(tr("设置"));
     // A fixed dialog border: a close box, no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(ui::twipsToPixels(5295, this), ui::twipsToPixels(3375, this));
+    setFixedSize(m_layout->designSize());
     setSizeGripEnabled(false);
     skin = new ui::Skin(this);
     buildControls();
@@ -43,34 +55,35 @@ SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::buildControls()
 {
-    delete voicePage;
-    delete fontPage;
-    delete fontDialog;
+    // The pages go with their stack.
+    delete pages;
     delete fontTab;
     delete voiceTab;
 
-    fontDialog = new ui::StandardDialog(this);
-    fontDialog->fontName = ui::kSongFace;
-    fontDialog->fontSize = 14;
-
-    voicePage = new VoicePage(m_mainVoice, *m_testVoice, this);
-    fontPage = new FontPage(*fontDialog, m_mainText, this);
+    pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    fontPage = new FontPage(m_mainText, pages);
+    voicePage = new VoicePage(m_mainVoice, *m_testVoice, pages);
+    pages->addWidget(fontPage);
+    pages->addWidget(voicePage);
     fontTab = new TabHeader(this);
-    fontTabLabel = makeLabelBox(QStringLiteral("字 体"), fontTab);
+    fontTabLabel = makeLabelBox(tr("字 体"), fontTab);
     voiceTab = new TabHeader(this);
-    voiceTabLabel = makeLabelBox(QStringLiteral("语 音"), voiceTab);
+    voiceTabLabel = makeLabelBox(tr("语 音"), voiceTab);
 
     // The pages lie over the lower part of the headers, as tabs do.
-    ui::layOutTwips({
-        {voicePage, {5400, 480, 5175, 2835}},
-        {fontPage, {60, 480, 5175, 2835}},
-        {fontTab, {120, 60, 975, 735}},
-        {fontTabLabel, {60, 180, 855, 375}},
-        {voiceTab, {1140, 0, 975, 735}},
-        {voiceTabLabel, {60, 180, 855, 180}},
+    m_layout->addControls({
+        {pages, {60, 480, 5175, 2835}},
+        {fontTab, kFontTabRaised},
+        {voiceTab, kVoiceTabLowered},
     });
+    auto *fontTabLayout = new ui::AnchoredLayout(fontTab, QSize(975, 735));
+    fontTabLayout->addControls({{fontTabLabel, {60, 180, 855, 375}}});
+    auto *voiceTabLayout = new ui::AnchoredLayout(voiceTab, QSize(975, 735));
+    voiceTabLayout->addControls({{voiceTabLabel, {60, 180, 855, 180}}});
+    m_layout->activate();
 
-    // The voice list, added beside the designed controls, comes first on its page.
+    // The voice list, added beside the other controls, comes first on its page.
     chainTabOrder({fontPage->chooseFontButton, fontPage->preview, fontTabLabel, voiceTabLabel,
                    voicePage->voiceList, voicePage->testButton, voicePage->rateSlider,
                    voicePage->volumeSlider, voicePage->helpButton, voicePage->testSentence,
@@ -84,34 +97,28 @@ void SettingsDialog::buildControls()
 void SettingsDialog::setUp()
 {
     ui::Skin::loadAndApply(*skin, *this);
-    setTopTwips(fontTab, 0);
-    setTopTwips(voiceTab, 60);
-    setBold(fontTabLabel, true);
-    setBold(voiceTabLabel, false);
-    voicePage->setVisible(false);
+    showFontPage();
     voicePage->loadFromReading();
 }
 
 void SettingsDialog::showFontPage()
 {
-    setTopTwips(fontTab, 0);
-    setTopTwips(voiceTab, 60);
-    setBold(fontTabLabel, true);
-    setBold(voiceTabLabel, false);
-    voicePage->setVisible(false);
-    fontPage->setVisible(true);
+    showTabs(false);
+    pages->setCurrentWidget(fontPage);
 }
 
 void SettingsDialog::showVoicePage()
 {
-    setTopTwips(fontTab, 60);
-    setTopTwips(voiceTab, 0);
-    setLeftTwips(voicePage, 60);
-    setTopTwips(voicePage, 480);
-    voicePage->setVisible(true);
-    fontPage->setVisible(false);
-    setBold(fontTabLabel, false);
-    setBold(voiceTabLabel, true);
+    showTabs(true);
+    pages->setCurrentWidget(voicePage);
+}
+
+void SettingsDialog::showTabs(bool voice)
+{
+    m_layout->moveControl(fontTab, voice ? kFontTabLowered : kFontTabRaised);
+    m_layout->moveControl(voiceTab, voice ? kVoiceTabRaised : kVoiceTabLowered);
+    setBold(fontTabLabel, !voice);
+    setBold(voiceTabLabel, voice);
 }
 
 void SettingsDialog::prepareShowing()

@@ -4,9 +4,10 @@
 
 class ReadingController;
 class QLineEdit;
+class QStackedWidget;
 
 namespace ui {
-class StandardDialog;
+class AnchoredLayout;
 class TextArea;
 class Skin;
 } // namespace ui
@@ -18,11 +19,10 @@ class TestVoice;
 class VoicePage;
 } // namespace settings
 
-// The settings dialog: a display-font page and a voice page under two tab
-// headers. One instance lives for the rest of the run once created, and with
-// it the test voice; each showing starts again from the dialog's design, on
-// the font page. Only the close box closes it: no button is its default or
-// cancel button.
+// The settings dialog: a display-font page and a voice page, one above the
+// other in a stack, under two tab headers. One instance lives for the rest of the run once created,
+// and with it the test voice; each showing starts again from the dialog's design, on the font page.
+// Only the close box closes it: no button is its default or cancel button.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -37,10 +37,10 @@ public:
     void openWindowModal();
 
     // Controls, remade from the design at each showing.
+    QStackedWidget *pages = nullptr; // the font page, then the voice page
     settings::VoicePage *voicePage = nullptr; // the voice page
     settings::FontPage *fontPage = nullptr; // the display-font page
     ui::Skin *skin = nullptr;
-    ui::StandardDialog *fontDialog = nullptr;
     settings::TabHeader *fontTab = nullptr; // the font page's header
     QLineEdit *fontTabLabel = nullptr; // 字 体
     settings::TabHeader *voiceTab = nullptr; // the voice page's header
@@ -59,7 +59,10 @@ private:
     // Discards the controls of the last showing and makes them again from the design.
     void buildControls();
     void prepareShowing();
+    // Raises the header of the page shown and lowers the other's.
+    void showTabs(bool voice);
 
+    ui::AnchoredLayout *m_layout = nullptr;
     ReadingController &m_mainVoice;
     ui::TextArea &m_mainText;
     settings::TestVoice *m_testVoice;

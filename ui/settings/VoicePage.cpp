@@ -1,10 +1,10 @@
 #include "VoicePage.h"
 
+#include "AnchoredLayout.h"
 #include "Dialogs.h"
 #include "ReadingController.h"
 #include "SettingsControls.h"
 #include "TestVoice.h"
-#include "Twips.h"
 #include "VoiceNames.h"
 
 #include <QComboBox>
@@ -63,7 +63,13 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
     rateSlider = makeScrollBar(-10, 10, 3, 0, this);
     testButton = makeButton(QStringLiteral("测试"), this);
 
-    ui::layOutTwips({
+    // The voice list, added beside the rest, stands in the free row above the
+    // rate, lined up with the labels and scroll bars.
+    voiceLabel = makeLabelBox(QStringLiteral("语音"), this);
+    voiceList = new QComboBox(this);
+    voiceList->setObjectName(QStringLiteral("voiceList"));
+    auto *layout = new ui::AnchoredLayout(this, QSize(5175, 2835));
+    layout->addControls({
         {volumeText, {4500, 1140, 555, 240}},
         {rateText, {4500, 600, 555, 240}},
         {volumeLabel, {240, 1140, 495, 240}},
@@ -73,13 +79,12 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
         {volumeSlider, {840, 1080, 3555, 255}},
         {rateSlider, {840, 600, 3555, 255}},
         {testButton, {3300, 2100, 1215, 375}},
+        {voiceLabel, {240, 210, 495, 240}},
+        {voiceList, {840, 150, 4215, 360}},
     });
-    // In the free row above the rate, lined up with the designed labels and scroll bars.
-    voiceLabel = makeLabelBox(QStringLiteral("语音"), this);
-    voiceList = new QComboBox(this);
-    voiceList->setObjectName(QStringLiteral("voiceList"));
-    ui::placeTwips(voiceLabel, 240, 210, 495, 240);
-    ui::placeTwips(voiceList, 840, 150, 4215, 360);
+    // At the design's size from the start, as the dialog places the page.
+    resize(layout->designSize());
+    layout->activate();
 
     // Connected after the design values are set, so that only later changes run them.
     connect(rateSlider, &QScrollBar::valueChanged, this, &VoicePage::rateChanged);
