@@ -66,6 +66,12 @@ public:
     // writes (audioFileFilters()).
     virtual std::optional<AudioFileChoice> saveAudioFile(QWidget *parent,
                                                          const QString &initialPath) = 0;
+    // A listener's pronunciation dictionary to import, or the file to export it to
+    // (dictionaryFileFilters()).
+    virtual std::optional<QString> openDictionaryFile(QWidget *parent,
+                                                      const QString &initialPath) = 0;
+    virtual std::optional<QString> saveDictionaryFile(QWidget *parent,
+                                                      const QString &initialPath) = 0;
     virtual std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
                                                  FontDialogOptions options) = 0;
     // An information message: information icon, one OK button.
@@ -79,6 +85,8 @@ public:
 
 // The filters of the text file dialogs, in Qt's form: text files, then all files.
 QStringList textFileFilters();
+// The filters of the dictionary file dialogs: dictionaries (tab-separated text), then all files.
+QStringList dictionaryFileFilters();
 // The filters of the audio save dialog, in Qt's form: WAV first, then every
 // other format the installed libsndfile writes, then all files.
 QStringList audioFileFilters();

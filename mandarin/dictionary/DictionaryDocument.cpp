@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace mandarin {
 
@@ -44,9 +45,16 @@ DictionaryDocument DictionaryDocument::load(const QString &path, DictionaryFileE
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    // Lines that are not UTF-8 come in as replacement characters: they cannot be used either
-    // way, and the listener sees which they are.
-    return DictionaryDocument(QString::fromUtf8(bytes));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        // Written back, its other bytes would be lost: the file stays as it is.
+        *error = {DictionaryFileError::Reason::Unreadable,
+                  tr("读音词典“%1”有些行不是UTF-8文本，在这里修改会丢失它们：请先用文本编辑器改正。")
+                      .arg(shown)};
+        return {};
+    }
+    return DictionaryDocument(text);
 }
 
 DictionaryFileError DictionaryDocument::save(const QString &path) const

@@ -27,6 +27,10 @@ public:
 
     std::optional<QString> openTextFile(QWidget *parent, const QString &initialPath) override;
     std::optional<QString> saveTextFile(QWidget *parent, const QString &initialPath) override;
+    std::optional<QString> openDictionaryFile(QWidget *parent,
+                                              const QString &initialPath) override;
+    std::optional<QString> saveDictionaryFile(QWidget *parent,
+                                              const QString &initialPath) override;
     std::optional<ui::AudioFileChoice> saveAudioFile(QWidget *parent,
                                                      const QString &initialPath) override;
     std::optional<ui::FontChoice> chooseFont(QWidget *parent, const ui::FontChoice &initial,
@@ -34,7 +38,8 @@ public:
     void information(QWidget *parent, const QString &title, const QString &text) override;
 
     // Answers, taken in order; std::nullopt answers as a cancel. The save
-    // answers serve both the text and the audio save dialog.
+    // answers serve the text, dictionary and audio save dialogs alike, the open answers
+    // both open dialogs.
     QList<std::optional<QString>> openAnswers;
     QList<std::optional<QString>> saveAnswers;
     QList<std::optional<ui::FontChoice>> fontAnswers;
@@ -42,7 +47,7 @@ public:
     QList<audiofile::AudioFormat> audioFormatAnswers;
 
     // What was asked and shown.
-    QStringList asked; // each file dialog: openTextFile, saveTextFile or saveAudioFile
+    QStringList asked; // each file dialog by its function's name: openTextFile, saveAudioFile...
     QStringList initialPaths; // the initial path of each file dialog
     QList<ui::FontChoice> fontInitials;
     QList<ui::FontDialogOptions> fontOptions;
