@@ -10,6 +10,7 @@ class AudioExportCommand;
 class ChapterCommands;
 class ChapterListDialog;
 class ChapterNavigator;
+class DictionaryCommands;
 class KeptSettings;
 class ReaderCommands;
 class SettingsDialog;
@@ -47,6 +48,7 @@ public:
     // The chapter list, once it has been shown; nullptr before.
     ChapterListDialog *chapterListDialog() const;
     KeptSettings &kept() { return *m_kept; }
+    DictionaryCommands &dictionary() { return *m_dictionary; }
     SleepTimer &sleepTimer() { return *m_sleepTimer; }
 
 public Q_SLOTS:
@@ -98,6 +100,7 @@ private:
     TextFileCommands *m_textFiles = nullptr;
     AudioExportCommand *m_audioExport = nullptr;
     KeptSettings *m_kept = nullptr;
+    DictionaryCommands *m_dictionary = nullptr;
     SleepTimer *m_sleepTimer = nullptr;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
 };

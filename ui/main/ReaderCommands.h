@@ -53,6 +53,8 @@ public:
         FollowSpokenWord, // back to the word being spoken
         SleepTimer, // 定时停止: its choices are the action's menu
         Settings, // 设置
+        Dictionary, // 读音词典…: the listener's readings and replacements
+        SetReading, // 设置读音…: how the selected word is read
         Reset, // 重置清空: empties the text and stops
         Exit, // 退出
     };

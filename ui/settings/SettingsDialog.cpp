@@ -64,6 +64,7 @@ void SettingsDialog::buildControls()
     pages->setObjectName(QStringLiteral("pages"));
     fontPage = new FontPage(m_mainText, pages);
     voicePage = new VoicePage(m_mainVoice, *m_testVoice, pages);
+    connect(voicePage, &VoicePage::dictionaryRequested, this, &SettingsDialog::dictionaryRequested);
     pages->addWidget(fontPage);
     pages->addWidget(voicePage);
     fontTab = new TabHeader(this);

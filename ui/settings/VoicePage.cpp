@@ -62,6 +62,9 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
     volumeSlider = makeScrollBar(0, 100, 15, 100, this);
     rateSlider = makeScrollBar(-10, 10, 3, 0, this);
     testButton = makeButton(QStringLiteral("测试"), this);
+    dictionaryButton = makeButton(tr("读音词典…"), this);
+    dictionaryButton->setObjectName(QStringLiteral("dictionaryButton"));
+    dictionaryButton->setAccessibleName(tr("读音词典"));
 
     // The voice list, added beside the rest, stands in the free row above the
     // rate, lined up with the labels and scroll bars.
@@ -79,6 +82,8 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
         {volumeSlider, {840, 1080, 3555, 255}},
         {rateSlider, {840, 600, 3555, 255}},
         {testButton, {3300, 2100, 1215, 375}},
+        // Beside the design's two buttons, in the free place on their left.
+        {dictionaryButton, {540, 2100, 1215, 375}},
         {voiceLabel, {240, 210, 495, 240}},
         {voiceList, {840, 150, 4215, 360}},
     });
@@ -91,6 +96,7 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
     connect(volumeSlider, &QScrollBar::valueChanged, this, &VoicePage::volumeChanged);
     connect(testButton, &QPushButton::clicked, this, &VoicePage::speakTestSentence);
     connect(helpButton, &QPushButton::clicked, this, &VoicePage::showHelp);
+    connect(dictionaryButton, &QPushButton::clicked, this, &VoicePage::dictionaryRequested);
     connect(voiceList, &QComboBox::currentIndexChanged, this, &VoicePage::voiceChanged);
     connect(&m_testVoice, &TestVoice::errorOccurred, this,
             [this](const speech::SpeechError &error) { testVoiceFailed(error.message); });
