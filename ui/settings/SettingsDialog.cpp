@@ -84,9 +84,11 @@ void SettingsDialog::buildControls()
     voiceTabLayout->addControls({{voiceTabLabel, {60, 180, 855, 180}}});
     m_layout->activate();
 
-    // The voice list, added beside the other controls, comes first on its page.
+    // The voice list, added beside the other controls, comes first on its page, and the
+    // dictionary's button after it.
     chainTabOrder({fontPage->chooseFontButton, fontPage->preview, fontTabLabel, voiceTabLabel,
-                   voicePage->voiceList, voicePage->testButton, voicePage->rateSlider,
+                   voicePage->voiceList, voicePage->dictionaryButton, voicePage->testButton,
+                   voicePage->rateSlider,
                    voicePage->volumeSlider, voicePage->helpButton, voicePage->testSentence,
                    voicePage->rateLabel, voicePage->volumeLabel, voicePage->rateText,
                    voicePage->volumeText, fontPage->applyButton});

@@ -62,15 +62,16 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
     volumeSlider = makeScrollBar(0, 100, 15, 100, this);
     rateSlider = makeScrollBar(-10, 10, 3, 0, this);
     testButton = makeButton(QStringLiteral("测试"), this);
-    dictionaryButton = makeButton(tr("读音词典…"), this);
-    dictionaryButton->setObjectName(QStringLiteral("dictionaryButton"));
-    dictionaryButton->setAccessibleName(tr("读音词典"));
 
     // The voice list, added beside the rest, stands in the free row above the
     // rate, lined up with the labels and scroll bars.
     voiceLabel = makeLabelBox(QStringLiteral("语音"), this);
     voiceList = new QComboBox(this);
     voiceList->setObjectName(QStringLiteral("voiceList"));
+    // The listener's own readings, after the voice list in the tab order.
+    dictionaryButton = makeButton(tr("读音词典…"), this);
+    dictionaryButton->setObjectName(QStringLiteral("dictionaryButton"));
+    dictionaryButton->setAccessibleName(tr("读音词典"));
     auto *layout = new ui::AnchoredLayout(this, QSize(5175, 2835));
     layout->addControls({
         {volumeText, {4500, 1140, 555, 240}},
