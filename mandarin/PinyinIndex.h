@@ -61,7 +61,8 @@ public:
     // Calls `visit` with every word of the index and its syllable ids (one a code point of the
     // key), in no particular order: for looking at the whole index (every reading a
     // character has in some word), not for lookups.
-    void forEachWord(const std::function<void(QStringView key, const quint16 *syllables)> &visit) const;
+    void
+    forEachWord(const std::function<void(QStringView key, const quint16 *syllables)> &visit) const;
 
     bool isTraditional(char32_t c) const;
     // The surname reading of `c`, 0 when it reads as it does in words.

@@ -143,7 +143,9 @@ SkippedText SettingsStore::skippedText() const
 {
     if (m_broken)
         return {};
-    const auto on = [&](const QString &key) { return m_settings->value(key).toString() == u"true"; };
+    const auto on = [&](const QString &key) {
+        return m_settings->value(key).toString() == u"true";
+    };
     return {on(kSkipBrackets), on(kSkipCitations), on(kSkipUrls)};
 }
 

@@ -57,14 +57,12 @@ public:
         return fileName(parent, QFileDialog::AcceptSave, textFileFilters(), initialPath);
     }
 
-    std::optional<QString> openDictionaryFile(QWidget *parent,
-                                              const QString &initialPath) override
+    std::optional<QString> openDictionaryFile(QWidget *parent, const QString &initialPath) override
     {
         return fileName(parent, QFileDialog::AcceptOpen, dictionaryFileFilters(), initialPath);
     }
 
-    std::optional<QString> saveDictionaryFile(QWidget *parent,
-                                              const QString &initialPath) override
+    std::optional<QString> saveDictionaryFile(QWidget *parent, const QString &initialPath) override
     {
         return fileName(parent, QFileDialog::AcceptSave, dictionaryFileFilters(), initialPath);
     }

@@ -76,16 +76,22 @@ QByteArray dictionaryFile(const mandarin::Transcriber &frontEnd, const QStringLi
         if (syllables.size() != key.size() || !read)
             continue;
         keys.insert(key);
-        const QString value = keys.size() % 4 == 0 ? u"="_qs + key.sliced(1) + key.first(1)
-                                                   : syllables.join(u' ');
+        const QString value =
+            keys.size() % 4 == 0 ? u"="_qs + key.sliced(1) + key.first(1) : syllables.join(u' ');
         // 龘 is in no text of the corpus.
         const QString written = found ? key : key.chopped(1) + u'龘';
         file += (written + u'\t' + value + u'\n').toUtf8();
     }
     const char *templates[] = {
-        "re:第%1[章节回卷]\t=第%1部分", "re:\\[%1\\]\t=", "re:图%1-\\d+\t=插图",
-        "re:[A-Z]{2,}%1\t=型号", "re:(?:公元前|公元)%1年\t=那一年", "re:\\d+%1号\t=某号",
-        "re:（注%1[^）]*）\t=", "re:《[^》]{1,20}》%1\t=书名", "re:[①-⑩]%1\t=",
+        "re:第%1[章节回卷]\t=第%1部分",
+        "re:\\[%1\\]\t=",
+        "re:图%1-\\d+\t=插图",
+        "re:[A-Z]{2,}%1\t=型号",
+        "re:(?:公元前|公元)%1年\t=那一年",
+        "re:\\d+%1号\t=某号",
+        "re:（注%1[^）]*）\t=",
+        "re:《[^》]{1,20}》%1\t=书名",
+        "re:[①-⑩]%1\t=",
         "re:https?://\\S+%1\t=网址",
     };
     for (int i = 0; i < 100; ++i)

@@ -49,9 +49,10 @@ DictionaryDocument DictionaryDocument::load(const QString &path, DictionaryFileE
     const QString text = decoder(bytes);
     if (decoder.hasError()) {
         // Written back, its other bytes would be lost: the file stays as it is.
-        *error = {DictionaryFileError::Reason::Unreadable,
-                  tr("读音词典“%1”有些行不是UTF-8文本，在这里修改会丢失它们：请先用文本编辑器改正。")
-                      .arg(shown)};
+        *error = {
+            DictionaryFileError::Reason::Unreadable,
+            tr("读音词典“%1”有些行不是UTF-8文本，在这里修改会丢失它们：请先用文本编辑器改正。")
+                .arg(shown)};
         return {};
     }
     return DictionaryDocument(text);

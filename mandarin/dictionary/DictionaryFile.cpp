@@ -105,7 +105,9 @@ QList<std::pair<QString, QString>> DictionaryFile::environment() const
 DictionaryFile::Stamp DictionaryFile::stampLocked() const
 {
     Stamp stamp;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (m_path.isEmpty() || ::stat(QFile::encodeName(m_path).constData(), &st) != 0)
         return stamp;
     stamp.exists = true;
@@ -167,8 +169,9 @@ void DictionaryFile::reloadLocked(const Stamp &stamp)
     const QString text = decodeLines(bytes, &undecodable);
     m_dictionary = UserDictionary::parse(text, m_skips);
     m_problems = undecodable + m_dictionary.problems();
-    std::sort(m_problems.begin(), m_problems.end(),
-              [](const DictionaryProblem &a, const DictionaryProblem &b) { return a.line < b.line; });
+    std::sort(
+        m_problems.begin(), m_problems.end(),
+        [](const DictionaryProblem &a, const DictionaryProblem &b) { return a.line < b.line; });
     // A damaged file can have a problem on every line: the first ones show what is wrong.
     constexpr qsizetype kTold = 20;
     for (qsizetype i = 0; i < std::min(kTold, m_problems.size()); ++i)

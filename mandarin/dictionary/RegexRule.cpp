@@ -60,10 +60,10 @@ std::optional<RegexRule> RegexRule::compile(QStringView pattern, QString *error)
 {
     int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code *compiled = pcre2_compile(
-        units(pattern), PCRE2_SIZE(pattern.size()),
-        PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT,
-        &code, &offset, nullptr);
+    pcre2_code *compiled = pcre2_compile(units(pattern), PCRE2_SIZE(pattern.size()),
+                                         PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF
+                                             | PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT,
+                                         &code, &offset, nullptr);
     if (!compiled) {
         if (error) {
             PCRE2_UCHAR16 message[256];
@@ -150,8 +150,9 @@ RegexRule::Outcome RegexRule::findAll(QStringView text, qsizetype from, qsizetyp
         for (uint32_t g = 0; g < match.groups.size(); ++g) {
             const bool taken = g < pairs && g < uint32_t(rc == 0 ? pairs : uint32_t(rc))
                 && ovector[2 * g] != PCRE2_UNSET;
-            match.groups[g] = taken ? std::pair {qsizetype(ovector[2 * g]), qsizetype(ovector[2 * g + 1])}
-                                    : std::pair {qsizetype(-1), qsizetype(-1)};
+            match.groups[g] = taken
+                ? std::pair {qsizetype(ovector[2 * g]), qsizetype(ovector[2 * g + 1])}
+                : std::pair {qsizetype(-1), qsizetype(-1)};
         }
         // A look-behind can end a match before where it started looking (\K): such a match
         // says nothing usable.

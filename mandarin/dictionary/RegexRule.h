@@ -41,8 +41,7 @@ public:
 
     // Appends the matches that start in [from, to) of `text`, none empty, none overlapping,
     // in order. Text before `from` is seen by look-behinds and anchors.
-    Outcome findAll(QStringView text, qsizetype from, qsizetype to,
-                    std::vector<Match> &out) const;
+    Outcome findAll(QStringView text, qsizetype from, qsizetype to, std::vector<Match> &out) const;
 
     int captureCount() const { return m_captures; }
 

@@ -282,9 +282,8 @@ ReadingSpan replacementSpan(const Transcriber &frontEnd, const QString &replacem
     const ReadingSpans parts = frontEnd.transcribe(replacement);
     span.pinyin = SpeakableText(replacement, parts).text().simplified();
     const bool english = !parts.isEmpty()
-        && std::all_of(parts.begin(), parts.end(), [](const ReadingSpan &s) {
-               return s.kind == ReadingSpan::Kind::Latin;
-           });
+        && std::all_of(parts.begin(), parts.end(),
+                       [](const ReadingSpan &s) { return s.kind == ReadingSpan::Kind::Latin; });
     if (english)
         span.kind = ReadingSpan::Kind::Latin;
     return span;
@@ -296,9 +295,8 @@ ReadingSpan replacementSpan(const Transcriber &frontEnd, const QString &replacem
 // speech layer asks for one short segment after another: one search per rule for many
 // segments, not one for each. The window is used again only while the text it was searched
 // in (with what the rules may have looked at around it) is still the same.
-std::span<const UserDictionary::RuleMatch> UserDictionary::ruleMatches(QStringView text,
-                                                                       qsizetype from,
-                                                                       qsizetype to) const
+std::span<const UserDictionary::RuleMatch>
+UserDictionary::ruleMatches(QStringView text, qsizetype from, qsizetype to) const
 {
     constexpr qsizetype kWindow = 2048;
     constexpr qsizetype kBehind = 256; // what a look-behind or an anchor sees before it
@@ -346,12 +344,13 @@ std::span<const UserDictionary::RuleMatch> UserDictionary::ruleMatches(QStringVi
             for (const RegexRule::Match &m : found)
                 w.matches.push_back({int(r), m});
         }
-        std::stable_sort(w.matches.begin(), w.matches.end(),
-                         [](const RuleMatch &a, const RuleMatch &b) {
-                             return a.match.start < b.match.start;
-                         });
+        std::stable_sort(
+            w.matches.begin(), w.matches.end(),
+            [](const RuleMatch &a, const RuleMatch &b) { return a.match.start < b.match.start; });
     }
-    const auto byStart = [](const RuleMatch &m, qsizetype at) { return m.match.start < at; };
+    const auto byStart = [](const RuleMatch &m, qsizetype at) {
+        return m.match.start < at;
+    };
     const auto first = std::lower_bound(w.matches.begin(), w.matches.end(), from, byStart);
     const auto last = std::lower_bound(first, w.matches.end(), to, byStart);
     return {first, last};
@@ -391,8 +390,8 @@ UserDictionary::Pass UserDictionary::transcribe(const Transcriber &frontEnd, QSt
     }
     for (const RuleMatch &m : ruleMatches(text, from, to)) {
         const Data::Rule &rule = data.rules[size_t(m.rule)];
-        candidates.push_back({m.match.start, m.match.end, m.rule, rule.entry, rule.priority,
-                              m.match});
+        candidates.push_back(
+            {m.match.start, m.match.end, m.rule, rule.entry, rule.priority, m.match});
     }
     if (candidates.empty()) {
         appendFrontEnd(frontEnd, text, from, to, pass.spans);

@@ -177,7 +177,8 @@ void tst_DictionaryDialogs::importAndExportTheSameFormat()
     QCOMPARE(dialogs.asked, QStringList {u"openDictionaryFile"_qs});
     QCOMPARE(readFile(file), QByteArray("银行\tyin2 xing2\nre:\\[\\d+\\]\t=\n"));
     QCOMPARE(dialogs.messages.size(), 1); // the line it could not use, by its number
-    QVERIFY2(dialogs.messages.first().text.contains(u"第3行"), qPrintable(dialogs.messages.first().text));
+    QVERIFY2(dialogs.messages.first().text.contains(u"第3行"),
+             qPrintable(dialogs.messages.first().text));
     QCOMPARE(child<QTableWidget>(dialog, "dictionaryTable")->rowCount(), 2);
 
     QTest::mouseClick(child<QPushButton>(dialog, "exportDictionaryButton"), Qt::LeftButton);
@@ -237,8 +238,8 @@ void tst_DictionaryDialogs::setReadingWithAReplacement()
     const QString file = path("replace.tsv");
     writeFile(file, "# 保留\nCPU\t=处理器\n");
     const QString sentence = u"这台CPU很快。"_qs;
-    PronunciationDialog dialog(sentence, 2, 3, frontEnd(),
-                               mandarin::DictionaryFile(file).current(), file, {});
+    PronunciationDialog dialog(sentence, 2, 3, frontEnd(), mandarin::DictionaryFile(file).current(),
+                               file, {});
     QCOMPARE(dialog.saidNow(), u"chu3 li3 qi4"_qs);
     dialog.setValue(u"=中央处理器"_qs);
     QCOMPARE(dialog.sentenceWithEntry(), u"这台中央处理器很快。"_qs);
@@ -296,7 +297,8 @@ void tst_DictionaryDialogs::windowOffersBothAndKeepsTheSwitches()
         auto *brackets = child<QCheckBox>(*table, "skipBrackets");
         QVERIFY(!brackets->isChecked()); // off unless chosen
         brackets->click();
-        QVERIFY(mandarin::DictionaryFile::shared().skips().testFlag(mandarin::ReadingSkip::Brackets));
+        QVERIFY(
+            mandarin::DictionaryFile::shared().skips().testFlag(mandarin::ReadingSkip::Brackets));
         table->accept();
         window.close();
     }

@@ -91,8 +91,8 @@ void tst_DictionaryExport::workersReadWithTheDictionary_data()
     QTest::addColumn<double>("most"); // of the length without the dictionary
     QTest::newRow("every line said as one word") << QByteArray("re:[^\\n]+\t=好\n") << 0 << 0.3;
     QTest::newRow("every line skipped") << QByteArray("re:[^\\n]+\t=\n") << 0 << 0.05;
-    QTest::newRow("brackets skipped") << QByteArray() << int(mandarin::ReadingSkip::Brackets)
-                                      << 0.7;
+    QTest::newRow("brackets skipped")
+        << QByteArray() << int(mandarin::ReadingSkip::Brackets) << 0.7;
 }
 
 void tst_DictionaryExport::workersReadWithTheDictionary()

@@ -60,8 +60,8 @@ void tst_DictionarySpeech::saidAndLitAsTheEntryGives_data()
     QTest::addColumn<QString>("said"); // in the string handed to the engine
     QTest::newRow("replacement") << u"CPU\t=中央处理器\n"_qs << 0 << u"这台CPU很快。"_qs
                                  << u"CPU"_qs << u"zhong1 yang1 chu3 li3 qi4"_qs;
-    QTest::newRow("reading") << u"银行\tyin2 xing2\n"_qs << 0 << u"我去银行取钱。"_qs
-                             << u"银行"_qs << u"yin2 xing2"_qs;
+    QTest::newRow("reading") << u"银行\tyin2 xing2\n"_qs << 0 << u"我去银行取钱。"_qs << u"银行"_qs
+                             << u"yin2 xing2"_qs;
     QTest::newRow("across a segment's end")
         << u"中华人民共和国\tzhong1 hua2 ren2 min2 gong4 he2 guo3\n"_qs << 0
         << QString(56, u'好') + u"中华人民共和国成立了。"_qs << u"中华人民共和国"_qs

@@ -27,10 +27,8 @@ public:
 
     std::optional<QString> openTextFile(QWidget *parent, const QString &initialPath) override;
     std::optional<QString> saveTextFile(QWidget *parent, const QString &initialPath) override;
-    std::optional<QString> openDictionaryFile(QWidget *parent,
-                                              const QString &initialPath) override;
-    std::optional<QString> saveDictionaryFile(QWidget *parent,
-                                              const QString &initialPath) override;
+    std::optional<QString> openDictionaryFile(QWidget *parent, const QString &initialPath) override;
+    std::optional<QString> saveDictionaryFile(QWidget *parent, const QString &initialPath) override;
     std::optional<ui::AudioFileChoice> saveAudioFile(QWidget *parent,
                                                      const QString &initialPath) override;
     std::optional<ui::FontChoice> chooseFont(QWidget *parent, const ui::FontChoice &initial,

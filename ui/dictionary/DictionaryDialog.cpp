@@ -99,7 +99,8 @@ DictionaryDialog::DictionaryDialog(const QString &path, QWidget *parent)
     skipLayout->addWidget(m_skipUrls);
     skipLayout->addStretch();
     for (QCheckBox *box : {m_skipBrackets, m_skipCitations, m_skipUrls})
-        connect(box, &QCheckBox::toggled, this, [this] { Q_EMIT skippedTextChanged(skippedText()); });
+        connect(box, &QCheckBox::toggled, this,
+                [this] { Q_EMIT skippedTextChanged(skippedText()); });
 
     QPushButton *newEntry = button(tr("新建"), "newEntryButton", this);
     QPushButton *save = button(tr("保存词条"), "saveEntryButton", this);
@@ -124,8 +125,7 @@ DictionaryDialog::DictionaryDialog(const QString &path, QWidget *parent)
     resize(560, 480);
 
     connect(m_search, &QLineEdit::textChanged, this, &DictionaryDialog::refresh);
-    connect(m_table, &QTableWidget::currentCellChanged, this,
-            [this](int row) { editRow(row); });
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { editRow(row); });
     connect(newEntry, &QPushButton::clicked, this, &DictionaryDialog::startNew);
     connect(save, &QPushButton::clicked, this, &DictionaryDialog::saveFields);
     connect(m_value, &QLineEdit::returnPressed, this, &DictionaryDialog::saveFields);

@@ -54,8 +54,7 @@ PronunciationDialog::PronunciationDialog(const QString &sentence, qsizetype at, 
             const QStringList syllables = span.pinyin.split(u' ');
             qsizetype k = 0;
             for (qsizetype i = span.start; i < span.end; ++k) {
-                const qsizetype units =
-                    m_sentence[i].isHighSurrogate() && i + 1 < span.end ? 2 : 1;
+                const qsizetype units = m_sentence[i].isHighSurrogate() && i + 1 < span.end ? 2 : 1;
                 if (i >= m_at && i < m_at + m_word.size())
                     syllablesNow << QStringList {syllables.value(k)};
                 i += units;
@@ -64,7 +63,8 @@ PronunciationDialog::PronunciationDialog(const QString &sentence, qsizetype at, 
     }
     m_saidNow = said.join(u' ');
 
-    auto *now = new QLabel(tr("“%1”现在读作：%2").arg(m_word, m_saidNow.isEmpty() ? tr("（不读）") : m_saidNow), this);
+    auto *now = new QLabel(
+        tr("“%1”现在读作：%2").arg(m_word, m_saidNow.isEmpty() ? tr("（不读）") : m_saidNow), this);
     now->setObjectName(QStringLiteral("saidNow"));
     now->setAccessibleName(tr("现在的读法"));
     now->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -78,7 +78,8 @@ PronunciationDialog::PronunciationDialog(const QString &sentence, qsizetype at, 
     auto *grid = new QGridLayout;
     const QList<uint> characters = m_word.toUcs4();
     for (qsizetype c = 0; c < characters.size(); ++c) {
-        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&characters[c]), 1);
+        const QString character =
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(&characters[c]), 1);
         auto *label = new QLabel(character, this);
         auto *choice = new QComboBox(this);
         choice->setObjectName(u"readingChoice%1"_qs.arg(c));
@@ -89,8 +90,8 @@ PronunciationDialog::PronunciationDialog(const QString &sentence, qsizetype at, 
         if (const qsizetype i = offered.indexOf(current); i >= 0)
             choice->setCurrentIndex(int(i));
         choice->setEnabled(!offered.isEmpty());
-        QPushButton *sayIt = button(tr("听"), tr("听“%1”这个读音").arg(character),
-                                    u"sayReading%1"_qs.arg(c), this);
+        QPushButton *sayIt =
+            button(tr("听"), tr("听“%1”这个读音").arg(character), u"sayReading%1"_qs.arg(c), this);
         sayIt->setEnabled(!offered.isEmpty());
         connect(sayIt, &QPushButton::clicked, this, [this, choice] {
             if (m_say && !choice->currentText().isEmpty())

@@ -95,10 +95,9 @@ void DictionaryCommands::setReadingOfSelection()
     if (m_pronunciation)
         m_pronunciation->close(); // deleted later
     mandarin::DictionaryFile &file = mandarin::DictionaryFile::shared();
-    m_pronunciation = new PronunciationDialog(sentence, start - from, length, frontEnd(),
-                                              file.current(), file.path(),
-                                              [this](const QString &said) { say(said); },
-                                              &m_window);
+    m_pronunciation = new PronunciationDialog(
+        sentence, start - from, length, frontEnd(), file.current(), file.path(),
+        [this](const QString &said) { say(said); }, &m_window);
     m_pronunciation->setAttribute(Qt::WA_DeleteOnClose);
     m_pronunciation->open();
 }

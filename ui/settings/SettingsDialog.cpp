@@ -88,10 +88,9 @@ void SettingsDialog::buildControls()
     // dictionary's button after it.
     chainTabOrder({fontPage->chooseFontButton, fontPage->preview, fontTabLabel, voiceTabLabel,
                    voicePage->voiceList, voicePage->dictionaryButton, voicePage->testButton,
-                   voicePage->rateSlider,
-                   voicePage->volumeSlider, voicePage->helpButton, voicePage->testSentence,
-                   voicePage->rateLabel, voicePage->volumeLabel, voicePage->rateText,
-                   voicePage->volumeText, fontPage->applyButton});
+                   voicePage->rateSlider, voicePage->volumeSlider, voicePage->helpButton,
+                   voicePage->testSentence, voicePage->rateLabel, voicePage->volumeLabel,
+                   voicePage->rateText, voicePage->volumeText, fontPage->applyButton});
 
     connect(fontTab, &TabHeader::clicked, this, &SettingsDialog::showFontPage);
     connect(voiceTab, &TabHeader::clicked, this, &SettingsDialog::showVoicePage);

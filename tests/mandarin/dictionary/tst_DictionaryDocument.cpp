@@ -35,15 +35,16 @@ void tst_DictionaryDocument::editingKeepsWhatWasWrittenByHand()
     QCOMPARE(doc.setEntry({u"CPU"_qs, true, true, QString()}), 7);
     doc.removeLine(5);
     doc.replaceLine(2, {u"行"_qs, false, false, u"xing2"_qs});
-    QCOMPARE(doc.text(), u"# 我的词典\n行\txing2\n银行\tyin2 xing2\n\n重庆\tchong2 qing4\nre:CPU\t=\n"_qs);
+    QCOMPARE(doc.text(),
+             u"# 我的词典\n行\txing2\n银行\tyin2 xing2\n\n重庆\tchong2 qing4\nre:CPU\t=\n"_qs);
     QVERIFY(doc.problems().isEmpty());
 }
 
 void tst_DictionaryDocument::importMergesAndTellsTheLinesItCannotUse()
 {
     DictionaryDocument doc(u"# 注释\n银行\tyin2 hang2\n"_qs);
-    const QList<mandarin::DictionaryProblem> problems =
-        doc.import(u"# 别人的词典\n银行\tyin2 xing2\n坏\tbad\n长城\tchang2 cheng2\n长城\tchang2 cheng3\n"_qs);
+    const QList<mandarin::DictionaryProblem> problems = doc.import(
+        u"# 别人的词典\n银行\tyin2 xing2\n坏\tbad\n长城\tchang2 cheng2\n长城\tchang2 cheng3\n"_qs);
     QCOMPARE(problems.size(), 1);
     QCOMPARE(problems.first().line, 3);
     QCOMPARE(doc.text(), u"# 注释\n银行\tyin2 xing2\n长城\tchang2 cheng3\n"_qs);
@@ -64,7 +65,8 @@ void tst_DictionaryDocument::saveIsAllOrNothing()
     const QString blocked = dir.filePath(u"tingshu/dictionary.tsv/inside.tsv"_qs);
     const mandarin::DictionaryFileError failed = doc.save(blocked);
     QCOMPARE(failed.reason, mandarin::DictionaryFileError::Reason::Unwritable);
-    QVERIFY2(failed.message.contains(QDir::toNativeSeparators(blocked)), qPrintable(failed.message));
+    QVERIFY2(failed.message.contains(QDir::toNativeSeparators(blocked)),
+             qPrintable(failed.message));
     QCOMPARE(DictionaryDocument::load(path, &error).text(), doc.text());
 
     QVERIFY(QDir().mkpath(dir.filePath(u"folder.tsv"_qs)));

@@ -72,10 +72,8 @@ void tst_UserDictionary::saysWhatTheEntryGives_data()
     } rows[] = {
         {"reading beats the front end", "银行|yin2 xing2", none, "他去中国银行了。", "银行",
          "yin2 xing2"},
-        {"reading beside other words", "长大|zhang3 da4", none, "孩子长大了", "孩子",
-         "hai2 zi5"},
-        {"pinyin written joined", "重庆|Chong2qing4", none, "我在重庆。", "重庆",
-         "chong2 qing4"},
+        {"reading beside other words", "长大|zhang3 da4", none, "孩子长大了", "孩子", "hai2 zi5"},
+        {"pinyin written joined", "重庆|Chong2qing4", none, "我在重庆。", "重庆", "chong2 qing4"},
         {"replacement said as one word", "CPU|=中央处理器", none, "这台CPU很快", "CPU",
          "zhong1 yang1 chu3 li3 qi4"},
         {"no entry inside a Latin word", "CPU|=中央处理器", none, "两个CPUs", "CPU", "-"},
@@ -88,8 +86,8 @@ void tst_UserDictionary::saysWhatTheEntryGives_data()
          "中国银行", "国银行", "guo2 yin2 xing2"},
         {"later line beats earlier", "银行|yin2 xing2\n银行|yin2 hang3", none, "银行", "银行",
          "yin2 hang3"},
-        {"later rule beats an entry as long", "银行|yin2 xing2\nre:银.|yin3 hang3", none,
-         "银行", "银行", "yin3 hang3"},
+        {"later rule beats an entry as long", "银行|yin2 xing2\nre:银.|yin3 hang3", none, "银行",
+         "银行", "yin3 hang3"},
         {"rule skips citations", "re:\\[\\d+\\]|=", none, "见上文[12]。", "[12]", ""},
         {"rule with a group", "re:第(\\d+)号|=$1号", none, "第12号", "第12号", "shi2 er4 hao4"},
         {"rule with a reading", "re:[Xx]{2}|mou3 mou3", none, "张XX说", "XX", "mou3 mou3"},
@@ -104,8 +102,8 @@ void tst_UserDictionary::saysWhatTheEntryGives_data()
         {"skip a URL", "", urls, "见https://example.com/a?b=1，后文", "https://example.com/a?b=1",
          ""},
         {"skip www", "", urls, "见www.example.com。", "www.example.com", ""},
-        {"an entry inside a note is skipped with it", "昨天|zuo2 tian2", brackets,
-         "他（昨天）来", "（昨天）", ""},
+        {"an entry inside a note is skipped with it", "昨天|zuo2 tian2", brackets, "他（昨天）来",
+         "（昨天）", ""},
     };
     for (const auto &r : rows)
         QTest::newRow(r.name) << tabbed(r.dictionary) << r.skips << QString::fromUtf8(r.text)
@@ -191,8 +189,8 @@ void tst_UserDictionary::backtrackingRuleGivesUp()
     // (a+)+$ tries every way of cutting the a's before failing at the b: without a limit it
     // would run for longer than the universe has. The rule gives up, is told, and the other
     // rules and entries still do their work on the same text.
-    const mandarin::UserDictionary user = mandarin::UserDictionary::parse(
-        tabbed("re:(a+)+$|=\nre:\\[\\d+\\]|=\n银行|yin2 xing2"));
+    const mandarin::UserDictionary user =
+        mandarin::UserDictionary::parse(tabbed("re:(a+)+$|=\nre:\\[\\d+\\]|=\n银行|yin2 xing2"));
     const QString text = u"银行[1]"_qs + QString(30000, u'a') + u"b"_qs;
     const mandarin::ReadingSpans spans = user.transcribe(frontEnd(), text);
     QCOMPARE(user.costlyRuleLines(), QList<int> {1});
