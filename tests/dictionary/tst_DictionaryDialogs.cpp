@@ -10,6 +10,7 @@
 #include "KeptSettings.h"
 #include "MainWindow.h"
 #include "PronunciationDialog.h"
+#include "ReaderCommands.h"
 #include "TextArea.h"
 #include "Transcriber.h"
 
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void setReadingShowsSaysAndSaves();
     void setReadingWithAReplacement();
     void windowOffersBothAndKeepsTheSwitches();
+    void windowTellsOfLinesItCannotUse();
 
 private:
     QTemporaryDir m_dir;
@@ -309,6 +311,29 @@ void tst_DictionaryDialogs::windowOffersBothAndKeepsTheSwitches()
     MainWindow window;
     QVERIFY(mandarin::DictionaryFile::shared().skips().testFlag(mandarin::ReadingSkip::Brackets));
     QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_DictionaryDialogs::windowTellsOfLinesItCannotUse()
+{
+    const QString file = mandarin::DictionaryFile::defaultPath();
+    writeFile(file, "银行\tyin2 hang2\n坏行\tyin2\n");
+    speech::fake::FakeVoiceFactory platform;
+    testsupport::FakeDialogs dialogs;
+    MainWindow window;
+    auto *status = child<QLabel>(window, "statusLabel");
+    const auto line = [&] {
+        return status->toolTip() + status->text();
+    };
+    QTRY_VERIFY2(line().contains(u"第2行"), qPrintable(line()));
+    QVERIFY(line().contains(QDir::toNativeSeparators(file)));
+    QVERIFY(dialogs.messages.isEmpty()); // a note on the line, not a message to close
+
+    // Put right, the note goes with the next reading.
+    writeFile(file, "银行\tyin2 hang2\n");
+    window.findChild<ui::TextArea *>(u"textArea"_qs)->setText(u"银行"_qs);
+    window.commands().trigger(ReaderCommands::Read);
+    platform.voices.constFirst()->emitStart();
+    QTRY_VERIFY2(!line().contains(u"第2行"), qPrintable(line()));
 }
 
 QTEST_MAIN(tst_DictionaryDialogs)

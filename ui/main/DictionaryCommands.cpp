@@ -4,11 +4,13 @@
 #include "DictionaryFile.h"
 #include "PronunciationDialog.h"
 #include "ReadingController.h"
+#include "StatusLine.h"
 #include "TextArea.h"
 #include "Transcriber.h"
 #include "Voice.h"
 #include "VoiceFactory.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace {
@@ -36,19 +38,45 @@ bool endsSentence(QChar c)
 } // namespace
 
 DictionaryCommands::DictionaryCommands(QWidget &window, ui::TextArea &text,
-                                       ReadingController &reading, store::SettingsStore &settings)
+                                       ReadingController &reading, store::SettingsStore &settings,
+                                       StatusLine &statusLine)
     : QObject(&window)
     , m_window(window)
     , m_text(text)
     , m_reading(reading)
     , m_settings(settings)
-{ }
+    , m_statusLine(statusLine)
+{
+    connect(&reading, &ReadingController::stateChanged, this, [this](ReadingState state) {
+        if (state == ReadingState::Reading)
+            tellProblems();
+    });
+}
+
+void DictionaryCommands::tellProblems()
+{
+    mandarin::DictionaryFile &file = mandarin::DictionaryFile::shared();
+    QString told = file.errorString();
+    if (told.isEmpty()) {
+        const QList<mandarin::DictionaryProblem> problems = file.problems();
+        if (!problems.isEmpty())
+            told = tr("读音词典“%1”有%2行无法使用（%3），朗读时不用它们。")
+                       .arg(QDir::toNativeSeparators(file.path()))
+                       .arg(problems.size())
+                       .arg(problems.first().toString());
+    }
+    if (told == m_told)
+        return;
+    m_told = told;
+    m_statusLine.setNotice(StatusLine::Notice::Dictionary, told);
+}
 
 DictionaryCommands::~DictionaryCommands() = default;
 
 void DictionaryCommands::applyKeptSkips()
 {
     mandarin::DictionaryFile::shared().setSkips(toSkips(m_settings.skippedText()));
+    tellProblems();
 }
 
 void DictionaryCommands::keepSkips(const store::SkippedText &skipped)

@@ -11,6 +11,7 @@
 
 class QWidget;
 class ReadingController;
+class StatusLine;
 
 namespace speech {
 class Voice;
@@ -29,11 +30,14 @@ class DictionaryCommands : public QObject
 
 public:
     DictionaryCommands(QWidget &window, ui::TextArea &text, ReadingController &reading,
-                       store::SettingsStore &settings);
+                       store::SettingsStore &settings, StatusLine &statusLine);
     ~DictionaryCommands() override;
 
     // Applies the kept switches to the reading; called once the settings are read.
     void applyKeptSkips();
+    // Tells on the status line, once for each state of the file, that the dictionary or some
+    // of its lines cannot be used; done as the window opens and as each reading starts.
+    void tellProblems();
 
     // Over `parent`: the window, or the settings dialog it was asked from.
     void openDictionary(QWidget *parent);
@@ -51,6 +55,8 @@ private:
     ui::TextArea &m_text;
     ReadingController &m_reading;
     store::SettingsStore &m_settings;
+    StatusLine &m_statusLine;
+    QString m_told; // what was last told, so that it is told once
     QPointer<DictionaryDialog> m_dictionary;
     QPointer<PronunciationDialog> m_pronunciation;
     std::unique_ptr<speech::Voice> m_voice;

@@ -127,7 +127,8 @@ void MainWindow::makeParts()
     FileDrop *drop = FileDrop::install(*this, *m_textArea);
     connect(drop, &FileDrop::filesDropped, m_textFiles, &TextFileCommands::openFromOutside);
     m_kept = KeptSettings::install(*this, *m_reading, *m_textArea, *m_statusLine);
-    m_dictionary = new DictionaryCommands(*this, *m_textArea, *m_reading, m_kept->store());
+    m_dictionary =
+        new DictionaryCommands(*this, *m_textArea, *m_reading, m_kept->store(), *m_statusLine);
     m_dictionary->applyKeptSkips();
     // A file opened gives the focus to Read, then its kept place is restored.
     connect(m_textFiles, &TextFileCommands::opened, m_readButton,

@@ -36,6 +36,7 @@ public:
         NotFollowing, // the user scrolled away from the spoken word
         Place, // a reopened file's kept place was restored
         SleepTimer, // a sleep timer is set, or it stopped the reading
+        Dictionary, // the listener's dictionary, or lines of it, cannot be used
     };
     Q_ENUM(Notice)
 
