@@ -131,6 +131,10 @@ std::optional<DictionaryEntry> UserDictionary::parseLine(QStringView line, int n
     };
     if (line.endsWith(u'\r'))
         line.chop(1);
+    // A line handed over from the window (a selection of several lines) would be two in the
+    // file.
+    if (line.contains(u'\n') || line.contains(u'\r'))
+        return fail(tr("词条和读音都只能写在一行里"));
     const QStringView trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
         return std::nullopt;

@@ -144,6 +144,7 @@ void tst_DictionaryDialogs::badEntryIsToldAndKept_data()
     QTest::newRow("no tone") << u"银行"_qs << u"yin hang"_qs << u"“yin”"_qs;
     QTest::newRow("regex") << u"re:(a"_qs << u"="_qs << u"正则表达式"_qs;
     QTest::newRow("empty") << QString() << u"yin2"_qs << u"空"_qs;
+    QTest::newRow("two lines") << u"银\n行"_qs << u"yin2 hang2"_qs << u"一行"_qs;
 }
 
 void tst_DictionaryDialogs::badEntryIsToldAndKept()
