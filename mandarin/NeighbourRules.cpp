@@ -28,15 +28,15 @@ constexpr std::u32string_view kVerbsOfDoing =
 constexpr std::u32string_view kStates = U"魏蜀吴秦楚齐燕晋汉唐宋元隋辽金";
 
 // The characters readingOf has a rule for.
-constexpr std::u32string_view kRuled = U"弄载边累降盛侗过将炸杆撒柏相臭";
+constexpr std::u32string_view kRuled = U"弄载边累降盛侗过将炸杆撒柏相臭扒缝铺攒";
 
 } // namespace
 
 NeighbourRules::NeighbourRules(const PinyinIndex &index)
 {
-    static constexpr std::array names = {"long4",  "zai3",  "bian5", "lei3",   "xiang2",
-                                         "cheng2", "dong4", "guo5",  "jiang4", "zha2",
-                                         "gan3",   "sa3",   "bo2",   "xiang4", "xiu4"};
+    static constexpr std::array names = {
+        "long4", "zai3", "bian5", "lei3",   "xiang2", "cheng2", "dong4", "guo5", "jiang4", "zha2",
+        "gan3",  "sa3",  "bo2",   "xiang4", "xiu4",   "ba1",    "feng4", "pu1",  "zan3"};
     static_assert(names.size() == Count, "a syllable for every reading");
     for (int r = 0; r < Count; ++r)
         m_syllables[r] = index.syllableId(QLatin1StringView(names[r]));
@@ -93,6 +93,22 @@ int NeighbourRules::readingOf(const Site &s)
             : Count;
     case U'臭': // 无色无臭, 无声无臭: without a smell, not without a stench.
         return s.left == U'无' && s.right != U'氧' ? Xiu4 : Count;
+    case U'扒': // Stripping or digging with the hands: 扒开, 扒皮, 扒下来; a thief's 扒 is pá.
+        return alone && among(s.right, U"开皮拉下掉光土出住着了去在衣裤") ? Ba1 : Count;
+    case U'缝': // A gap (门缝, 一条缝, 缝里); sewing keeps féng (缝衣服, 缝上).
+        return (alone && (among(s.left, U"条道丝门墙石岩指牙") || among(s.right, U"里中内儿")))
+                || (s.n == 2 && s.k == 1 && among(s.left, U"门墙石岩指牙"))
+            ? Feng4
+            : Count;
+    case U'铺': // Spreading (铺床, 铺上, 铺满, 铺路); a shop or a berth keeps pù.
+        return (alone || (s.n == 2 && s.k == 0))
+                && among(s.right, U"上开满平成在床路好着了下地垫展陈")
+            ? Pu1
+            : Count;
+    case U'攒': // Saving up (攒钱, 攒下, 积攒); a crowd gathering keeps cuán (攒动).
+        return (s.right == U'钱' || (alone && among(s.right, U"下够足起着了点")) || s.left == U'积')
+            ? Zan3
+            : Count;
     default:
         return Count;
     }

@@ -52,6 +52,10 @@ private:
         Bo2,
         Xiang4,
         Xiu4,
+        Ba1,
+        Feng4,
+        Pu1,
+        Zan3,
         Count
     };
     static int readingOf(const Site &s);

@@ -81,6 +81,7 @@ void PolyphoneRules::wei(Context &c) const
     const bool verbBefore = c.prev && c.prev->chars.size() <= 2
         && among(before,
                  U"贬召改选封任立升降拜奉尊定列划并称视更变化转译名分合推擢授追谥号作成讹"
+                 U"述评誉释解写记读编绘喻判算认"
                  U"原均皆亦仍乃即");
     const bool figureAfter = c.next && QChar::isDigit(c.next->chars.front());
     if (verbBefore || figureAfter || c.afterMaking || among(before, U"东西南北面边侧部端"))

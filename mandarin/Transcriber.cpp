@@ -13,7 +13,17 @@ Transcriber::Transcriber(const PinyinIndex &index)
     , m_segmenter(index)
     , m_rules(index)
     , m_sandhi(index)
+    , m_thirdTones(index)
+    , m_er2(index.syllableId(QLatin1StringView("er2")))
+    , m_r5(index.syllableId(QLatin1StringView("r5")))
 { }
+
+ReadingSpans Transcriber::spoken(QStringView text) const
+{
+    ReadingSpans spans = transcribe(text);
+    m_thirdTones.apply(text, spans);
+    return spans;
+}
 
 ReadingSpans Transcriber::transcribe(QStringView text) const
 {
@@ -123,6 +133,57 @@ bool simplifiedRun(const PinyinIndex &index, QStringView text, qsizetype start, 
 
 } // namespace
 
+// A line of the classics keeps its own readings but is said, and highlighted, word by word:
+// the longest words the index knows inside it, else a character at a time (学而 时习 之).
+template<typename Add>
+void Transcriber::addClassicalWords(QStringView text, const SegmentedWord &w, Add add) const
+{
+    const qsizetype n = w.chars.size();
+    thread_local std::vector<qsizetype> starts; // each character's offset in the source
+    starts.clear();
+    for (qsizetype i = w.start; i < w.end && qsizetype(starts.size()) < n;) {
+        int units = 1;
+        codePointAt(text, i, &units);
+        starts.push_back(i);
+        i += units;
+    }
+    if (qsizetype(starts.size()) != n) {
+        add(0, n, w.start, w.end);
+        return;
+    }
+    starts.push_back(w.end);
+    for (qsizetype k = 0; k < n;) {
+        qsizetype taken = 1;
+        for (qsizetype len = std::min<qsizetype>(n - k, 4); len >= 2; --len) {
+            if (len == n)
+                continue;
+            const PinyinIndex::Entry e =
+                m_index.find(QStringView(QString::fromUcs4(w.chars.data() + k, len)));
+            if (e.isWord() && !(e.flags() & index::IsClassical)) {
+                taken = len;
+                break;
+            }
+        }
+        add(k, k + taken, starts[size_t(k)], starts[size_t(k + taken)]);
+        k += taken;
+    }
+}
+
+// A word the segmenter joined onto an erhua word (去哪儿, 在这儿) keeps the r of that word:
+// the longer word of the dictionary reads its 儿 as a syllable of its own.
+void Transcriber::keepErhua(WordSequence &words) const
+{
+    for (SegmentedWord &w : words) {
+        const qsizetype n = w.chars.size();
+        if (n < 3 || w.chars[n - 1] != U'儿' || w.syllables[n - 1] != m_er2)
+            continue;
+        const char32_t tail[] = {w.chars[n - 2], w.chars[n - 1]};
+        const PinyinIndex::Entry e = m_index.find(QStringView(QString::fromUcs4(tail, 2)));
+        if (e.isWord() && m_index.readingOf(e)[1] == m_r5)
+            w.syllables[n - 1] = m_r5;
+    }
+}
+
 void Transcriber::transcribeHan(QStringView text, qsizetype start, qsizetype end,
                                 ReadingRules::Edges edges, ReadingSpans &out) const
 {
@@ -138,20 +199,38 @@ void Transcriber::transcribeHan(QStringView text, qsizetype start, qsizetype end
     m_segmenter.segment(converted ? QStringView(simplified) : run, start, offsets, words);
     m_rules.apply(words, edges);
     m_sandhi.apply(words);
+    keepErhua(words);
 
-    for (const SegmentedWord &w : words) {
-        QString pinyin;
-        pinyin.reserve(w.chars.size() * 6);
+    // The iteration mark 々 says the character before it again (渐々, 人々).
+    quint16 previous = 0;
+    for (SegmentedWord &w : words) {
         for (qsizetype k = 0; k < w.chars.size(); ++k) {
-            if (k)
-                pinyin += u' ';
-            const QLatin1StringView s = m_index.syllable(w.syllables[k]);
-            if (s.isEmpty())
-                pinyin += QString::fromUcs4(&w.chars[k], 1);
-            else
-                pinyin += s;
+            if (w.chars[k] == U'々' && w.syllables[k] == 0)
+                w.syllables[k] = previous;
+            previous = w.syllables[k];
         }
-        out.append({w.start, w.end, ReadingSpan::Kind::Han, pinyin});
+    }
+    for (const SegmentedWord &w : words) {
+        // The syllables [from, to) of the word, as the span [first, last) of the source.
+        auto add = [&](qsizetype from, qsizetype to, qsizetype first, qsizetype last) {
+            QString pinyin;
+            pinyin.reserve((to - from) * 6);
+            for (qsizetype k = from; k < to; ++k) {
+                if (k > from)
+                    pinyin += u' ';
+                const QLatin1StringView s = m_index.syllable(w.syllables[k]);
+                if (s.isEmpty())
+                    pinyin += QString::fromUcs4(&w.chars[k], 1);
+                else
+                    pinyin += s;
+            }
+            out.append({first, last, ReadingSpan::Kind::Han, pinyin});
+        };
+        if (w.chars.size() > 2 && (w.entry.flags() & index::IsClassical)) {
+            addClassicalWords(text, w, add);
+            continue;
+        }
+        add(0, w.chars.size(), w.start, w.end);
     }
 }
 

@@ -14,16 +14,12 @@ ReadingController::ReadingController(QObject *parent)
     , m_voice(VoiceFactory::instance().createVoice())
 {
     Q_ASSERT(m_voice);
-    // A stream that starts while the voice is held (paused before it began) is paused.
-    connect(m_voice.get(), &Voice::streamStarted, this,
-            [this] { setState(m_voicePaused ? ReadingState::Paused : ReadingState::Reading); });
-    connect(m_voice.get(), &Voice::streamEnded, this, [this] { setState(ReadingState::Idle); });
-    connect(m_voice.get(), &Voice::wordReached, this,
-            [this](int, qint64, int position, int length) {
-                // The voice's offsets count UTF-16 units of the text given to
-                // read(), which may start anywhere in the window's text.
-                Q_EMIT wordSpoken(m_textOffset + position, length);
-            });
+    connect(m_voice.get(), &Voice::stateChanged, this, &ReadingController::followVoice);
+    connect(m_voice.get(), &Voice::sayingWord, this, [this](int start, int length) {
+        // The voice's offsets count UTF-16 units of the text given to
+        // read(), which may start anywhere in the window's text.
+        Q_EMIT wordSpoken(m_textOffset + start, length);
+    });
     connect(m_voice.get(), &Voice::errorOccurred, this, &ReadingController::fail);
 }
 
@@ -44,6 +40,23 @@ void ReadingController::setState(ReadingState state)
     Q_EMIT stateChanged(state);
 }
 
+void ReadingController::followVoice(State state)
+{
+    switch (state) {
+    case State::Speaking:
+        setState(ReadingState::Reading);
+        break;
+    // A text that starts while the voice is held (paused before it began) is paused.
+    case State::Paused:
+        setState(ReadingState::Paused);
+        break;
+    case State::Ready:
+    case State::Error: // errorOccurred tells why
+        setState(ReadingState::Idle);
+        break;
+    }
+}
+
 void ReadingController::fail(ErrorReason reason, const QString &message)
 {
     m_lastError = {reason, message};
@@ -53,15 +66,14 @@ void ReadingController::fail(ErrorReason reason, const QString &message)
 void ReadingController::read(const QString &text, int textOffset)
 {
     m_textOffset = textOffset;
-    if (!m_voice->speak(text, SpeakFlag::Async))
+    if (!m_voice->say(text))
         fail(m_voice->errorReason(), m_voice->errorString());
 }
 
 void ReadingController::stop()
 {
-    if (!m_voice->speak(QString(), SpeakFlag::PurgeBeforeSpeak))
-        fail(m_voice->errorReason(), m_voice->errorString());
-    // A voice's pause outlasts its streams: left held, the next read would start silent
+    m_voice->stop();
+    // A voice's pause outlasts its texts: left held, the next read would start silent
     // while it shows as reading.
     if (m_voicePaused) {
         m_voicePaused = false;
@@ -86,24 +98,6 @@ void ReadingController::resume()
         setState(ReadingState::Reading);
     m_voicePaused = false;
     m_voice->resume();
-}
-
-void ReadingController::run(ReadingCommand command, const QString &text)
-{
-    switch (command) {
-    case ReadingCommand::Read:
-        read(text);
-        break;
-    case ReadingCommand::Stop:
-        stop();
-        break;
-    case ReadingCommand::Pause:
-        pause();
-        break;
-    case ReadingCommand::Resume:
-        resume();
-        break;
-    }
 }
 
 bool ReadingController::exportToFile(const QString &path, const QString &text,
@@ -150,24 +144,23 @@ bool ReadingController::render(const QString &path, const QString &text,
     m_exportVoice->setRate(m_voice->rate());
     m_exportVoice->setVolume(m_voice->volume());
     const int total = int(text.size());
-    connect(m_exportVoice.get(), &Voice::wordReached, this,
-            [this, total](int, qint64, int position, int length) {
-                Q_EMIT exportProgress(qBound(0, position + length, total), total);
-            });
+    connect(m_exportVoice.get(), &Voice::sayingWord, this, [this, total](int start, int length) {
+        Q_EMIT exportProgress(qBound(0, start + length, total), total);
+    });
     SpeechError renderError;
     connect(m_exportVoice.get(), &Voice::errorOccurred, this,
             [this, &renderError](ErrorReason reason, const QString &message) {
                 if (!renderError.isError())
                     renderError = {reason, message};
                 // The rest of the text would go nowhere.
-                m_exportVoice->speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+                m_exportVoice->stop();
             });
     // renderError lives in this frame only; the voice outlives it briefly.
     const auto disconnectVoice =
         qScopeGuard([this] { QObject::disconnect(m_exportVoice.get(), nullptr, this, nullptr); });
 
     m_exportVoice->setOutputStream(m_exportFile);
-    if (!m_exportVoice->speak(text, SpeakFlag::Async))
+    if (!m_exportVoice->say(text))
         return failWith({m_exportVoice->errorReason(), m_exportVoice->errorString()});
     // Waits in slices, letting user input through in between: the progress
     // dialog's Cancel must work, whatever input the voice's own wait admits.
@@ -220,18 +213,7 @@ void ReadingController::cancelExport()
     if (!m_exportVoice)
         return;
     m_exportCancelled = true;
-    m_exportVoice->speak(QString(), SpeakFlag::PurgeBeforeSpeak);
-}
-
-void ReadingController::setVoiceIndex(int index)
-{
-    const Tokens voices = m_voice->voices();
-    if (index < 0 || index >= voices.count()) {
-        fail(ErrorReason::Configuration,
-             tr("没有第%1号语音：本机装有%2种语音。").arg(index).arg(voices.count()));
-        return;
-    }
-    m_voice->setVoice(voices.item(index));
+    m_exportVoice->stop();
 }
 
 QString ReadingController::voiceId() const
@@ -241,7 +223,7 @@ QString ReadingController::voiceId() const
 
 bool ReadingController::setVoiceId(const QString &id)
 {
-    for (const Token &voice : m_voice->voices()) {
+    for (const VoiceInfo &voice : m_voice->availableVoices()) {
         if (voice.id() == id) {
             m_voice->setVoice(voice);
             return true;
@@ -250,9 +232,14 @@ bool ReadingController::setVoiceId(const QString &id)
     return false;
 }
 
-Tokens ReadingController::voices() const
+QList<VoiceInfo> ReadingController::voices() const
 {
-    return m_voice->voices();
+    return m_voice->availableVoices();
+}
+
+QList<AudioOutput> ReadingController::audioOutputs() const
+{
+    return m_voice->audioOutputs();
 }
 
 void ReadingController::setRate(int rate)
@@ -273,27 +260,4 @@ void ReadingController::setVolume(int volume)
 int ReadingController::volume() const
 {
     return m_voice->volume();
-}
-
-namespace {
-QString quotedList(const Tokens &tokens)
-{
-    QString result;
-    for (const Token &token : tokens)
-        result += u'"' + token.description() + u'"' + u';';
-    return result;
-}
-} // namespace
-
-QString ReadingController::voiceNames() const
-{
-    // The audio outputs decide, not the voices: with no output nothing is listed.
-    if (m_voice->audioOutputs().count() < 1)
-        return QString();
-    return quotedList(m_voice->voices());
-}
-
-QString ReadingController::audioOutputNames() const
-{
-    return quotedList(m_voice->audioOutputs());
 }

@@ -19,14 +19,6 @@ enum class ReadingState {
     Paused, // the text is being read, held at pause()
 };
 
-// The commands the main window gives the reading.
-enum class ReadingCommand {
-    Read,
-    Stop,
-    Pause,
-    Resume,
-};
-
 // The one place through which the main window makes the reader speak: reads,
 // stops, pauses and resumes, holds the reading's state, exposes rate, volume
 // and voice, and renders text into audio files. It knows no widgets: the
@@ -47,8 +39,6 @@ public:
     void stop();
     void pause();
     void resume();
-    // The same commands by value; `text` is used only by Read.
-    void run(ReadingCommand command, const QString &text = {});
 
     ReadingState state() const { return m_state; }
 
@@ -64,21 +54,17 @@ public:
     bool exportToFile(const QString &path, const QString &text,
                       audiofile::AudioFormat otherwise = audiofile::AudioFormat::Wav);
 
-    // Picks the installed voice at the zero-based index.
-    void setVoiceIndex(int index);
-    // The backend's name of the voice that reads (Token::id), and picking an
-    // installed voice by it; false, and nothing changed, when none has it.
+    // The backend's name of the voice that reads (VoiceInfo::id), and picking
+    // an installed voice by it; false, and nothing changed, when none has it.
     QString voiceId() const;
     bool setVoiceId(const QString &id);
-    // The voices that can speak on this machine.
-    speech::Tokens voices() const;
+    // The voices that can speak on this machine, and the sound server's outputs.
+    QList<speech::VoiceInfo> voices() const;
+    QList<speech::AudioOutput> audioOutputs() const;
     void setRate(int rate);
     int rate() const;
     void setVolume(int volume);
     int volume() const;
-    // "\"A\";\"B\";" for voices A and B; empty when there is no audio output.
-    QString voiceNames() const;
-    QString audioOutputNames() const;
 
     // The last failure of a command, or ErrorReason::None.
     speech::SpeechError lastError() const { return m_lastError; }
@@ -104,6 +90,7 @@ Q_SIGNALS:
 
 private:
     void setState(ReadingState state);
+    void followVoice(speech::State state);
     void fail(speech::ErrorReason reason, const QString &message);
     bool render(const QString &path, const QString &text, audiofile::AudioFormat otherwise);
     bool renderInWorkers(const QString &program, const QString &text);

@@ -98,12 +98,17 @@ RenderWorker::RenderWorker(std::unique_ptr<Voice> voice, int sampleRate)
     , m_input(STDIN_FILENO, QSocketNotifier::Read)
 {
     connect(&m_input, &QSocketNotifier::activated, this, &RenderWorker::readInput);
-    connect(m_voice.get(), &Voice::wordReached, this,
-            [this](int, qint64, int position, int length) {
-                writeOut(encodeFrame(FrameType::Word, encodeInts(m_current, position + length)));
-            });
-    connect(m_voice.get(), &Voice::streamEnded, this, &RenderWorker::pieceEnded,
-            Qt::QueuedConnection);
+    connect(m_voice.get(), &Voice::sayingWord, this, [this](int start, int length) {
+        writeOut(encodeFrame(FrameType::Word, encodeInts(m_current, start + length)));
+    });
+    // A failed piece is told by errorOccurred.
+    connect(
+        m_voice.get(), &Voice::stateChanged, this,
+        [this](State state) {
+            if (state == State::Ready)
+                pieceEnded();
+        },
+        Qt::QueuedConnection);
     connect(m_voice.get(), &Voice::errorOccurred, this, &RenderWorker::failWith);
     m_voice->setOutputStream(m_sink);
     writeOut(encodeFrame(FrameType::Ready, encodeInts(sampleRate)));
@@ -136,7 +141,7 @@ void RenderWorker::handle(const Frame &frame)
         if (!settings)
             return failWith(ErrorReason::Input, QStringLiteral("渲染进程收到的设置无法读取。"));
         if (!settings->voice.isEmpty())
-            m_voice->setVoice(Token(settings->voice, settings->voice));
+            m_voice->setVoice(VoiceInfo(settings->voice, settings->voice));
         m_voice->setRate(settings->rate);
         m_voice->setVolume(settings->volume);
         m_configured = true;
@@ -165,7 +170,8 @@ void RenderWorker::startNext()
     auto [index, text] = std::move(m_pieces.front());
     m_pieces.pop_front();
     m_current = index;
-    if (!m_voice->speak(text, SpeakFlag::Async))
+    // Queued, so that even an empty piece is a text of its own that ends.
+    if (!m_voice->enqueue(text))
         failWith(m_voice->errorReason(), m_voice->errorString());
 }
 

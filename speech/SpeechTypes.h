@@ -1,19 +1,9 @@
 #pragma once
 
-#include <QFlags>
 #include <QList>
 #include <QString>
 
 namespace speech {
-
-// How Voice::speak treats the text.
-enum class SpeakFlag : int {
-    Synchronous = 0, // returns when the text has been spoken
-    Async = 1, // returns at once, speaks in the background
-    PurgeBeforeSpeak = 2, // discards current and queued speech first
-};
-Q_DECLARE_FLAGS(SpeakFlags, SpeakFlag)
-Q_DECLARE_OPERATORS_FOR_FLAGS(SpeakFlags)
 
 // Why a speech operation failed, in the manner of QTextToSpeech::ErrorReason.
 enum class ErrorReason {
@@ -23,6 +13,14 @@ enum class ErrorReason {
     Input, // text the engine refused
     Playback, // no audio output, or the output failed
     File, // a file stream could not be opened or written
+};
+
+// What a voice is doing, in the manner of QTextToSpeech::State.
+enum class State {
+    Ready, // nothing is being said
+    Speaking, // a text is being said
+    Paused, // a text is being said, held by pause()
+    Error, // the last text failed to start or ended by a failure; errorReason() says why
 };
 
 // What the user is told when the machine has no audio output to read on.
@@ -36,49 +34,50 @@ struct SpeechError
     bool isError() const { return reason != ErrorReason::None; }
 };
 
-// A voice or an audio output, as a backend lists them.
-class Token
+// A voice a backend can speak with, in the manner of QVoice.
+class VoiceInfo
 {
 public:
-    Token() = default;
-    Token(QString id, QString description)
+    VoiceInfo() = default;
+    VoiceInfo(QString id, QString name)
+        : m_id(std::move(id))
+        , m_name(std::move(name))
+    { }
+
+    bool isNull() const { return m_id.isEmpty(); }
+    // The backend's own name for it (an espeak-ng voice name).
+    QString id() const { return m_id; }
+    // The name shown to the user.
+    QString name() const { return m_name; }
+
+    friend bool operator==(const VoiceInfo &, const VoiceInfo &) = default;
+
+private:
+    QString m_id;
+    QString m_name;
+};
+
+// An output of the sound server, in the manner of QAudioDevice.
+class AudioOutput
+{
+public:
+    AudioOutput() = default;
+    AudioOutput(QString id, QString description)
         : m_id(std::move(id))
         , m_description(std::move(description))
     { }
 
     bool isNull() const { return m_id.isEmpty(); }
-    // The backend's own name for it (an espeak-ng voice name, a device id).
+    // The server's name for it.
     QString id() const { return m_id; }
-    // The name shown to the user.
+    // The server's description of it, shown to the user.
     QString description() const { return m_description; }
 
-    friend bool operator==(const Token &, const Token &) = default;
+    friend bool operator==(const AudioOutput &, const AudioOutput &) = default;
 
 private:
     QString m_id;
     QString m_description;
-};
-
-// An ordered list of tokens; item() of an index outside it is a null token.
-class Tokens
-{
-public:
-    Tokens() = default;
-    explicit Tokens(QList<Token> tokens)
-        : m_tokens(std::move(tokens))
-    { }
-
-    int count() const { return int(m_tokens.size()); }
-    Token item(int index) const
-    {
-        return index >= 0 && index < m_tokens.size() ? m_tokens.at(index) : Token();
-    }
-
-    auto begin() const { return m_tokens.cbegin(); }
-    auto end() const { return m_tokens.cend(); }
-
-private:
-    QList<Token> m_tokens;
 };
 
 } // namespace speech

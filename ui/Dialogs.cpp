@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -154,9 +155,47 @@ audiofile::AudioFormat audioFormatOfFilter(const QString &filter)
     return audiofile::AudioFormat::Wav;
 }
 
+namespace {
+
+struct HeldMessage
+{
+    QPointer<QWidget> parent;
+    QString title;
+    QString text;
+};
+
+int g_holds = 0;
+QList<HeldMessage> g_held;
+
+void showHeldMessages()
+{
+    // A message shown here may itself be held again by a wait it leads to.
+    while (g_holds == 0 && !g_held.isEmpty()) {
+        const HeldMessage message = g_held.takeFirst();
+        Dialogs::instance().information(message.parent, message.title, message.text);
+    }
+}
+
+} // namespace
+
 void showMessage(QWidget *parent, const QString &text, const QString &title)
 {
+    if (g_holds > 0) {
+        g_held.append({parent, title, text});
+        return;
+    }
     Dialogs::instance().information(parent, title, text);
+}
+
+MessageHold::MessageHold()
+{
+    ++g_holds;
+}
+
+MessageHold::~MessageHold()
+{
+    if (--g_holds == 0 && !g_held.isEmpty())
+        QTimer::singleShot(0, qApp, showHeldMessages);
 }
 
 void fitFileDialogColumns(QFileDialog &dialog)

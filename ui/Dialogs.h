@@ -93,8 +93,24 @@ QStringList audioFileFilters();
 // The format of one of audioFileFilters(); WAV for all files or any other filter.
 audiofile::AudioFormat audioFormatOfFilter(const QString &filter);
 
-// Shows an information message through the provider.
+// Shows an information message through the provider; while a MessageHold
+// lives, once the last one ends.
 void showMessage(QWidget *parent, const QString &text, const QString &title);
+
+// While one lives, messages wait. A part of the window that waits for work
+// in an event loop of its own (an import, an export) would otherwise have a
+// message box open inside that loop: the box's loop stacks on the wait's,
+// the wait cannot end until the box closes, and the wait's progress dialog
+// covers the box. Held messages are shown in order once the last hold has
+// ended and the event loop runs again.
+class MessageHold
+{
+public:
+    MessageHold();
+    ~MessageHold();
+    MessageHold(const MessageHold &) = delete;
+    MessageHold &operator=(const MessageHold &) = delete;
+};
 
 // Widens Qt's own file dialog and its date column until the dates show
 // whole (Qt's width cuts off their time); a desktop's dialog is left alone.

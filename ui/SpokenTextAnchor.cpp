@@ -17,6 +17,14 @@ void SpokenTextAnchor::anchor(const QTextDocument &document)
     m_edits.clear();
 }
 
+void SpokenTextAnchor::anchor(QList<int> blockStarts, int length)
+{
+    Q_ASSERT(!blockStarts.isEmpty() && blockStarts.first() == 0);
+    m_blockStarts = std::move(blockStarts);
+    m_length = length;
+    m_edits.clear();
+}
+
 void SpokenTextAnchor::edited(int position, int removed, int added)
 {
     if (isAnchored() && (removed > 0 || added > 0))

@@ -28,6 +28,10 @@ public:
 
     // Takes the document's text as it is now as the text being read.
     void anchor(const QTextDocument &document);
+    // The same, from where each of the document's blocks starts (ascending,
+    // the first at 0) and the length of its text: a caller that has just
+    // gone through the whole text found them on the way.
+    void anchor(QList<int> blockStarts, int length);
     bool isAnchored() const { return !m_blockStarts.isEmpty(); }
     // An edit of the document since (QTextDocument::contentsChange).
     void edited(int position, int removed, int added);

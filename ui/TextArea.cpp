@@ -1,10 +1,12 @@
 #include "TextArea.h"
 
 #include "SpokenTextAnchor.h"
+#include "UnbrokenRuns.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -18,6 +20,13 @@ namespace ui {
 
 namespace {
 
+constexpr auto kUsualWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+QTextOption::WrapMode wrapFor(QStringView text)
+{
+    return hasUnbrokenRun(text) ? QTextOption::WrapAnywhere : kUsualWrap;
+}
+
 constexpr QChar kLineSeparator = QChar::LineSeparator;
 constexpr QChar kParagraphSeparator = QChar::ParagraphSeparator;
 
@@ -29,24 +38,34 @@ QString withoutLineSeparators(QString text)
     return text.replace(kLineSeparator, u'\n');
 }
 
-// The document's block separators as CR LF. Built in one pass: QString::replace
-// with a longer string moves the rest of the text once per thousand matches,
-// which took a second for a 64 MB novel.
-QString withCrLfLines(const QString &raw)
+// The document's block separators as CR LF, in one pass over the text, and
+// where each block starts in the document on the way when asked. The text of
+// a 50 MB novel is taken this way as 朗读 is pressed: a copy a line, or a
+// second walk over the document's blocks, held the window up for 50 ms more.
+QString withCrLfLines(const QString &raw, QList<int> *blockStarts = nullptr)
 {
     const qsizetype breaks = raw.count(kParagraphSeparator);
+    if (blockStarts) {
+        blockStarts->clear();
+        blockStarts->reserve(breaks + 1);
+        blockStarts->append(0);
+    }
     if (breaks == 0)
         return raw;
-    QString out;
-    out.reserve(raw.size() + breaks);
-    qsizetype from = 0;
-    for (qsizetype at = raw.indexOf(kParagraphSeparator); at >= 0;
-         at = raw.indexOf(kParagraphSeparator, from)) {
-        out.append(QStringView(raw).sliced(from, at - from));
-        out.append(QLatin1StringView("\r\n"));
-        from = at + 1;
+    QString out(raw.size() + breaks, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *const from = reinterpret_cast<const char16_t *>(raw.utf16());
+    for (qsizetype i = 0, n = raw.size(); i < n; ++i) {
+        const char16_t c = from[i];
+        if (c != kParagraphSeparator.unicode()) {
+            *to++ = c;
+            continue;
+        }
+        *to++ = u'\r';
+        *to++ = u'\n';
+        if (blockStarts)
+            blockStarts->append(int(i + 1));
     }
-    out.append(QStringView(raw).sliced(from));
     return out;
 }
 
@@ -55,7 +74,27 @@ class PlainEditor : public QPlainTextEdit
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
+    TextArea::WordFinder wordFinder;
+
 protected:
+    // Qt's own double click selects the word it sees; the finder's word
+    // replaces it where it has one.
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QPlainTextEdit::mouseDoubleClickEvent(event);
+        if (!wordFinder || event->button() != Qt::LeftButton)
+            return;
+        const QTextCursor at = cursorForPosition(event->position().toPoint());
+        const QTextBlock block = at.block();
+        const auto word = wordFinder(block.text(), at.position() - block.position());
+        if (!word)
+            return;
+        QTextCursor selection = textCursor();
+        selection.setPosition(block.position() + int(word->first));
+        selection.setPosition(block.position() + int(word->second), QTextCursor::KeepAnchor);
+        setTextCursor(selection);
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         // Shift+Return would insert U+2028; a plain Return starts a new line.
@@ -147,9 +186,31 @@ struct TextArea::Private
                              if (changingFormat)
                                  return;
                              spokenText.edited(position, removed, added);
-                             if (!replacingText)
+                             if (!replacingText) {
+                                 wrapAnywhereIfRunAround(position, added);
                                  Q_EMIT area->textEdited();
+                             }
                          });
+    }
+
+    // An edit can make a run too long to be wrapped at word boundaries;
+    // only the neighbourhood of the change can hold the new run, so a key
+    // press in a long paragraph costs a look at a few thousand characters.
+    void wrapAnywhereIfRunAround(int position, int added)
+    {
+        if (edit->wordWrapMode() == QTextOption::WrapAnywhere)
+            return;
+        const QTextBlock block = doc()->findBlock(position);
+        if (block.length() <= kLongestWrappedRun)
+            return;
+        const int from = qMax(block.position(), position - int(kLongestWrappedRun));
+        const int to =
+            qMin(block.position() + block.length() - 1, position + added + int(kLongestWrappedRun));
+        QTextCursor range(doc());
+        range.setPosition(from);
+        range.setPosition(to, QTextCursor::KeepAnchor);
+        if (hasUnbrokenRun(range.selectedText()))
+            edit->setWordWrapMode(QTextOption::WrapAnywhere);
     }
 
     void showSpoken()
@@ -216,6 +277,11 @@ TextArea::TextArea(QWidget *parent)
 
 TextArea::~TextArea() = default;
 
+void TextArea::setWordFinder(WordFinder finder)
+{
+    static_cast<PlainEditor *>(d->edit)->wordFinder = std::move(finder);
+}
+
 QPlainTextEdit *TextArea::editor() const
 {
     return d->edit;
@@ -233,6 +299,8 @@ void TextArea::setText(const QString &text)
     // The document takes CR LF, a lone CR or LF and U+2029 each as one line break.
     {
         const QScopedValueRollback replacing(d->replacingText, true);
+        // Before the text goes in, so that it is laid out once.
+        d->edit->setWordWrapMode(wrapFor(text));
         d->edit->setPlainText(withoutLineSeparators(text));
     }
     Q_EMIT textReplaced();
@@ -246,6 +314,11 @@ std::unique_ptr<QTextDocument> TextArea::makeDocument(const QString &text)
     document->setUndoRedoEnabled(false);
     document->setPlainText(withoutLineSeparators(text));
     document->setUndoRedoEnabled(true);
+    // Looked for here, on the thread that builds the document, not by the
+    // window that takes it; setDocument reads it back.
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(wrapFor(text));
+    document->setDefaultTextOption(option);
     return document;
 }
 
@@ -257,6 +330,8 @@ void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
     d->edit->setExtraSelections({});
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setDefaultFont(d->edit->font());
+    // The editor gives a document it takes its own wrap mode.
+    d->edit->setWordWrapMode(document->defaultTextOption().wrapMode());
     // The editor deletes the document it made itself; those given here it
     // owns as their parent, and this deletes them when replaced.
     QTextDocument *const given = d->doc()->parent() == d->edit ? d->doc() : nullptr;
@@ -266,6 +341,25 @@ void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
     d->followEdits(this);
     Q_EMIT textChanged();
     Q_EMIT textReplaced();
+}
+
+void TextArea::clearText()
+{
+    {
+        const QScopedValueRollback replacing(d->replacingText, true);
+        QTextCursor all(d->doc());
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+    }
+    Q_EMIT textReplaced();
+}
+
+bool TextArea::undo()
+{
+    if (!d->doc()->isUndoAvailable())
+        return false;
+    d->edit->undo();
+    return true;
 }
 
 int TextArea::textLength() const
@@ -282,6 +376,21 @@ void TextArea::setSelectionStart(int start)
 {
     const int pos = d->toDocument(start, false);
     d->select(pos, pos);
+}
+
+void TextArea::showAtTop(int offset)
+{
+    const int pos = d->toDocument(offset, false);
+    QTextCursor c = d->edit->textCursor();
+    c.setPosition(pos);
+    d->edit->setTextCursor(c);
+    const QTextBlock block = d->doc()->findBlock(pos);
+    d->doc()->documentLayout()->blockBoundingRect(block); // lays the block out
+    const QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
+    // The vertical bar counts visual lines.
+    d->edit->verticalScrollBar()->setValue(block.firstLineNumber()
+                                           + (line.isValid() ? line.lineNumber() : 0));
+    d->edit->ensureCursorVisible();
 }
 
 int TextArea::selectionLength() const
@@ -302,9 +411,13 @@ QString TextArea::selectedText() const
     return withCrLfLines(d->edit->textCursor().selectedText());
 }
 
-void TextArea::anchorSpokenText()
+QString TextArea::anchorSpokenText()
 {
-    d->spokenText.anchor(*d->doc());
+    const QString raw = d->doc()->toRawText();
+    QList<int> blockStarts;
+    QString text = withCrLfLines(raw, &blockStarts);
+    d->spokenText.anchor(std::move(blockStarts), int(raw.size()));
+    return text;
 }
 
 void TextArea::showSpokenWord(int offset, int length)

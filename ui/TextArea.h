@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,12 +41,22 @@ public:
     // thread); setDocument puts it in place of the text.
     static std::unique_ptr<QTextDocument> makeDocument(const QString &text);
     void setDocument(std::unique_ptr<QTextDocument> document);
+    // Empties the text as an edit the user can take back (Ctrl+Z in the
+    // editor, or undo()): a click on the wrong button loses nothing. To the
+    // rest of the window it is a whole new text (textReplaced).
+    void clearText();
+    // Takes back the last edit; false when there is none.
+    bool undo();
     // The length of text(), without building it.
     int textLength() const;
 
     // Moves the caret to the offset and empties the selection; keeps it in view.
     int selectionStart() const;
     void setSelectionStart(int start);
+    // Moves the caret to the offset and scrolls its line to the top of the
+    // view (as far as the text goes): a chapter chosen is read from its
+    // heading down, not from the bottom line.
+    void showAtTop(int offset);
     // Selects from selectionStart, limited to the end of the text; keeps it in view.
     int selectionLength() const;
     void setSelectionLength(int length);
@@ -58,7 +69,8 @@ public:
     //
     // Takes the text as it is now as the one the next words are spoken from.
     // (showSpokenWord anchors by itself when nothing was anchored yet.)
-    void anchorSpokenText();
+    // Returns that text, as text() would: taken once for both.
+    QString anchorSpokenText();
     // Highlights the word now heard and, while followsSpokenWord(), scrolls it
     // into view.
     void showSpokenWord(int offset, int length);
@@ -96,6 +108,13 @@ public:
     void setFontUnderline(bool underline);
 
     void focusEditor();
+
+    // Where the word at a position of a line of the text begins and ends
+    // ([start, end) in that line), or nullopt for none: a double click
+    // selects it. Without a finder, Qt's own word boundaries hold.
+    using WordFinder = std::function<std::optional<std::pair<qsizetype, qsizetype>>(
+        QStringView line, qsizetype position)>;
+    void setWordFinder(WordFinder finder);
 
     // The editor inside, for keyboard input and for tests that type.
     QPlainTextEdit *editor() const;

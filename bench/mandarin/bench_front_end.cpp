@@ -1,7 +1,15 @@
 // The Mandarin front end where the reader meets it:
-// - front_end_chars_per_s: characters of the corpus turned into spans and
-//   readings per second of CPU time on one core, line by line as the speech
-//   layer hands them over;
+// - front_end_chars_per_s: characters per second of a whole process
+//   (tingshu-pinyin --count: starting, mapping the index, reading 5 MB of the
+//   corpus line by line and turning it into spans and readings), wall clock;
+//   front_end_process_memory_mb its peak resident memory. In the same run the
+//   fastest peer a developer could install, npm's @napi-rs/pinyin, does the
+//   same text in a node process (front_end_peer_chars_per_s, and
+//   front_end_vs_peer_ratio, ours over its); without it (`npm install --prefix
+//   build/peers @napi-rs/pinyin`) those are reported skipped;
+// - front_end_inprocess_chars_per_s: characters of the corpus turned into
+//   spans and readings per second of CPU time on one core, line by line as
+//   the speech layer hands them over;
 // - front_end_load_ms: in a fresh process, from the start of main to the
 //   first reading available (mapping the index included);
 // - front_end_memory_mb: in the same process, resident memory after
@@ -12,7 +20,12 @@
 #include "Transcriber.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <ctime>
@@ -61,6 +74,85 @@ int runChild()
     return 0;
 }
 
+// The peer's script: the same lines, each to pinyin with its words segmented.
+constexpr char kPeerScript[] = R"(const { pinyin } = require('@napi-rs/pinyin');
+const lines = require('fs').readFileSync(0, 'utf8').split('\n');
+let n = 0;
+for (const l of lines) n += pinyin(l, { segment: true }).length;
+process.stdout.write(String(n) + '\n');
+)";
+
+// Wall-clock seconds of `program` reading `input` on its standard input, the median of three
+// runs; 0 when it fails.
+double
+processSeconds(const QString &program, const QStringList &arguments, const QString &input,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    std::vector<double> runs;
+    for (int round = 0; round < 3; ++round) {
+        QProcess p;
+        p.setProcessEnvironment(environment);
+        p.setStandardInputFile(input);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        p.start(program, arguments);
+        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit
+            || p.exitCode() != 0)
+            return 0;
+        runs.push_back(double(timer.nsecsElapsed()) / 1e9);
+    }
+    return bench::median(runs);
+}
+
+// The front end as a whole process against the peer, on the same 5 MB.
+int wholeProcess()
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("text.txt"));
+    const QString text =
+        bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"), 5 << 20);
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(input));
+            return 1;
+        }
+    }
+    const double characters = double(text.toUcs4().size());
+    const double ours = processSeconds(QStringLiteral(TINGSHU_BUILD_DIR "/tingshu-pinyin"),
+                                       {QStringLiteral("--count")}, input);
+    if (ours <= 0) {
+        std::fprintf(stderr, "tingshu-pinyin --count failed\n");
+        return 1;
+    }
+    // Only our processes have ended so far: their peak is the children's.
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    bench::report("front_end_chars_per_s", characters / ours, "chars/s");
+    bench::report("front_end_process_memory_mb", double(usage.ru_maxrss) / 1024.0, "MB");
+
+    const QString peers = qEnvironmentVariable(
+        "TINGSHU_NODE_PEERS", QStringLiteral(TINGSHU_BUILD_DIR "/peers/node_modules"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), peers);
+    const QString script = dir.filePath(QStringLiteral("peer.js"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kPeerScript) < 0)
+        return 1;
+    file.close();
+    const double peer = processSeconds(QStringLiteral("node"), {script}, input, environment);
+    if (peer <= 0) {
+        const QString reason = QStringLiteral("no node with @napi-rs/pinyin in %1").arg(peers);
+        bench::reportSkipped("front_end_peer_chars_per_s", reason);
+        bench::reportSkipped("front_end_vs_peer_ratio", reason);
+        return 0;
+    }
+    bench::report("front_end_peer_chars_per_s", characters / peer, "chars/s");
+    bench::report("front_end_vs_peer_ratio", peer / ours, "x");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -68,6 +160,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
         return runChild();
+
+    if (const int failed = wholeProcess())
+        return failed;
 
     mandarin::PinyinIndex index;
     if (!index.load(kIndex)) {
@@ -92,7 +187,7 @@ int main(int argc, char *argv[])
         }
         rates.push_back(double(characters) / seconds);
     }
-    bench::report("front_end_chars_per_s", bench::median(rates), "chars/s");
+    bench::report("front_end_inprocess_chars_per_s", bench::median(rates), "chars/s");
 
     std::vector<double> loads, memories;
     for (int round = 0; round < 5; ++round) {

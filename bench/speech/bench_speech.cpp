@@ -42,11 +42,11 @@ double firstSoundMs(EspeakVoice &voice, const QString &text, SinkRecording &sink
     std::vector<double> runs;
     for (int i = 0; i < 7; ++i) {
         const double spokeAt = double(clock.nsecsElapsed()) / 1e6;
-        voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
+        voice.say(text);
         const qsizetype from = sink.sampleAt(spokeAt);
         qsizetype sound = -1;
         spinUntil([&] { return (sound = sink.firstSound(from)) >= 0; }, 5000);
-        voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+        voice.stop();
         if (sound < 0)
             return -1;
         runs.push_back(sink.playedAtMs(sound) - spokeAt);
@@ -66,13 +66,13 @@ SpeakingMemory speakingMemoryMB(EspeakVoice &voice, const QString &text, int sec
 {
     const double before = bench::residentMB();
     double peak = before;
-    voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
+    voice.say(text);
     bench::Stopwatch clock;
     while (clock.elapsedMs() < seconds * 1000.0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         peak = std::max(peak, bench::residentMB());
     }
-    voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+    voice.stop();
     return {peak - before, peak};
 }
 
@@ -94,13 +94,15 @@ WordLag wordLag(EspeakVoice &voice, SinkRecording &sink, const QElapsedTimer &cl
     for (QChar c : words)
         text += c + QStringLiteral("。");
     std::vector<double> events;
+    voice.stop(); // nothing said before ends under the connections below
     QObject context; // the connection ends with this function
-    QObject::connect(&voice, &Voice::wordReached, &context,
+    QObject::connect(&voice, &Voice::sayingWord, &context,
                      [&] { events.push_back(double(clock.nsecsElapsed()) / 1e6); });
     bool ended = false;
-    QObject::connect(&voice, &Voice::streamEnded, &context, [&] { ended = true; });
+    QObject::connect(&voice, &Voice::stateChanged, &context,
+                     [&](State state) { ended = ended || state == State::Ready; });
     const double spokeAt = double(clock.nsecsElapsed()) / 1e6;
-    voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
+    voice.say(text);
     spinUntil([&] { return ended; }, 60000);
     spinUntil([] { return false; }, 300); // the recording catches up
 
@@ -132,7 +134,7 @@ double silenceAfterMs(EspeakVoice &voice, const QString &text, bool pause)
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
         voice.setVolume(100);
-        voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
+        voice.say(text);
         int input = -1;
         spinUntil([&] { return (input = testsupport::ownSinkInput()) >= 0; }, 5000);
         QElapsedTimer clock;
@@ -150,7 +152,7 @@ double silenceAfterMs(EspeakVoice &voice, const QString &text, bool pause)
         runs.push_back(double(recording.soundLastsAfter(changedAt)));
         if (pause)
             voice.resume();
-        voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+        voice.stop();
     }
     voice.setVolume(100);
     return bench::median(runs);
@@ -170,7 +172,8 @@ int main(int argc, char **argv)
     EspeakVoice voice;
     // The engine and its Mandarin dictionary load once per process, before anything is timed.
     voice.setRate(10);
-    voice.speak(QStringLiteral("好"), SpeakFlag::Synchronous);
+    voice.say(QStringLiteral("好"));
+    voice.waitUntilDone(-1);
     voice.setRate(0);
     // An idle reader: the engine loaded, no text held.
     const double idleProcessMB = bench::residentMB();

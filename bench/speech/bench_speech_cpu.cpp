@@ -76,7 +76,7 @@ double childCpuSeconds(qint64 pid)
 // Wake-ups per second of this process's threads while the voice holds a paused reading.
 double pausedWakeupsPerSecond(EspeakVoice &voice, const QString &text)
 {
-    voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
+    voice.say(text);
     runFor(2000);
     voice.pause();
     // What was under way when it paused (a segment being synthesised) settles first.
@@ -96,7 +96,7 @@ double pausedWakeupsPerSecond(EspeakVoice &voice, const QString &text)
     loop.exec();
     counter.join();
     voice.resume();
-    voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+    voice.stop();
     return double(switches) * 1000.0 / kMeasureMs;
 }
 
@@ -104,12 +104,12 @@ double pausedWakeupsPerSecond(EspeakVoice &voice, const QString &text)
 // after Speak (so that neither side's start-up counts).
 double ownReadingCpu(EspeakVoice &voice, const QString &text, int seconds)
 {
-    voice.speak(text, SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
+    voice.say(text);
     runFor(1000);
     const double before = ownCpuSeconds();
     runFor(seconds * 1000);
     const double used = ownCpuSeconds() - before;
-    voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+    voice.stop();
     return used;
 }
 
@@ -153,7 +153,8 @@ int main(int argc, char **argv)
     EspeakVoice voice;
     // The engine and its Mandarin dictionary load once per process, before anything counts.
     voice.setRate(10);
-    voice.speak(QStringLiteral("好"), SpeakFlag::Synchronous);
+    voice.say(QStringLiteral("好"));
+    voice.waitUntilDone(-1);
     voice.setRate(0);
 
     bench::report("paused_wakeups_per_s", pausedWakeupsPerSecond(voice, text), "1/s");

@@ -1,7 +1,9 @@
 // A whole novel in the text area: how long setting it takes, what memory it
 // holds, and what highlighting a spoken word near its end costs: the first
 // one, which scrolls there, and then the words that follow, each against the
-// rich-text editor doing the same in the same run.
+// rich-text editor doing the same in the same run. A line of 1 MB with
+// nowhere to break it (digits) against a line of Chinese as long, each put in
+// and scrolled to its end: the window waits that long.
 #include "Application.h"
 #include "BenchSupport.h"
 #include "TextArea.h"
@@ -89,6 +91,26 @@ int main(int argc, char *argv[])
     bench::Stopwatch readBack;
     const QString text = box.text();
     bench::report("get_text_10mb", readBack.elapsedMs(), "ms");
+
+    // One line of 1 MB: digits, then Chinese of the same length, each in a
+    // text area of its own, set, painted and scrolled to the end.
+    const auto timeOneLine = [](const QString &line) {
+        ui::TextArea area;
+        area.resize(856, 461);
+        area.show();
+        QCoreApplication::processEvents();
+        return timeSetText(area, [&] {
+            area.setText(line);
+            area.setSelectionStart(int(line.size()));
+            area.repaint();
+        });
+    };
+    constexpr qsizetype kLineChars = 1024 * 1024;
+    const double digitsMs = timeOneLine(QString(kLineChars, u'7'));
+    const double chineseMs =
+        timeOneLine(QStringLiteral("天地玄黄宇宙洪荒").repeated(kLineChars / 8));
+    bench::report("set_text_unbroken_1mb", digitsMs, "ms");
+    bench::report("set_text_unbroken_1mb_ratio", digitsMs / chineseMs, "x");
 
     // The rich-text editor for comparison: it lays out the whole document.
     QTextEdit rich;

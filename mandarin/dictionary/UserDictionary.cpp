@@ -258,13 +258,20 @@ struct Candidate
     RegexRule::Match match;
 };
 
+ReadingSpans frontEndSpans(const Transcriber &frontEnd, QStringView text,
+                           UserDictionary::Tones tones)
+{
+    return tones == UserDictionary::Tones::Spoken ? frontEnd.spoken(text)
+                                                  : frontEnd.transcribe(text);
+}
+
 // Appends the front end's spans for text[from, to), at offsets into `text`.
-void appendFrontEnd(const Transcriber &frontEnd, QStringView text, qsizetype from, qsizetype to,
-                    ReadingSpans &out)
+void appendFrontEnd(const Transcriber &frontEnd, UserDictionary::Tones tones, QStringView text,
+                    qsizetype from, qsizetype to, ReadingSpans &out)
 {
     if (from >= to)
         return;
-    ReadingSpans spans = frontEnd.transcribe(text.sliced(from, to - from));
+    ReadingSpans spans = frontEndSpans(frontEnd, text.sliced(from, to - from), tones);
     for (ReadingSpan &span : spans) {
         span.start += from;
         span.end += from;
@@ -277,13 +284,13 @@ void appendFrontEnd(const Transcriber &frontEnd, QStringView text, qsizetype fro
 
 // What is said for a replacement: the front end's readings of it with its punctuation, as
 // one word, so that the whole source it replaces is lit while it is said.
-ReadingSpan replacementSpan(const Transcriber &frontEnd, const QString &replacement,
-                            qsizetype start, qsizetype end)
+ReadingSpan replacementSpan(const Transcriber &frontEnd, UserDictionary::Tones tones,
+                            const QString &replacement, qsizetype start, qsizetype end)
 {
     ReadingSpan span {start, end, ReadingSpan::Kind::Reading, {}};
     if (replacement.trimmed().isEmpty())
         return span;
-    const ReadingSpans parts = frontEnd.transcribe(replacement);
+    const ReadingSpans parts = frontEndSpans(frontEnd, replacement, tones);
     span.pinyin = SpeakableText(replacement, parts).text().simplified();
     const bool english = !parts.isEmpty()
         && std::all_of(parts.begin(), parts.end(),
@@ -361,14 +368,14 @@ UserDictionary::ruleMatches(QStringView text, qsizetype from, qsizetype to) cons
 }
 
 UserDictionary::Pass UserDictionary::transcribe(const Transcriber &frontEnd, QStringView text,
-                                                qsizetype from, qsizetype to) const
+                                                qsizetype from, qsizetype to, Tones tones) const
 {
     from = std::clamp<qsizetype>(from, 0, text.size());
     to = std::clamp<qsizetype>(to, from, text.size());
     Pass pass;
     pass.end = to;
     if (isEmpty()) {
-        appendFrontEnd(frontEnd, text, from, to, pass.spans);
+        appendFrontEnd(frontEnd, tones, text, from, to, pass.spans);
         return pass;
     }
     thread_local std::vector<Candidate> candidates;
@@ -398,7 +405,7 @@ UserDictionary::Pass UserDictionary::transcribe(const Transcriber &frontEnd, QSt
             {m.match.start, m.match.end, m.rule, rule.entry, rule.priority, m.match});
     }
     if (candidates.empty()) {
-        appendFrontEnd(frontEnd, text, from, to, pass.spans);
+        appendFrontEnd(frontEnd, tones, text, from, to, pass.spans);
         return pass;
     }
     // The longest first; of two as long the later line, then the earlier place.
@@ -430,14 +437,14 @@ UserDictionary::Pass UserDictionary::transcribe(const Transcriber &frontEnd, QSt
               [](const Candidate *a, const Candidate *b) { return a->start < b->start; });
     qsizetype cursor = from;
     for (const Candidate *c : chosen) {
-        appendFrontEnd(frontEnd, text, cursor, c->start, pass.spans);
+        appendFrontEnd(frontEnd, tones, text, cursor, c->start, pass.spans);
         if (c->entry < 0) {
             pass.spans.append({c->start, c->end, ReadingSpan::Kind::Reading, {}});
         } else {
             const DictionaryEntry &e = data.entries[c->entry];
             if (e.isReplacement) {
                 const QString said = c->rule >= 0 ? expand(e.value, text, c->match) : e.value;
-                pass.spans.append(replacementSpan(frontEnd, said, c->start, c->end));
+                pass.spans.append(replacementSpan(frontEnd, tones, said, c->start, c->end));
             } else {
                 const bool han = !e.isRule && allHan(e.key);
                 pass.spans.append({c->start, c->end,
@@ -448,13 +455,14 @@ UserDictionary::Pass UserDictionary::transcribe(const Transcriber &frontEnd, QSt
         cursor = c->end;
     }
     pass.end = std::max(to, cursor);
-    appendFrontEnd(frontEnd, text, cursor, pass.end, pass.spans);
+    appendFrontEnd(frontEnd, tones, text, cursor, pass.end, pass.spans);
     return pass;
 }
 
-ReadingSpans UserDictionary::transcribe(const Transcriber &frontEnd, QStringView text) const
+ReadingSpans UserDictionary::transcribe(const Transcriber &frontEnd, QStringView text,
+                                        Tones tones) const
 {
-    return transcribe(frontEnd, text, 0, text.size()).spans;
+    return transcribe(frontEnd, text, 0, text.size(), tones).spans;
 }
 
 } // namespace mandarin

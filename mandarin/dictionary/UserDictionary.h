@@ -78,9 +78,14 @@ public:
         ReadingSpans spans;
         qsizetype end = 0;
     };
-    Pass transcribe(const Transcriber &frontEnd, QStringView text, qsizetype from,
-                    qsizetype to) const;
-    ReadingSpans transcribe(const Transcriber &frontEnd, QStringView text) const;
+    // Which of the front end's readings fill the text between the entries: as its dictionary
+    // gives them (Transcriber::transcribe), or as the voice is to say them, the third tones
+    // in a row changed (Transcriber::spoken). An entry's reading is said as written.
+    enum class Tones { Dictionary, Spoken };
+    Pass transcribe(const Transcriber &frontEnd, QStringView text, qsizetype from, qsizetype to,
+                    Tones tones = Tones::Dictionary) const;
+    ReadingSpans transcribe(const Transcriber &frontEnd, QStringView text,
+                            Tones tones = Tones::Dictionary) const;
 
     // The lines of the rules that gave up on some text at their limit, each told once on the
     // terminal as it happens.

@@ -114,12 +114,26 @@ struct Unit
 // Unit symbols after a number. Letters are taken only where no other letter follows
 // (5km, not 5kmh), and not alone (5G is a network, 5m could be minutes).
 const Unit units[] = {
-    {u"℃", "she4 shi4 du4", false, 0}, {u"°C", "she4 shi4 du4", false, 0},
-    {u"℉", "hua2 shi4 du4", false, 0}, {u"°F", "hua2 shi4 du4", false, 0},
-    {u"°", "du4", false, 0},           {u"km", "gong1 li3", true, 1},
-    {u"cm", "li2 mi3", true, 2},       {u"mm", "hao2 mi3", true, 2},
-    {u"kg", "gong1 jin1", true, 1},    {u"mg", "hao2 ke4", true, 2},
-    {u"ml", "hao2 sheng1", true, 2},   {u"mL", "hao2 sheng1", true, 2},
+    {u"℃", "she4 shi4 du4", false, 0},
+    {u"°C", "she4 shi4 du4", false, 0},
+    {u"℉", "hua2 shi4 du4", false, 0},
+    {u"°F", "hua2 shi4 du4", false, 0},
+    {u"°", "du4", false, 0},
+    // A unit per unit, and the squares and cubes, before the units they start with.
+    {u"km/h", "qian1 mi3 mei3 xiao3 shi2", true, 1},
+    {u"m/s", "mi3 mei3 miao3", true, 3},
+    {u"km²", "ping2 fang1 gong1 li3", true, 2},
+    {u"cm²", "ping2 fang1 li2 mi3", true, 2},
+    {u"cm³", "li4 fang1 li2 mi3", true, 4},
+    {u"m²", "ping2 fang1 mi3", true, 2},
+    {u"m³", "li4 fang1 mi3", true, 4},
+    {u"km", "gong1 li3", true, 1},
+    {u"cm", "li2 mi3", true, 2},
+    {u"mm", "hao2 mi3", true, 2},
+    {u"kg", "qian1 ke4", true, 1},
+    {u"mg", "hao2 ke4", true, 2},
+    {u"ml", "hao2 sheng1", true, 2},
+    {u"mL", "hao2 sheng1", true, 2},
 };
 
 const Unit currencies[] = {

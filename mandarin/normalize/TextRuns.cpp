@@ -3,6 +3,7 @@
 #include "CharClass.h"
 #include "LatinScanner.h"
 #include "NumberScanner.h"
+#include "SymbolReadings.h"
 
 namespace mandarin {
 
@@ -79,6 +80,9 @@ QList<Run> splitRuns(QStringView text)
         } else if (CharClass::isSpace(c)) {
             list.add(i, i + 1, RunKind::Space);
             ++i;
+        } else if (SymbolReadings::Result symbol = SymbolReadings::at(text, i); symbol.end > i) {
+            list.add(i, symbol.end, RunKind::Reading, std::move(symbol.reading));
+            i = symbol.end;
         } else {
             const qsizetype length = otherLength(text, i);
             list.add(i, i + length, RunKind::Punctuation);

@@ -44,7 +44,7 @@ bool runUntil(pa_mainloop *loop, pa_context *context, Done done)
 
 } // namespace
 
-QList<Token> AudioOutputs::list()
+QList<AudioOutput> AudioOutputs::list()
 {
     // A private loop run on this thread: the list is wanted now, and the call is rare (the
     // settings dialog, a check before reading), so no thread of its own is kept for it.
@@ -62,7 +62,7 @@ QList<Token> AudioOutputs::list()
 
     struct Query
     {
-        QList<Token> outputs;
+        QList<AudioOutput> outputs;
         bool done = false;
     } query;
     const std::unique_ptr<pa_operation, DropOperation> operation(pa_context_get_sink_info_list(

@@ -10,7 +10,7 @@ namespace speech {
 class AudioOutputs
 {
 public:
-    static QList<Token> list();
+    static QList<AudioOutput> list();
 };
 
 } // namespace speech

@@ -33,6 +33,11 @@ SpeechError noOutput()
     return {ErrorReason::Playback, kNoAudioOutputMessage};
 }
 
+SpeechError broken()
+{
+    return {ErrorReason::Playback, QStringLiteral("音频输出设备出错，朗读已中止。")};
+}
+
 // How much the server holds ahead of what is heard. The voice keeps a little more than this
 // written ahead of the played position.
 constexpr pa_usec_t kServerBufferUsec = 150 * 1000;
@@ -64,20 +69,79 @@ AudioPlayer::~AudioPlayer()
     pa_threaded_mainloop_free(m_loop);
 }
 
+SpeechError AudioPlayer::cannotOpen() const
+{
+    return {ErrorReason::Playback,
+            QStringLiteral("无法打开音频输出设备“%1”。").arg(m_outputDescription)};
+}
+
+void AudioPlayer::failLocked(const SpeechError &error)
+{
+    if (!m_error.isError())
+        m_error = error;
+    notify();
+}
+
 void AudioPlayer::contextStateChanged(pa_context *context, void *player)
 {
     auto *self = static_cast<AudioPlayer *>(player);
-    pa_threaded_mainloop_signal(self->m_loop, 0);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-        self->notify();
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY && !self->m_stream) {
+        // The output is the one that is the default now: each reading follows the user's choice.
+        if (pa_operation *op = pa_context_get_sink_info_by_name(context, "@DEFAULT_SINK@",
+                                                                &defaultOutputFound, self))
+            pa_operation_unref(op);
+        else
+            self->failLocked(noOutput());
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+        self->failLocked(self->m_ready ? broken() : noOutput());
+    }
+}
+
+void AudioPlayer::defaultOutputFound(pa_context *, const pa_sink_info *info, int eol, void *player)
+{
+    auto *self = static_cast<AudioPlayer *>(player);
+    if (info)
+        self->m_outputDescription = QString::fromUtf8(info->description);
+    if (eol == 0)
+        return;
+    if (self->m_outputDescription.isEmpty())
+        self->failLocked(noOutput());
+    else
+        self->openStream();
+}
+
+void AudioPlayer::openStream()
+{
+    const pa_sample_spec samples {PA_SAMPLE_S16LE, uint32_t(m_sampleRate), 1};
+    m_stream = pa_stream_new(m_context, "朗读", &samples, nullptr);
+    if (!m_stream)
+        return failLocked(cannotOpen());
+    pa_stream_set_state_callback(m_stream, &AudioPlayer::streamStateChanged, this);
+    pa_stream_set_underflow_callback(m_stream, &AudioPlayer::underflow, this);
+    pa_buffer_attr attr {};
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(pa_usec_to_bytes(kServerBufferUsec, &samples));
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(-1);
+    const auto flags =
+        pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY
+                          | (m_suspended ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        failLocked(cannotOpen());
 }
 
 void AudioPlayer::streamStateChanged(pa_stream *stream, void *player)
 {
     auto *self = static_cast<AudioPlayer *>(player);
-    pa_threaded_mainloop_signal(self->m_loop, 0);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        self->m_ready = true;
         self->notify();
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+        self->failLocked(self->m_ready ? broken() : self->cannotOpen());
+    }
 }
 
 void AudioPlayer::underflow(pa_stream *, void *player)
@@ -95,43 +159,21 @@ void AudioPlayer::notify()
 
 void AudioPlayer::onStateChanged(QObject *context, std::function<void()> handler)
 {
-    if (!m_loop)
-        return;
-    LoopLock lock(m_loop);
-    m_notify = [context, handler = std::move(handler)] {
+    auto notify = [context, handler = std::move(handler)] {
         QMetaObject::invokeMethod(context, handler, Qt::QueuedConnection);
     };
-}
-
-bool AudioPlayer::waitForDefaultOutput()
-{
-    struct Query
-    {
-        AudioPlayer *player;
-        bool done = false;
-    } query {this};
-    pa_operation *op = pa_context_get_sink_info_by_name(
-        m_context, "@DEFAULT_SINK@",
-        [](pa_context *, const pa_sink_info *info, int eol, void *data) {
-            auto *q = static_cast<Query *>(data);
-            if (info)
-                q->player->m_outputDescription = QString::fromUtf8(info->description);
-            if (eol != 0) {
-                q->done = true;
-                pa_threaded_mainloop_signal(q->player->m_loop, 0);
-            }
-        },
-        &query);
-    if (!op)
-        return false;
-    while (!query.done && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
-        pa_threaded_mainloop_wait(m_loop);
-    pa_operation_unref(op);
-    return !m_outputDescription.isEmpty();
+    if (!m_loop) {
+        m_notify = std::move(notify);
+        return;
+    }
+    LoopLock lock(m_loop);
+    m_notify = std::move(notify);
 }
 
 SpeechError AudioPlayer::start(bool suspended)
 {
+    m_sinceStart.start();
+    m_suspended = suspended;
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop)
         return noOutput();
@@ -141,62 +183,41 @@ SpeechError AudioPlayer::start(bool suspended)
     if (!m_context)
         return noOutput();
     pa_context_set_state_callback(m_context, &AudioPlayer::contextStateChanged, this);
-    // No server is no output: the reader does not start one of its own.
+    // No server is no output: the reader does not start one of its own. Nothing listening on
+    // the server's socket is known at once; the rest is asked of the server on the loop's
+    // thread.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return noOutput();
     if (pa_threaded_mainloop_start(m_loop) < 0)
         return noOutput();
-
-    LoopLock lock(m_loop);
-    for (;;) {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        if (state == PA_CONTEXT_READY)
-            break;
-        if (!PA_CONTEXT_IS_GOOD(state))
-            return noOutput();
-        pa_threaded_mainloop_wait(m_loop);
-    }
-    if (!waitForDefaultOutput())
-        return noOutput();
-    const SpeechError cannotOpen {
-        ErrorReason::Playback,
-        QStringLiteral("无法打开音频输出设备“%1”。").arg(m_outputDescription)};
-
-    const pa_sample_spec samples {PA_SAMPLE_S16LE, uint32_t(m_sampleRate), 1};
-    m_stream = pa_stream_new(m_context, "朗读", &samples, nullptr);
-    if (!m_stream)
-        return cannotOpen;
-    pa_stream_set_state_callback(m_stream, &AudioPlayer::streamStateChanged, this);
-    pa_stream_set_underflow_callback(m_stream, &AudioPlayer::underflow, this);
-    pa_buffer_attr attr {};
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(kServerBufferUsec, &samples));
-    attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(-1);
-    const auto flags =
-        pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY
-                          | (suspended ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));
-    m_suspended = suspended;
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
-        return cannotOpen;
-    for (;;) {
-        const pa_stream_state_t state = pa_stream_get_state(m_stream);
-        if (state == PA_STREAM_READY)
-            break;
-        if (!PA_STREAM_IS_GOOD(state) || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
-            return cannotOpen;
-        pa_threaded_mainloop_wait(m_loop);
-    }
     return {};
+}
+
+bool AudioPlayer::isReady() const
+{
+    if (!m_loop)
+        return false;
+    LoopLock lock(m_loop);
+    return m_ready && !m_error.isError();
+}
+
+qint64 AudioPlayer::msServerSilent() const
+{
+    if (!m_loop || m_suspended)
+        return 0;
+    LoopLock lock(m_loop);
+    if (!m_ready || !m_timingUpdate
+        || pa_operation_get_state(m_timingUpdate) != PA_OPERATION_RUNNING)
+        return 0;
+    return m_timingAsked.elapsed();
 }
 
 void AudioPlayer::write(const qint16 *samples, qsizetype count)
 {
-    if (!m_stream || count <= 0)
+    if (!m_loop || count <= 0)
         return;
     LoopLock lock(m_loop);
-    if (pa_stream_get_state(m_stream) != PA_STREAM_READY)
+    if (!m_ready || pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
     // The server takes more than its target length: the voice keeps the amount small itself.
     const size_t bytes = size_t(count) * sizeof(qint16);
@@ -208,31 +229,38 @@ void AudioPlayer::write(const qint16 *samples, qsizetype count)
 
 void AudioPlayer::endOfData()
 {
-    if (!m_stream || m_ended)
+    if (!m_loop || m_ended)
+        return;
+    LoopLock lock(m_loop);
+    if (!m_ready)
         return;
     m_ended = true;
-    LoopLock lock(m_loop);
     if (pa_operation *op = pa_stream_trigger(m_stream, nullptr, nullptr))
         pa_operation_unref(op);
 }
 
 void AudioPlayer::suspend()
 {
-    if (!m_stream || m_suspended)
+    if (!m_loop || m_suspended)
         return;
     playedSamples();
-    m_suspended = true;
     LoopLock lock(m_loop);
+    // A stream not open yet opens corked.
+    m_suspended = true;
+    if (!m_ready)
+        return;
     if (pa_operation *op = pa_stream_cork(m_stream, 1, nullptr, nullptr))
         pa_operation_unref(op);
 }
 
 void AudioPlayer::resume()
 {
-    if (!m_stream || !m_suspended)
+    if (!m_loop || !m_suspended)
         return;
-    m_suspended = false;
     LoopLock lock(m_loop);
+    m_suspended = false;
+    if (!m_ready)
+        return;
     if (pa_operation *op = pa_stream_cork(m_stream, 0, nullptr, nullptr))
         pa_operation_unref(op);
     // What was held back by prebuffering plays now that nothing more comes.
@@ -246,14 +274,17 @@ qint64 AudioPlayer::playedSamples() const
 {
     // Corked, the server's reported time still creeps on as its latency estimate changes:
     // nothing is heard, so the position holds.
-    if (!m_stream || m_suspended)
+    if (!m_loop || m_suspended)
         return m_played;
     LoopLock lock(m_loop);
+    if (!m_ready)
+        return m_played;
     // The server's timing is asked for while the voice looks at it, not on a clock of the
     // library's own: a paused or idle reading wakes nobody.
     if (!m_timingUpdate || pa_operation_get_state(m_timingUpdate) != PA_OPERATION_RUNNING) {
         if (m_timingUpdate)
             pa_operation_unref(m_timingUpdate);
+        m_timingAsked.start();
         m_timingUpdate = pa_stream_update_timing_info(
             m_stream,
             [](pa_stream *, int, void *player) {
@@ -274,13 +305,10 @@ qint64 AudioPlayer::playedSamples() const
 
 SpeechError AudioPlayer::error() const
 {
-    if (!m_stream)
+    if (!m_loop)
         return {};
     LoopLock lock(m_loop);
-    if (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))
-        && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-        return {};
-    return {ErrorReason::Playback, QStringLiteral("音频输出设备出错，朗读已中止。")};
+    return m_error;
 }
 
 } // namespace speech

@@ -1,5 +1,7 @@
 #include "EspeakEngine.h"
 
+#include "PinyinSegment.h"
+
 #include <espeak-ng/speak_lib.h>
 
 #include <QDebug>
@@ -250,6 +252,7 @@ void EspeakEngine::synthesise(SynthClient &client, const SynthJob &job)
     g_current = &current;
     const auto clear = qScopeGuard([] { g_current = nullptr; });
     SpeechError error;
+    const bool pinyin = readsPinyin(job.voice);
     for (const SynthPart &part : parts) {
         const int first = std::clamp(part.first, 0, int(job.text.size()));
         const int last = std::clamp(part.last, first, int(job.text.size()));
@@ -269,7 +272,10 @@ void EspeakEngine::synthesise(SynthClient &client, const SynthJob &job)
         const std::wstring text = job.text.substr(size_t(first), size_t(last - first));
         current.partPosition = first;
         current.partSample = current.delivered;
-        const unsigned flags = espeakCHARS_WCHAR | (part.pauseAfter ? espeakENDPAUSE : 0);
+        // The Mandarin front end hands its syllables over as espeak-ng's own phonemes
+        // ([[...]]), with the tones it settled; other text is read as text.
+        const unsigned flags = espeakCHARS_WCHAR | (pinyin ? espeakPHONEMES : 0)
+            | (part.pauseAfter ? espeakENDPAUSE : 0);
         const espeak_ERROR result = espeak_Synth(text.c_str(), (text.size() + 1) * sizeof(wchar_t),
                                                  0, POS_CHARACTER, 0, flags, nullptr, nullptr);
         if (current.aborted)

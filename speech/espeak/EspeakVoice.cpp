@@ -12,15 +12,20 @@ namespace speech {
 
 namespace {
 
-// A device whose played position stands still this long while it holds audio has failed.
-constexpr qint64 kStallMs = 3000;
+// A server that leaves a request unanswered this long hangs: the reading ends with a message
+// rather than stand silent. (One that answers only after this long is no use to a listener.)
+constexpr qint64 kServerAnswerMs = 5000;
+// A device whose played position stands still this long while it holds audio, though its server
+// answers, has stopped for good. Shorter stops (a suspended output, a server busy for a while)
+// are waited out, and the reading goes on where it was.
+constexpr qint64 kStallMs = 30000;
 // Bounds of one sleep while the device plays: the played position moves in uneven steps, so a
 // wake-up a little early finds it short and sleeps again, never in a busy loop; and a stalled
 // device is still looked at now and then.
 constexpr qint64 kMinSleepMs = 5;
 constexpr qint64 kMaxSleepMs = 500;
 
-Token tokenFor(const EngineVoice &voice)
+VoiceInfo infoFor(const EngineVoice &voice)
 {
     return {QString::fromStdString(voice.id), voice.description};
 }
@@ -34,7 +39,7 @@ EspeakVoice::EspeakVoice()
     const std::string id = engine.defaultVoice();
     for (const EngineVoice &v : engine.voices()) {
         if (v.id == id)
-            m_voice = tokenFor(v);
+            m_voice = infoFor(v);
     }
     // Synthesis wakes the voice through its event loop; a wake-up posted just before the voice
     // goes away goes with it.
@@ -58,34 +63,54 @@ EspeakVoice::~EspeakVoice()
     m_player.reset();
 }
 
-bool EspeakVoice::fail(ErrorReason reason, const QString &message)
+bool EspeakVoice::fail(const SpeechError &error)
 {
-    m_error = {reason, message};
+    m_error = error;
+    setState(State::Error);
     return false;
 }
 
-bool EspeakVoice::speak(const QString &text, SpeakFlags flags)
+void EspeakVoice::setState(State state)
 {
-    m_error = {};
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+bool EspeakVoice::say(const QString &text)
+{
     // Silencing needs no engine: a voice whose engine never started has
     // nothing to silence, and Stop must not report the engine's failure again.
-    if (flags.testFlag(SpeakFlag::PurgeBeforeSpeak)) {
-        purge();
-        if (text.isEmpty())
-            return true;
-    }
+    purge();
+    m_error = {};
+    if (m_state == State::Error)
+        setState(State::Ready);
+    return text.isEmpty() || enqueue(text);
+}
+
+void EspeakVoice::stop()
+{
+    say(QString());
+}
+
+bool EspeakVoice::enqueue(const QString &text)
+{
+    m_error = {};
+    if (m_state == State::Error)
+        setState(State::Ready);
     const SpeechError engineError = EspeakEngine::instance().initError();
     if (engineError.isError())
-        return fail(engineError.reason, engineError.message);
+        return fail(engineError);
 
     Request request {text, 0, nullptr, m_voice.id().toStdString()};
     if (m_output && m_output->isOpen()) {
         const int rate = EspeakEngine::instance().sampleRate();
         if (m_output->sampleRate() != rate)
-            return fail(ErrorReason::Configuration,
-                        tr("WAV文件的采样率是%1 Hz，而语音引擎输出%2 Hz的声音。")
-                            .arg(m_output->sampleRate())
-                            .arg(rate));
+            return fail({ErrorReason::Configuration,
+                         tr("WAV文件的采样率是%1 Hz，而语音引擎输出%2 Hz的声音。")
+                             .arg(m_output->sampleRate())
+                             .arg(rate)});
         request.file = m_output;
     }
     request.stream = ++m_streamCount;
@@ -94,12 +119,8 @@ bool EspeakVoice::speak(const QString &text, SpeakFlags flags)
         const SpeechError error = beginNext();
         if (error.isError()) {
             m_queue.clear();
-            return fail(error.reason, error.message);
+            return fail(error);
         }
-    }
-    if (!flags.testFlag(SpeakFlag::Async)) {
-        waitUntilDone(-1);
-        return !m_error.isError();
     }
     return true;
 }
@@ -112,11 +133,12 @@ SpeechError EspeakVoice::beginNext()
         request.text, request.voice, EspeakEngine::wordsPerMinute(m_rate),
         m_volume,     request.file,  EspeakEngine::instance().englishVoice()};
     if (!request.file) {
+        // The output opens while synthesis starts: neither waits on the other.
         auto player = std::make_unique<AudioPlayer>(EspeakEngine::instance().sampleRate());
+        player->onStateChanged(this, [this] { pump(); });
         const SpeechError error = player->start(m_paused);
         if (error.isError())
             return error;
-        player->onStateChanged(this, [this] { pump(); });
         m_player = std::move(player);
     }
     m_current = std::move(request);
@@ -140,38 +162,38 @@ void EspeakVoice::purge()
         return;
     m_channel->stop();
     m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
-    // The voice is in order before the player goes: its signals may start another stream.
+    // The voice is in order before the player goes: its signals may start another text.
     const std::unique_ptr<AudioPlayer> closing = std::move(m_player);
     m_marks.clear();
-    const Request request = std::move(*m_current);
     const bool started = m_started;
     m_current.reset();
     m_wakeTimer.stop();
     if (started)
-        Q_EMIT streamEnded(request.stream, 0);
+        setState(State::Ready);
     if (!isSpeaking())
         Q_EMIT idle();
 }
 
 void EspeakVoice::finishCurrent()
 {
-    const Request request = std::move(*m_current);
-    const bool started = m_started;
-    const qint64 end = m_player ? m_player->writtenSamples() : 0;
     m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
+    const bool started = m_started;
     m_current.reset();
     m_channel->stop();
-    // The voice is in order before the player goes: its signals may start another stream.
+    // The voice is in order before the player goes: its signals may start another text.
     const std::unique_ptr<AudioPlayer> closing = std::move(m_player);
     m_marks.clear();
     if (started)
-        Q_EMIT streamEnded(request.stream, end * qint64(sizeof(qint16)));
-    while (!m_current && !m_queue.empty()) {
+        setState(State::Ready);
+    startQueued();
+}
+
+void EspeakVoice::startQueued()
+{
+    if (!m_current && !m_queue.empty()) {
         const SpeechError error = beginNext();
-        if (error.isError()) {
-            m_error = error;
-            Q_EMIT errorOccurred(error.reason, error.message);
-        }
+        if (error.isError())
+            return endWithError(error);
     }
     if (!m_current) {
         m_wakeTimer.stop();
@@ -186,11 +208,23 @@ void EspeakVoice::wakeNow()
 
 void EspeakVoice::endWithError(const SpeechError &error)
 {
+    // Everything is settled before anyone hears of it: the handler may open a message box whose
+    // event loop runs this voice's timers, and they must find nothing left to fail again. What
+    // was queued goes too; each text would fail the same way, each with a message of its own.
+    m_queue.clear();
+    if (m_current) {
+        m_playedBeforeClose = m_player ? m_player->playedSamples() : 0;
+        m_current.reset();
+        m_channel->stop();
+    }
+    const std::unique_ptr<AudioPlayer> closing = std::move(m_player);
+    m_marks.clear();
+    m_wakeTimer.stop();
     m_error = error;
-    const int stream = m_current->stream;
+    setState(State::Error);
+    if (!isSpeaking())
+        Q_EMIT idle();
     Q_EMIT errorOccurred(error.reason, error.message);
-    if (m_current && m_current->stream == stream)
-        finishCurrent();
 }
 
 void EspeakVoice::pump()
@@ -202,7 +236,7 @@ void EspeakVoice::pump()
     const int stream = m_current->stream;
     if (!m_started) {
         m_started = true;
-        Q_EMIT streamStarted(stream, 0);
+        setState(m_paused ? State::Paused : State::Speaking);
         if (!m_current || m_current->stream != stream)
             return;
     }
@@ -226,8 +260,7 @@ void EspeakVoice::raiseWords(std::vector<WordMark> &marks, qint64 upToSample)
         m_lastWordPosition = it->word.position;
         m_lastWordSample = it->sample;
         const WordMark mark = *it;
-        Q_EMIT wordReached(stream, mark.sample * qint64(sizeof(qint16)), mark.word.position,
-                           mark.word.length);
+        Q_EMIT sayingWord(mark.word.position, mark.word.length);
         if (!m_current || m_current->stream != stream) {
             marks.clear();
             return;
@@ -258,6 +291,16 @@ void EspeakVoice::pumpDevice()
     const int stream = m_current->stream;
     if (!m_player)
         return;
+    if (const SpeechError error = m_player->error(); error.isError())
+        return endWithError(error);
+    if (!m_player->isReady()) {
+        // Woken when it is, or to give up on a server that does not answer.
+        const qint64 waited = m_player->msSinceStart();
+        if (waited >= kServerAnswerMs)
+            return endWithError({ErrorReason::Playback, tr("音频输出设备没有响应，无法朗读。")});
+        m_wakeTimer.start(int(kServerAnswerMs - waited));
+        return;
+    }
     const qint64 played = m_player->playedSamples();
     raiseWords(m_marks, played);
     if (!m_current || m_current->stream != stream)
@@ -289,6 +332,8 @@ void EspeakVoice::pumpDevice()
         return endWithError(synthError);
 
     const bool holdsAudio = played < m_player->writtenSamples();
+    if (m_player->msServerSilent() >= kServerAnswerMs)
+        return endWithError({ErrorReason::Playback, tr("音频输出设备没有响应，朗读已中止。")});
     if (m_paused || played != m_lastPlayed || !holdsAudio)
         m_sincePlayedMoved.start();
     else if (m_sincePlayedMoved.hasExpired(kStallMs))
@@ -339,6 +384,8 @@ void EspeakVoice::pause()
         m_player->suspend();
         m_wakeTimer.stop();
     }
+    if (m_state == State::Speaking)
+        setState(State::Paused);
 }
 
 void EspeakVoice::resume()
@@ -349,6 +396,8 @@ void EspeakVoice::resume()
         if (wasPaused)
             wakeNow();
     }
+    if (m_state == State::Paused)
+        setState(State::Speaking);
 }
 
 void EspeakVoice::setRate(int rate)
@@ -364,28 +413,28 @@ void EspeakVoice::setVolume(int volume)
     m_channel->setVolume(m_volume);
 }
 
-Tokens EspeakVoice::voices() const
+QList<VoiceInfo> EspeakVoice::availableVoices() const
 {
-    QList<Token> tokens;
+    QList<VoiceInfo> voices;
     for (const EngineVoice &v : EspeakEngine::instance().voices())
-        tokens.append(tokenFor(v));
-    return Tokens(tokens);
+        voices.append(infoFor(v));
+    return voices;
 }
 
-Tokens EspeakVoice::audioOutputs() const
+QList<AudioOutput> EspeakVoice::audioOutputs() const
 {
-    return Tokens(AudioOutputs::list());
+    return AudioOutputs::list();
 }
 
-void EspeakVoice::setVoice(const Token &voice)
+void EspeakVoice::setVoice(const VoiceInfo &voice)
 {
     for (const EngineVoice &v : EspeakEngine::instance().voices()) {
         if (QString::fromStdString(v.id) == voice.id()) {
-            m_voice = tokenFor(v);
+            m_voice = infoFor(v);
             return;
         }
     }
-    m_error = {ErrorReason::Configuration, tr("没有安装语音“%1”。").arg(voice.description())};
+    m_error = {ErrorReason::Configuration, tr("没有安装语音“%1”。").arg(voice.name())};
     Q_EMIT errorOccurred(m_error.reason, m_error.message);
 }
 

@@ -29,25 +29,29 @@ public:
     EspeakVoice();
     ~EspeakVoice() override;
 
-    bool speak(const QString &text, SpeakFlags flags) override;
+    bool say(const QString &text) override;
+    bool enqueue(const QString &text) override;
+    void stop() override;
     void pause() override;
     void resume() override;
+    State state() const override { return m_state; }
     int rate() const override { return m_rate; }
     void setRate(int rate) override;
     int volume() const override { return m_volume; }
     void setVolume(int volume) override;
-    Tokens voices() const override;
-    Tokens audioOutputs() const override;
-    Token voice() const override { return m_voice; }
-    void setVoice(const Token &voice) override;
+    QList<VoiceInfo> availableVoices() const override;
+    QList<AudioOutput> audioOutputs() const override;
+    VoiceInfo voice() const override { return m_voice; }
+    void setVoice(const VoiceInfo &voice) override;
     void setOutputStream(std::shared_ptr<SampleSink> stream) override;
     std::shared_ptr<SampleSink> outputStream() const override { return m_output; }
     bool waitUntilDone(int msTimeout) override;
     ErrorReason errorReason() const override { return m_error.reason; }
     QString errorString() const override { return m_error.message; }
 
-    // Where the sound is, for measurements: samples of the current (or last) stream that the
-    // device has played, and the first sample of the last word raised.
+    // Where the sound is, for measurements: samples of the current (or last) text that the
+    // device has played (or that went into the file stream), and the first sample of the
+    // last word raised, counted from the start of its text.
     qint64 playedSamples() const;
     qint64 lastWordSample() const { return m_lastWordSample; }
     bool isSpeaking() const { return m_current.has_value() || !m_queue.empty(); }
@@ -60,7 +64,7 @@ public:
     static constexpr qint64 kRefillAtSamples = 22050 * 3 / 20;
 
 Q_SIGNALS:
-    // The device was handed samples; `total` counts them from the start of the stream.
+    // The device was handed samples; `total` counts them from the start of the text.
     void samplesWritten(qint64 total);
     // Nothing is being spoken or queued any more.
     void idle();
@@ -74,10 +78,12 @@ private:
         std::string voice;
     };
 
-    bool fail(ErrorReason reason, const QString &message);
+    bool fail(const SpeechError &error);
     SpeechError beginNext();
     void purge();
+    void setState(State state);
     void finishCurrent();
+    void startQueued();
     void pump();
     void pumpDevice();
     void pumpFile();
@@ -92,7 +98,7 @@ private:
     QElapsedTimer m_sincePlayedMoved; // while the device holds audio and is not paused
     std::deque<Request> m_queue;
     std::optional<Request> m_current;
-    bool m_started = false; // streamStarted raised for m_current
+    bool m_started = false; // the state said that m_current started
     std::vector<WordMark> m_marks; // handed to the device, not yet heard
     std::vector<qint16> m_buffer;
     int m_lastWordPosition = -1;
@@ -103,8 +109,9 @@ private:
     int m_rate = 0;
     int m_volume = 100;
     bool m_paused = false;
-    int m_streamCount = 0;
-    Token m_voice;
+    State m_state = State::Ready;
+    int m_streamCount = 0; // numbers the texts, so that a signal's handler sees if it changed
+    VoiceInfo m_voice;
     std::shared_ptr<SampleSink> m_output;
     SpeechError m_error;
 };

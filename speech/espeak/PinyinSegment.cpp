@@ -1,12 +1,14 @@
 #include "PinyinSegment.h"
 
 #include "DictionaryFile.h"
+#include "EspeakPhonemes.h"
 #include "SpeakableText.h"
 #include "Transcriber.h"
 
 #include <QDebug>
 
 #include <algorithm>
+#include <string_view>
 
 namespace speech {
 
@@ -37,7 +39,7 @@ TextSegment pinyinSegment(const QString &text, const TextSegment &source)
     // The listener's dictionary as its file is now: an edit counts from the next segment on.
     // An entry that starts in the segment and runs past its end takes the rest of it along.
     mandarin::UserDictionary::Pass pass = mandarin::DictionaryFile::shared().current().transcribe(
-        transcriber(), text, source.start, source.end);
+        transcriber(), text, source.start, source.end, mandarin::UserDictionary::Tones::Spoken);
     for (mandarin::ReadingSpan &span : pass.spans) {
         span.start -= source.start;
         span.end -= source.start;
@@ -46,6 +48,7 @@ TextSegment pinyinSegment(const QString &text, const TextSegment &source)
     segment.start = source.start;
     segment.end = int(pass.end);
     const QStringView words = QStringView(text).sliced(segment.start, segment.end - segment.start);
+    spellAsPhonemes(words, pass.spans);
     const mandarin::SpeakableText spoken(words, pass.spans);
     const QList<uint> codePoints = spoken.text().toUcs4();
     const auto &ranges = spoken.sourceRanges();
@@ -55,7 +58,12 @@ TextSegment pinyinSegment(const QString &text, const TextSegment &source)
     for (qsizetype i = 0; i < codePoints.size() && size_t(i) < ranges.size(); ++i) {
         char32_t c = codePoints[i];
         // As the plain segment does: NUL would end the engine's text, a lone surrogate is none.
-        if (c == 0)
+        // A bracket of the text itself would open or close phonemes.
+        const auto &range = ranges[size_t(i)];
+        const bool itself = range.end - range.start == 1 && words[range.start] == QChar(c);
+        if (c == 0
+            || (itself
+                && std::u32string_view(U"[]/#@*+~\\%\u30FB").find(c) != std::u32string_view::npos))
             c = U' ';
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = U'\uFFFD';

@@ -1,5 +1,6 @@
 #include "SpeechChannel.h"
 
+#include "LinePauses.h"
 #include "PinyinSegment.h"
 #include "SampleSink.h"
 #include "VoiceParts.h"
@@ -175,6 +176,7 @@ std::optional<SynthJob> SpeechChannel::takeJob()
             if (m_segment.isEmpty())
                 continue;
         }
+        pauseAtLineEnds(m_segment);
         m_inFlight = true;
         m_jobBase = m_produced;
         return SynthJob {m_segment.text, m_utterance.voice, m_utterance.wordsPerMinute,

@@ -8,9 +8,11 @@ namespace speech {
 
 namespace {
 
+// A word, or the brackets around the phonemes of one: the punctuation a part takes with it
+// stops there, and a part that ends in them ends in a word, with no pause of a clause.
 bool isWordCharacter(wchar_t c)
 {
-    return QChar::isLetterOrNumber(char32_t(c));
+    return c == L'[' || c == L']' || QChar::isLetterOrNumber(char32_t(c));
 }
 
 } // namespace

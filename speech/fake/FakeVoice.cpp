@@ -7,33 +7,63 @@
 
 namespace speech::fake {
 
-FakeVoice::FakeVoice(QStringList &log, Tokens voices, Tokens outputs)
+FakeVoice::FakeVoice(QStringList &log, QList<VoiceInfo> voices, QList<AudioOutput> outputs)
     : m_log(log)
     , m_voices(std::move(voices))
     , m_outputs(std::move(outputs))
-    , m_voice(m_voices.item(0))
+    , m_voice(m_voices.value(0))
 { }
 
-bool FakeVoice::speak(const QString &text, SpeakFlags flags)
+bool FakeVoice::say(const QString &text)
 {
-    m_log << QStringLiteral("speak(%1):%2").arg(flags.toInt()).arg(text);
-    if (m_failNext.isError()) {
-        m_error = std::exchange(m_failNext, {});
+    m_log << QStringLiteral("say:%1").arg(text);
+    if (failsNow())
         return false;
-    }
+    // What was being said ends at once; a pause stays until resume(), as with
+    // the real voice.
+    silence();
+    return text.isEmpty() || queue(text);
+}
+
+bool FakeVoice::enqueue(const QString &text)
+{
+    m_log << QStringLiteral("enqueue:%1").arg(text);
+    if (failsNow())
+        return false;
     m_error = {};
-    // A purge silences, and a stream that had started ends at once; a pause
-    // stays until resume(), as with the real voice.
-    if (flags.testFlag(SpeakFlag::PurgeBeforeSpeak)) {
-        m_pending.clear();
-        if (m_speaking)
-            emitEnd();
-        wakeWaiter();
-        if (text.isEmpty())
-            return true;
-    }
-    if (!m_stream && m_outputs.count() == 0) {
+    if (m_state == State::Error)
+        setState(State::Ready);
+    return queue(text);
+}
+
+bool FakeVoice::failsNow()
+{
+    if (!m_failNext.isError())
+        return false;
+    m_error = std::exchange(m_failNext, {});
+    setState(State::Error);
+    return true;
+}
+
+void FakeVoice::stop()
+{
+    m_log << QStringLiteral("stop");
+    silence();
+}
+
+void FakeVoice::silence()
+{
+    m_error = {};
+    m_pending.clear();
+    setState(State::Ready);
+    wakeWaiter();
+}
+
+bool FakeVoice::queue(const QString &text)
+{
+    if (!m_stream && m_outputs.isEmpty()) {
         m_error = {ErrorReason::Playback, kNoAudioOutputMessage};
+        setState(State::Error);
         return false;
     }
     m_lastText = text;
@@ -46,12 +76,17 @@ bool FakeVoice::speak(const QString &text, SpeakFlags flags)
         events.append(Event {Event::End});
     const bool idle = m_pending.isEmpty();
     m_pending += events;
-    if (!flags.testFlag(SpeakFlag::Async)) {
-        waitUntilDone(-1);
-    } else if (idle) {
+    if (idle)
         QTimer::singleShot(0, this, &FakeVoice::runNext);
-    }
     return true;
+}
+
+void FakeVoice::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
 }
 
 QList<FakeVoice::Event> FakeVoice::scriptFor(const QString &text) const
@@ -105,6 +140,8 @@ void FakeVoice::pause()
 {
     m_log << QStringLiteral("Pause");
     m_paused = true;
+    if (m_state == State::Speaking)
+        setState(State::Paused);
 }
 
 void FakeVoice::resume()
@@ -113,6 +150,8 @@ void FakeVoice::resume()
     if (!m_paused)
         return;
     m_paused = false;
+    if (m_state == State::Paused)
+        setState(State::Speaking);
     if (!m_pending.isEmpty())
         QTimer::singleShot(0, this, &FakeVoice::runNext);
     wakeWaiter();
@@ -130,16 +169,16 @@ void FakeVoice::setVolume(int volume)
     m_volume = qBound(0, volume, 100);
 }
 
-void FakeVoice::setVoice(const Token &voice)
+void FakeVoice::setVoice(const VoiceInfo &voice)
 {
     m_log << QStringLiteral("setVoice(%1)").arg(voice.id());
-    for (const Token &installed : m_voices) {
+    for (const VoiceInfo &installed : m_voices) {
         if (installed.id() == voice.id()) {
             m_voice = installed;
             return;
         }
     }
-    m_error = {ErrorReason::Configuration, tr("没有安装语音“%1”。").arg(voice.description())};
+    m_error = {ErrorReason::Configuration, tr("没有安装语音“%1”。").arg(voice.name())};
     Q_EMIT errorOccurred(m_error.reason, m_error.message);
 }
 
@@ -182,24 +221,31 @@ void FakeVoice::wakeWaiter()
 
 void FakeVoice::emitStart()
 {
-    m_speaking = true;
-    Q_EMIT streamStarted(++m_streamNumber, 0);
+    setState(m_paused ? State::Paused : State::Speaking);
 }
 
 void FakeVoice::emitWord(int position, int length)
 {
-    Q_EMIT wordReached(m_streamNumber, 0, position, length);
+    Q_EMIT sayingWord(position, length);
 }
 
 void FakeVoice::emitEnd()
 {
-    m_speaking = false;
-    Q_EMIT streamEnded(m_streamNumber, 0);
+    setState(State::Ready);
 }
 
-FakeVoiceFactory::FakeVoiceFactory(QList<Token> voiceTokens, QList<Token> outputTokens)
-    : m_voiceTokens(std::move(voiceTokens))
-    , m_outputTokens(std::move(outputTokens))
+void FakeVoice::emitError(SpeechError error)
+{
+    m_pending.clear();
+    m_error = std::move(error);
+    setState(State::Error);
+    wakeWaiter();
+    Q_EMIT errorOccurred(m_error.reason, m_error.message);
+}
+
+FakeVoiceFactory::FakeVoiceFactory(QList<VoiceInfo> voiceInfos, QList<AudioOutput> outputs)
+    : m_voiceInfos(std::move(voiceInfos))
+    , m_outputs(std::move(outputs))
 {
     VoiceFactory::setInstance(this);
 }
@@ -211,7 +257,7 @@ FakeVoiceFactory::~FakeVoiceFactory()
 
 std::unique_ptr<Voice> FakeVoiceFactory::createVoice()
 {
-    auto voice = std::make_unique<FakeVoice>(log, Tokens(m_voiceTokens), Tokens(m_outputTokens));
+    auto voice = std::make_unique<FakeVoice>(log, m_voiceInfos, m_outputs);
     if (onCreate)
         onCreate(*voice);
     voices << voice.get();

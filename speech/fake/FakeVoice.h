@@ -13,10 +13,10 @@ namespace speech::fake {
 
 // A voice that speaks nothing: it records every call as a line in its
 // platform's log (shared by all its voices, so the order across voices shows)
-// and raises the stream events that a test scripts or emits by hand. Where the
-// real voice has a rule (what a purge raises, what pause holds, how waiting
-// behaves while paused, the errors it reports), the fake follows it: the
-// contract test runs both through the same cases.
+// and raises the events that a test scripts or emits by hand. Where the real
+// voice has a rule (what a stop raises, what pause holds, how waiting behaves
+// while paused, the errors it reports), the fake follows it: the contract test
+// runs both through the same cases.
 class FakeVoice : public Voice
 {
     Q_OBJECT
@@ -29,59 +29,68 @@ public:
         int length = 0;
     };
 
-    FakeVoice(QStringList &log, Tokens voices, Tokens outputs);
+    FakeVoice(QStringList &log, QList<VoiceInfo> voices, QList<AudioOutput> outputs);
 
-    bool speak(const QString &text, SpeakFlags flags) override;
+    bool say(const QString &text) override;
+    bool enqueue(const QString &text) override;
+    void stop() override;
     void pause() override;
     void resume() override;
+    State state() const override { return m_state; }
     int rate() const override { return m_rate; }
     void setRate(int rate) override;
     int volume() const override { return m_volume; }
     void setVolume(int volume) override;
-    Tokens voices() const override { return m_voices; }
-    Tokens audioOutputs() const override { return m_outputs; }
-    Token voice() const override { return m_voice; }
-    void setVoice(const Token &voice) override;
+    QList<VoiceInfo> availableVoices() const override { return m_voices; }
+    QList<AudioOutput> audioOutputs() const override { return m_outputs; }
+    VoiceInfo voice() const override { return m_voice; }
+    void setVoice(const VoiceInfo &voice) override;
     void setOutputStream(std::shared_ptr<SampleSink> stream) override;
     std::shared_ptr<SampleSink> outputStream() const override { return m_stream; }
     bool waitUntilDone(int msTimeout) override;
     ErrorReason errorReason() const override { return m_error.reason; }
     QString errorString() const override { return m_error.message; }
 
-    // Scripting. With a script set, every asynchronous Speak queues it; the
+    // Scripting. With a script set, every say() and enqueue() queues it; the
     // events are raised one by one from the event loop. Start and End are added
     // around it unless the script has its own.
     void setScript(QList<Event> script) { m_script = std::move(script); }
-    // Instead of a fixed script, every Speak raises a Word for each letter or
-    // digit of its text (punctuation and spaces are not words), as the real
-    // voice does for hanzi.
+    // Instead of a fixed script, every text raises a Word for each letter or
+    // digit of it (punctuation and spaces are not words), as the real voice
+    // does for hanzi.
     void setScriptFromText(bool on) { m_scriptFromText = on; }
-    // Makes the next Speak fail with this error.
-    void failNextSpeak(SpeechError error) { m_failNext = std::move(error); }
-    // Raise events at once, as the platform would.
+    // Makes the next say() or enqueue() fail at once with this error.
+    void failNextSay(SpeechError error) { m_failNext = std::move(error); }
+    // Raise events at once, as the platform would: a text starts (Speaking, or
+    // Paused while held), a word is heard, the text ends (Ready).
     void emitStart();
     void emitWord(int position, int length);
     void emitEnd();
+    // A failure mid-text: the text ends (Error), then errorOccurred.
+    void emitError(SpeechError error);
 
-    bool speaking() const { return m_speaking; }
+    bool speaking() const { return m_state == State::Speaking || m_state == State::Paused; }
     bool paused() const { return m_paused; }
     QString lastText() const { return m_lastText; }
 
 private:
+    bool failsNow();
+    bool queue(const QString &text);
+    void silence();
+    void setState(State state);
     void runNext();
     bool holds(const Event &event) const;
     QList<Event> scriptFor(const QString &text) const;
     void wakeWaiter();
 
     QStringList &m_log;
-    Tokens m_voices;
-    Tokens m_outputs;
-    Token m_voice;
+    QList<VoiceInfo> m_voices;
+    QList<AudioOutput> m_outputs;
+    VoiceInfo m_voice;
     std::shared_ptr<SampleSink> m_stream;
+    State m_state = State::Ready;
     int m_rate = 0;
     int m_volume = 100;
-    int m_streamNumber = 0;
-    bool m_speaking = false;
     bool m_paused = false;
     QString m_lastText;
     QList<Event> m_script;
@@ -96,15 +105,15 @@ private:
 class FakeVoiceFactory : public VoiceFactory
 {
 public:
-    explicit FakeVoiceFactory(QList<Token> voiceTokens = {{"fake-a", "Fake A"}},
-                              QList<Token> outputTokens = {{"null", "Null Output"}});
+    explicit FakeVoiceFactory(QList<VoiceInfo> voiceInfos = {{"fake-a", "Fake A"}},
+                              QList<AudioOutput> outputs = {{"null", "Null Output"}});
     ~FakeVoiceFactory() override;
 
     std::unique_ptr<Voice> createVoice() override;
 
-    // Every call on every voice, in order: "speak(1):text", "speak(2):", "Pause",
-    // "Resume", "setRate(3)", "setVolume(40)", "setVoice(id)", "setOutputStream(path)",
-    // "waitUntilDone(-1)".
+    // Every call on every voice, in order: "say:text", "enqueue:text", "stop",
+    // "Pause", "Resume", "setRate(3)", "setVolume(40)", "setVoice(id)",
+    // "setOutputStream(path)", "waitUntilDone(-1)".
     QStringList log;
     // The voices created, oldest first; they stay valid while their owners keep them.
     QList<QPointer<FakeVoice>> voices;
@@ -112,8 +121,8 @@ public:
     std::function<void(FakeVoice &)> onCreate;
 
 private:
-    QList<Token> m_voiceTokens;
-    QList<Token> m_outputTokens;
+    QList<VoiceInfo> m_voiceInfos;
+    QList<AudioOutput> m_outputs;
 };
 
 } // namespace speech::fake

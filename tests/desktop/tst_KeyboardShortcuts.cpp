@@ -217,7 +217,7 @@ void tst_KeyboardShortcuts::keyFromTheTextAreaReadsWhatWasTyped()
     press(QKeySequence(Qt::Key_F5));
 
     QCOMPARE(clicks(), (std::map<QString, int> {{u"readButton"_qs, 1}}));
-    QVERIFY2(m_platform->log.contains(u"speak(1):春眠不觉晓"_qs),
+    QVERIFY2(m_platform->log.contains(u"say:春眠不觉晓"_qs),
              qPrintable(m_platform->log.join(u" | ")));
 }
 

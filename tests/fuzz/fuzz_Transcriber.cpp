@@ -76,6 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
+    // Saying the tones in a row changes a tone digit, never a span or a length.
+    const mandarin::ReadingSpans said = transcriber.spoken(text);
+    check(said.size() == spans.size(), "spoken: the same spans");
+    for (qsizetype i = 0; i < spans.size() && i < said.size(); ++i)
+        check(said[i].start == spans[i].start && said[i].end == spans[i].end
+                  && said[i].pinyin.size() == spans[i].pinyin.size(),
+              "spoken: each span's reading as long as before");
+
     const mandarin::SpeakableText spoken(text, spans);
     const qsizetype length = codePoints(spoken.text());
     check(qsizetype(spoken.sourceRanges().size()) == length,

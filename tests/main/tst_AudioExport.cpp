@@ -86,8 +86,7 @@ struct Fixture
         platform.onCreate = [this](FakeVoice &voice) {
             voice.setScript(wordPerCharacter(controls(form).textArea->text()));
             QObject::connect(
-                &voice, &Voice::wordReached, &voice,
-                [this, &voice](int, qint64, int position, int length) {
+                &voice, &Voice::sayingWord, &voice, [this, &voice](int position, int length) {
                     if (auto stream = voice.outputStream()) {
                         const std::vector<qint16> samples(size_t(length * kSamplesPerChar), 1000);
                         stream->writeSamples(samples.data(), qsizetype(samples.size()));
@@ -222,13 +221,13 @@ void tst_AudioExport::savesUnderTheGivenName()
     const QStringList tail =
         f.platform.log.mid(f.platform.log.indexOf(u"setOutputStream(%1)"_qs.arg(f.path(name))));
     QCOMPARE(tail,
-             (QStringList {u"setOutputStream(%1)"_qs.arg(f.path(name)), u"speak(1):"_qs + text,
+             (QStringList {u"setOutputStream(%1)"_qs.arg(f.path(name)), u"say:"_qs + text,
                            u"waitUntilDone(50)"_qs, u"setOutputStream()"_qs}));
 
     // Reading aloud afterwards goes to the loudspeaker.
     f.platform.log.clear();
     QTest::mouseClick(controls(f.form).readButton, Qt::LeftButton);
-    QVERIFY(f.platform.log.contains(u"speak(1):"_qs + text));
+    QVERIFY(f.platform.log.contains(u"say:"_qs + text));
     QCOMPARE(f.readingVoice()->outputStream(), nullptr);
 }
 
@@ -330,7 +329,7 @@ void tst_AudioExport::failureTellsWhyAndKeepsOlderFile()
     f.platform.onCreate = [&](FakeVoice &voice) {
         create(voice);
         if (failure == u"speak")
-            voice.failNextSpeak({ErrorReason::Input, u"引擎拒绝了这段文本"_qs});
+            voice.failNextSay({ErrorReason::Input, u"引擎拒绝了这段文本"_qs});
     };
     f.onExportWord = [&](FakeVoice &voice, int position) {
         if (failure == u"write" && position == 2)
@@ -366,7 +365,7 @@ void tst_AudioExport::cancelKeepsOlderFile()
     f.exportAs(u"学而时习之，不亦说乎"_qs, f.path(u"out.wav"_qs));
 
     QVERIFY(clicked);
-    QVERIFY(f.platform.log.contains(u"speak(2):"_qs)); // the rendering was purged
+    QVERIFY(f.platform.log.contains(u"stop"_qs)); // the rendering was stopped
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(fileContents(f.path(u"out.wav"_qs)), QByteArray("older rendering"));
     QCOMPARE(folderEntries(f.dir.path()), QStringList {u"out.wav"_qs});

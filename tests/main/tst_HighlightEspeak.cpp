@@ -113,11 +113,12 @@ void tst_HighlightEspeak::selectionsFollowTheVoice()
     };
     bool ended = false;
     QObject context;
-    connect(platform.first, &Voice::wordReached, &context, [&](int, qint64, int pos, int length) {
+    connect(platform.first, &Voice::sayingWord, &context, [&](int pos, int length) {
         heard << Heard {pos, length};
         check();
     });
-    connect(platform.first, &Voice::streamEnded, &context, [&] { ended = true; });
+    connect(platform.first, &Voice::stateChanged, &context,
+            [&](speech::State state) { ended = ended || state == speech::State::Ready; });
 
     controls(window).readButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(ended && !controls(window).stopButton->isEnabled(), 240000);
@@ -161,8 +162,7 @@ void tst_HighlightEspeak::readAgainWhileReading()
     controls(window).textArea->setText(text);
     QList<int> positions;
     QObject context;
-    connect(platform.first, &Voice::wordReached, &context,
-            [&](int, qint64, int pos, int) { positions << pos; });
+    connect(platform.first, &Voice::sayingWord, &context, [&](int pos, int) { positions << pos; });
 
     controls(window).readButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 4, 60000);
@@ -200,13 +200,14 @@ void tst_HighlightEspeak::eachSelectionIsTheWordBeingSaid()
     bool ended = false;
     QObject context;
     // Connected after the window's handler: each word sees the highlight it made.
-    connect(platform.first, &Voice::wordReached, &context, [&](int, qint64, int pos, int length) {
+    connect(platform.first, &Voice::sayingWord, &context, [&](int pos, int length) {
         selected << (controls(window).textArea->spokenWordStart() == pos
                              && controls(window).textArea->spokenWordLength() == length
                          ? controls(window).textArea->spokenWordText()
                          : u"<%1,%2>"_qs.arg(pos).arg(length));
     });
-    connect(platform.first, &Voice::streamEnded, &context, [&] { ended = true; });
+    connect(platform.first, &Voice::stateChanged, &context,
+            [&](speech::State state) { ended = ended || state == speech::State::Ready; });
     controls(window).readButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(ended && !controls(window).stopButton->isEnabled(), 60000);
 

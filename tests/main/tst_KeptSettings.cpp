@@ -127,7 +127,7 @@ void tst_KeptSettings::settingsKeptBetweenRuns()
         Run first;
         first.window.reading().setRate(4);
         first.window.reading().setVolume(35);
-        first.window.reading().setVoiceIndex(1);
+        QVERIFY(first.window.reading().setVoiceId(u"fake-b"_qs));
         ui::TextArea &text = *controls(first.window).textArea;
         text.setFontName(u"AR PL UKai CN"_qs);
         text.setFontSize(20);

@@ -62,6 +62,9 @@ private Q_SLOTS:
     void readAfterEditingSpeaksTheNewText();
     void readWhilePausedStartsAgainUnpaused();
     void resetWhileReading();
+    void resetIsUndone_data();
+    void resetIsUndone();
+    void doubleClickSelectsAWord();
     void failedSpeechIsTold();
     void exitCloses();
     void closeBoxCloses();
@@ -217,29 +220,27 @@ void tst_MainWindow::handlers_data()
     QTest::addColumn<bool>("speechButtonsEnabled");
 
     const QString text = u"学而时习之\r\n不亦说乎 ABC 123"_qs;
-    const QString speak = u"speak(1):"_qs + text;
+    const QString speak = u"say:"_qs + text;
     QTest::newRow("read") << u"idle"_qs << u"readButton"_qs
-                          << QStringList {u"Resume"_qs, u"speak(2):"_qs, u"focus:textArea"_qs,
-                                          speak}
+                          << QStringList {u"Resume"_qs, u"stop"_qs, u"focus:textArea"_qs, speak}
                           << u"暂停"_qs << false;
     QTest::newRow("read twice restarts")
         << u"speaking"_qs << u"readButton"_qs
-        << QStringList {u"Resume"_qs, u"speak(2):"_qs, u"focus:textArea"_qs, speak} << u"暂停"_qs
+        << QStringList {u"Resume"_qs, u"stop"_qs, u"focus:textArea"_qs, speak} << u"暂停"_qs
         << false;
     QTest::newRow("stop") << u"speaking"_qs << u"stopButton"_qs
-                          << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"speak(2):"_qs}
+                          << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"stop"_qs}
                           << u"暂停"_qs << false;
     QTest::newRow("stop while paused")
         << u"paused"_qs << u"stopButton"_qs
-        << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"speak(2):"_qs} << u"暂停"_qs
-        << false;
+        << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"stop"_qs} << u"暂停"_qs << false;
     QTest::newRow("pause") << u"speaking"_qs << u"pauseButton"_qs
                            << QStringList {u"focus:textArea"_qs, u"Pause"_qs} << u"恢复"_qs << true;
     QTest::newRow("resume") << u"paused"_qs << u"pauseButton"_qs
                             << QStringList {u"focus:textArea"_qs, u"Resume"_qs} << u"暂停"_qs
                             << true;
     QTest::newRow("reset") << u"speaking"_qs << u"resetButton"_qs
-                           << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"speak(2):"_qs}
+                           << QStringList {u"focus:readButton"_qs, u"Resume"_qs, u"stop"_qs}
                            << u"暂停"_qs << false;
 }
 
@@ -320,12 +321,54 @@ void tst_MainWindow::resetWhileReading()
     QCOMPARE(testsupport::controls(w).pauseButton->text(), u"暂停"_qs);
 }
 
+void tst_MainWindow::resetIsUndone_data()
+{
+    QTest::addColumn<bool>("inEditor"); // Ctrl+Z pressed in the text, or wherever the focus went
+    QTest::newRow("focus left on the read button") << false;
+    QTest::newRow("in the text") << true;
+}
+
+// 重置清空 clears at once, as it always did, and Ctrl+Z gives the text back.
+void tst_MainWindow::resetIsUndone()
+{
+    QFETCH(bool, inEditor);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    const auto c = testsupport::controls(*f.window);
+    const QString text = u"学而时习之，不亦说乎？\r\n有朋自远方来"_qs;
+    c.textArea->setText(text);
+    c.resetButton->click();
+    QCOMPARE(c.textArea->text(), QString());
+    if (inEditor)
+        c.textArea->focusEditor();
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(c.textArea->text(), text);
+}
+
+// Qt sees a paragraph of hanzi as one word; a double click selects the word
+// the reader says as one.
+void tst_MainWindow::doubleClickSelectsAWord()
+{
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    const auto c = testsupport::controls(*f.window);
+    c.textArea->setText(u"我们明天去银行取钱，然后回家。"_qs);
+    QPlainTextEdit *editor = c.textArea->editor();
+    QTextCursor at(editor->document());
+    at.setPosition(5); // 银
+    const QRect rect = editor->cursorRect(at);
+    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, {},
+                       QPoint(rect.right() + 3, rect.center().y()));
+    QCOMPARE(c.textArea->selectedText(), u"银行"_qs);
+}
+
 void tst_MainWindow::failedSpeechIsTold()
 {
     MainWindowFixture f;
     QVERIFY(f.show());
     testsupport::controls(*f.window).textArea->setText(u"文字"_qs);
-    f.voice().failNextSpeak({speech::ErrorReason::Playback, u"没有可用的音频输出。"_qs});
+    f.voice().failNextSay({speech::ErrorReason::Playback, u"没有可用的音频输出。"_qs});
     testsupport::controls(*f.window).readButton->click();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages.first().text, u"没有可用的音频输出。"_qs);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 
 using testsupport::controls;
@@ -447,6 +448,9 @@ void tst_NovelReading::chapterListJumpsAndReads()
     list->setCurrentRow(2);
     QCOMPARE(area.selectionStart(), third);
     QVERIFY(area.isOffsetVisible(third));
+    // Its heading on the view's top line, the chapter below it.
+    QCOMPARE(area.editor()->cursorForPosition(QPoint(2, 2)).block(),
+             area.editor()->textCursor().block());
     QVERIFY(f.voice().lastText().isEmpty());
 
     list->setFocus();
@@ -551,7 +555,7 @@ void tst_NovelReading::sleepTimer()
         f.voice().emitWord(second, 1);
     }
     QTRY_VERIFY(!controls(*f.window).stopButton->isEnabled());
-    QCOMPARE(f.platform.log.last(), u"speak(2):"_qs);
+    QCOMPARE(f.platform.log.last(), u"stop"_qs);
     QCOMPARE(statusShown(*controls(*f.window).statusLabel), u"<<<  "_qs + SleepTimer::kStopped);
     QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
     // It is told until the next reading starts.

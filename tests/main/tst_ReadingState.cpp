@@ -153,7 +153,7 @@ void tst_ReadingState::wordsOfAWholeTextStayInStep()
     int last = -1;
     QString mismatch;
     // Connected after the wrapper, so it sees the highlight the wrapper made.
-    connect(&f.voice(), &FakeVoice::wordReached, this, [&](int, qint64, int pos, int length) {
+    connect(&f.voice(), &FakeVoice::sayingWord, this, [&](int pos, int length) {
         ++heard;
         const QString selected = controls(*f.window).textArea->spokenWordText();
         if (mismatch.isEmpty() && (selected != text.mid(pos, length) || pos <= last))

@@ -199,7 +199,7 @@ void tst_TextFileCommands::importDoesNotStopTheReading()
     Window w;
     QTest::mouseClick(controls(w.form).readButton, Qt::LeftButton);
     const QStringList spoken = w.platform.log;
-    QVERIFY(spoken.contains(QStringLiteral("speak(1):") + kOldText));
+    QVERIFY(spoken.contains(QStringLiteral("say:") + kOldText));
     w.import(path);
     QCOMPARE(controls(w.form).textArea->text(), QStringLiteral("new\r\n"));
     QCOMPARE(w.platform.log, spoken);

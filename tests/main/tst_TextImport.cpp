@@ -1,6 +1,8 @@
 // The text import's wait: the file is read off the window's thread, the
 // window goes on painting, a long import shows its progress and can be
 // cancelled.
+#include "Dialogs.h"
+#include "FakeDialogs.h"
 #include "ImportProgress.h"
 #include "PaintCounter.h"
 #include "TextImport.h"
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void cleanup() { TextImport::setProgressDelayMs(1000); }
     void windowPaintsWhileTheFileIsRead();
     void longImportShowsProgressAndCancels();
+    void messagesWaitForTheImport_data();
+    void messagesWaitForTheImport();
 };
 
 void tst_TextImport::windowPaintsWhileTheFileIsRead()
@@ -103,6 +107,48 @@ void tst_TextImport::longImportShowsProgressAndCancels()
     QVERIFY(shownOverWindow);
     held.release(); // the reading ends unseen
     QTRY_VERIFY(held.returned->loadAcquire());
+}
+
+void tst_TextImport::messagesWaitForTheImport_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("import ends") << false;
+    QTest::newRow("import cancelled") << true;
+}
+
+// A message that comes up while a file is read (a damaged configuration told
+// at start-up) would open its box inside the import's wait: neither could
+// end before the other, and the import's progress covered the box. It is
+// shown once the import is over, and Cancel still ends the wait at once.
+void tst_TextImport::messagesWaitForTheImport()
+{
+    QFETCH(bool, cancel);
+    testsupport::FakeDialogs dialogs;
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    HeldReader held;
+    TextImport::setProgressDelayMs(0);
+    int shownDuringImport = -1;
+    QTimer::singleShot(0, &window, [&] {
+        ui::showMessage(&window, u"设置文件已损坏"_qs, u"岚竹听书"_qs);
+        shownDuringImport = int(dialogs.messages.size());
+        if (cancel) {
+            auto *progress = window.findChild<ImportProgress *>();
+            QVERIFY(progress);
+            Q_EMIT progress->cancelRequested();
+        } else {
+            held.release();
+        }
+    });
+    const auto imported = TextImport::read(window, u"x.txt"_qs, held.reader());
+    if (cancel)
+        held.release();
+    QCOMPARE(imported.has_value(), !cancel);
+    QCOMPARE(shownDuringImport, 0);
+    QCOMPARE(dialogs.messages.size(), 0);
+    QTRY_COMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages.first().text, u"设置文件已损坏"_qs);
 }
 
 QTEST_MAIN(tst_TextImport)

@@ -145,9 +145,9 @@ void tst_WindowStorm::randomPresses()
         f.platform.log.clear();
         QSignalSpy states(&w.reading(), &ReadingController::stateChanged);
         QTest::mouseClick(controls(w).readButton, Qt::LeftButton);
-        QVERIFY2(f.platform.log.filter(u"speak("_qs)
-                     .endsWith(u"speak(1):"_qs + controls(w).textArea->text()),
-                 qPrintable(where + u": "_qs + f.platform.log.join(u" | ")));
+        QVERIFY2(
+            f.platform.log.filter(u"say:"_qs).endsWith(u"say:"_qs + controls(w).textArea->text()),
+            qPrintable(where + u": "_qs + f.platform.log.join(u" | ")));
         QVERIFY2(!f.voice().paused(), qPrintable(where));
         QTRY_VERIFY2(!states.isEmpty() && w.reading().state() == ReadingState::Idle,
                      qPrintable(where));

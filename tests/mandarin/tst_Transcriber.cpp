@@ -17,6 +17,10 @@ private slots:
 
     void readings_data();
     void readings();
+    void thirdTonesAsSaidInARow_data();
+    void thirdTonesAsSaidInARow();
+    void classicalLinesAreSaidWordByWord_data();
+    void classicalLinesAreSaidWordByWord();
     void latinAndReadingRunsKeepTheirReading_data();
     void latinAndReadingRunsKeepTheirReading();
     void badInputGivesOrderedSpansInRange_data();
@@ -257,6 +261,33 @@ void TestTranscriber::readings_data()
         {"number", "第12章", "12", "shi2 er4"},
         {"number", "3/4的人", "3/4", "si4 fen1 zhi1 san1"},
         {"latin", "请按yin2hang2读。", "yin2hang2", "yin2 hang2"},
+        // The light tone the dictionary ties with a full one.
+        {"light tone", "种子发芽了。", "种子", "zhong3 zi5"},
+        {"light tone", "他的儿子来了。", "儿子", "er2 zi5"},
+        {"light tone", "奶奶很好。", "奶奶", "nai3 nai5"},
+        {"light tone", "鼻子很高。", "鼻子", "bi2 zi5"},
+        {"light tone", "电子邮件", "电子", "dian4 zi3"},
+        // A longer word the dictionary ties is read as its parts read.
+        {"parts", "我非常高兴。", "非常高兴", "fei1 chang2 gao1 xing4"},
+        {"parts", "她很漂亮。", "很漂亮", "hen3 piao4 liang4"},
+        {"parts", "这一切都好。", "这一切", "zhe4 yi2 qie4"},
+        {"parts", "日本首相访华。", "日本首相", "ri4 ben3 shou3 xiang4"},
+        {"parts", "大功率电机", "大功率", "da4 gong1 lv4"},
+        {"parts", "提高工作效率。", "提高工作效率", "ti2 gao1 gong1 zuo4 xiao4 lv4"},
+        {"parts", "钉子户", "钉子户", "ding1 zi5 hu4"},
+        // Single characters settled by their neighbours.
+        {"neighbours", "他被描述为英雄。", "为", "wei2"},
+        {"neighbours", "他扒了皮。", "扒", "ba1"},
+        {"neighbours", "小心扒手。", "扒手", "pa2 shou3"},
+        {"neighbours", "门缝里有光。", "缝", "feng4"},
+        {"neighbours", "她在缝衣服。", "缝", "feng2"},
+        {"neighbours", "地上铺满了落叶。", "铺", "pu1"},
+        {"neighbours", "街边的店铺。", "铺", "pu4"},
+        {"neighbours", "他在攒钱。", "攒", "zan3"},
+        {"neighbours", "人头攒动。", "攒", "cuan2"},
+        {"neighbours", "古代有二十八宿。", "宿", "xiu4"},
+        {"neighbours", "缪斯女神。", "缪斯", "miu4 si1"},
+        {"iteration mark", "天色渐々暗了。", "渐々", "jian4 jian4"},
     };
     for (const auto &r : rows) {
         QTest::addRow("%s: %s", r.kind, r.text)
@@ -275,6 +306,64 @@ void TestTranscriber::readings()
     const mandarin::Transcriber transcriber(frontend::index());
     QCOMPARE(frontend::readingOf(transcriber.transcribe(text), text, at, at + word.size()),
              expected);
+}
+
+void TestTranscriber::thirdTonesAsSaidInARow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // every syllable of the text, as said
+    const struct
+    {
+        const char *kind, *text, *expected;
+    } rows[] = {
+        {"a word", "你好。", "ni2 hao3"},
+        {"a word of a word and one", "展览馆", "zhan2 lan2 guan3"},
+        {"a word of one and a word", "小老虎", "xiao3 lao2 hu3"},
+        {"one syllable leans on the word after it", "我想买水果。", "wo2 xiang2 mai3 shui2 guo3"},
+        {"and at the end on the one before", "老板好。", "lao2 ban2 hao3"},
+        {"two single syllables are a foot", "请你给我打水。", "qing2 ni3 gei2 wo3 da2 shui3"},
+        {"between two longer words it stays", "雨伞很好。", "yu2 san3 hen2 hao3"},
+        {"a number among the words", "他有5本书。", "ta1 you3 wu2 ben3 shu1"},
+        {"a comma ends the run", "水果，好吃。", "shui2 guo3 hao3 chi1"},
+        {"a light tone ends it too", "姐姐走了。", "jie3 jie5 zou3 le5"},
+        {"no third tone", "我们去银行。", "wo3 men5 qu4 yin2 hang2"},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s: %s", r.kind, r.text)
+            << QString::fromUtf8(r.text) << QString::fromUtf8(r.expected);
+}
+
+// What the voice is given: a third tone before another third is said as a second, by how
+// the syllables group into words and the words into prosodic words, not all along the run.
+void TestTranscriber::thirdTonesAsSaidInARow()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const mandarin::Transcriber transcriber(frontend::index());
+    QCOMPARE(frontend::readingOf(transcriber.spoken(text), text, 0, text.size()), expected);
+}
+
+void TestTranscriber::classicalLinesAreSaidWordByWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // the syllables, each span in brackets
+    QTest::newRow("学而时习之") << QStringLiteral("学而时习之。")
+                                << QStringLiteral("(xue2)(er2)(shi2)(xi2)(zhi1)");
+    QTest::newRow("人不知而不愠") << QStringLiteral("人不知而不愠")
+                                  << QStringLiteral("(ren2 bu4 zhi1)(er2 bu2)(yun4)");
+}
+
+// A line of the classics is read as the commentaries read it, but said and highlighted a
+// word at a time, not as one span of the whole line.
+void TestTranscriber::classicalLinesAreSaidWordByWord()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const mandarin::Transcriber transcriber(frontend::index());
+    QString said;
+    for (const ReadingSpan &span : transcriber.transcribe(text))
+        said += u'(' + span.pinyin + u')';
+    QCOMPARE(said, expected);
 }
 
 void TestTranscriber::latinAndReadingRunsKeepTheirReading_data()
@@ -344,6 +433,11 @@ void TestTranscriber::badInputGivesOrderedSpansInRange()
         }
         previousEnd = span.end;
     }
+    // Saying the tones in a row changes tones, never the spans.
+    const mandarin::ReadingSpans spoken = transcriber.spoken(text);
+    QCOMPARE(spoken.size(), spans.size());
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        QCOMPARE(spoken[i].pinyin.size(), spans[i].pinyin.size());
 }
 
 // With no index (a broken installation) every hanzi is its own span and is

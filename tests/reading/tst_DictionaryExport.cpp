@@ -31,7 +31,8 @@ qsizetype renderedHere(const QString &text)
     EspeakVoice voice;
     voice.setOutputStream(stream);
     const QString path = dir.filePath(u"here.wav"_qs);
-    if (!stream->open(path) || !voice.speak(text, SpeakFlag::Synchronous) || !stream->finish())
+    if (!stream->open(path) || !voice.say(text) || !voice.waitUntilDone(-1)
+        || voice.state() == State::Error || !stream->finish())
         return -1;
     return qsizetype(testsupport::readWav(path).samples.size());
 }

@@ -61,7 +61,8 @@ std::vector<qint16> renderHere(const QString &text, int rate = 0)
     voice.setRate(rate);
     voice.setOutputStream(stream);
     const QString path = dir.filePath(u"here.wav"_qs);
-    if (!stream->open(path) || !voice.speak(text, SpeakFlag::Synchronous) || !stream->finish())
+    if (!stream->open(path) || !voice.say(text) || !voice.waitUntilDone(-1)
+        || voice.state() == State::Error || !stream->finish())
         return {};
     return testsupport::readWav(path).samples;
 }

@@ -7,6 +7,50 @@
 using namespace speech;
 using speech::fake::FakeVoiceFactory;
 
+namespace {
+
+// The window's commands by value.
+enum class ReadingCommand { Read, Stop, Pause, Resume };
+
+void run(ReadingController &reading, ReadingCommand command, const QString &text)
+{
+    switch (command) {
+    case ReadingCommand::Read:
+        return reading.read(text);
+    case ReadingCommand::Stop:
+        return reading.stop();
+    case ReadingCommand::Pause:
+        return reading.pause();
+    case ReadingCommand::Resume:
+        return reading.resume();
+    }
+}
+
+// "\"A\";\"B\";" for A and B.
+template<typename Item, typename Name>
+QString quotedList(const QList<Item> &items, Name name)
+{
+    QString result;
+    for (const Item &item : items)
+        result += u'"' + name(item) + u'"' + u';';
+    return result;
+}
+
+// The voices are listed only where there is an audio output to hear them on.
+QString voiceNames(const ReadingController &reading)
+{
+    if (reading.audioOutputs().isEmpty())
+        return QString();
+    return quotedList(reading.voices(), [](const VoiceInfo &v) { return v.name(); });
+}
+
+QString audioOutputNames(const ReadingController &reading)
+{
+    return quotedList(reading.audioOutputs(), [](const AudioOutput &o) { return o.description(); });
+}
+
+} // namespace
+
 // The wrapper's own logic, against the scripted fake platform.
 class tst_ReadingController : public QObject
 {
@@ -18,10 +62,11 @@ private Q_SLOTS:
     void state_data();
     void state();
     void wordsAreForwarded();
-    void tokenLists_data();
-    void tokenLists();
-    void setVoiceIndex();
+    void voiceLists_data();
+    void voiceLists();
+    void setVoiceId();
     void failedSpeakIsReported();
+    void failureMidTextIsToldOnceSettled();
 };
 
 void tst_ReadingController::commands_data()
@@ -31,9 +76,9 @@ void tst_ReadingController::commands_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("read speaks asynchronously")
-        << ReadingCommand::Read << u"今天天气很好"_qs << QStringList {u"speak(1):今天天气很好"_qs};
-    QTest::newRow("stop purges with no text")
-        << ReadingCommand::Stop << u"ignored"_qs << QStringList {u"speak(2):"_qs};
+        << ReadingCommand::Read << u"今天天气很好"_qs << QStringList {u"say:今天天气很好"_qs};
+    QTest::newRow("stop silences the voice")
+        << ReadingCommand::Stop << u"ignored"_qs << QStringList {u"stop"_qs};
     QTest::newRow("pause") << ReadingCommand::Pause << QString() << QStringList {u"Pause"_qs};
     QTest::newRow("resume") << ReadingCommand::Resume << QString() << QStringList {u"Resume"_qs};
 }
@@ -47,7 +92,7 @@ void tst_ReadingController::commands()
     FakeVoiceFactory platform;
     ReadingController voice;
     platform.log.clear();
-    voice.run(command, text);
+    run(voice, command, text);
     QCOMPARE(platform.log, expected);
     QVERIFY(!voice.lastError().isError());
 }
@@ -126,55 +171,56 @@ void tst_ReadingController::wordsAreForwarded()
     QCOMPARE(words.at(0), (QVariantList {4, 2}));
 }
 
-void tst_ReadingController::tokenLists_data()
+void tst_ReadingController::voiceLists_data()
 {
-    QTest::addColumn<QList<Token>>("voices");
-    QTest::addColumn<QList<Token>>("outputs");
+    QTest::addColumn<QList<VoiceInfo>>("voices");
+    QTest::addColumn<QList<AudioOutput>>("outputs");
     QTest::addColumn<QString>("languages");
     QTest::addColumn<QString>("audioOutputs");
 
-    const Token a {u"a"_qs, u"普通话"_qs}, b {u"b"_qs, u"English"_qs};
-    const Token out1 {u"o1"_qs, u"Speakers"_qs}, out2 {u"o2"_qs, u"Headphones"_qs};
+    const VoiceInfo a {u"a"_qs, u"普通话"_qs}, b {u"b"_qs, u"English"_qs};
+    const AudioOutput out1 {u"o1"_qs, u"Speakers"_qs}, out2 {u"o2"_qs, u"Headphones"_qs};
     QTest::newRow("one voice, one output")
         << QList {a} << QList {out1} << u"\"普通话\";"_qs << u"\"Speakers\";"_qs;
     QTest::newRow("two voices, two outputs")
         << QList {a, b} << QList {out1, out2} << u"\"普通话\";\"English\";"_qs
         << u"\"Speakers\";\"Headphones\";"_qs;
-    QTest::newRow("no voice") << QList<Token> {} << QList {out1} << QString()
+    QTest::newRow("no voice") << QList<VoiceInfo> {} << QList {out1} << QString()
                               << u"\"Speakers\";"_qs;
     QTest::newRow("no audio output lists no voice")
-        << QList {a, b} << QList<Token> {} << QString() << QString();
+        << QList {a, b} << QList<AudioOutput> {} << QString() << QString();
 }
 
-void tst_ReadingController::tokenLists()
+void tst_ReadingController::voiceLists()
 {
-    QFETCH(QList<Token>, voices);
-    QFETCH(QList<Token>, outputs);
+    QFETCH(QList<VoiceInfo>, voices);
+    QFETCH(QList<AudioOutput>, outputs);
     QFETCH(QString, languages);
     QFETCH(QString, audioOutputs);
 
     FakeVoiceFactory platform(voices, outputs);
     ReadingController voice;
-    QCOMPARE(voice.voiceNames(), languages);
-    QCOMPARE(voice.audioOutputNames(), audioOutputs);
+    QCOMPARE(voiceNames(voice), languages);
+    QCOMPARE(audioOutputNames(voice), audioOutputs);
 }
 
-void tst_ReadingController::setVoiceIndex()
+void tst_ReadingController::setVoiceId()
 {
     FakeVoiceFactory platform({{u"a"_qs, u"A"_qs}, {u"b"_qs, u"B"_qs}});
     ReadingController voice;
     QSignalSpy errors(&voice, &ReadingController::errorOccurred);
 
     platform.log.clear();
-    voice.setVoiceIndex(1);
+    QVERIFY(voice.setVoiceId(u"b"_qs));
     QCOMPARE(platform.log, QStringList {u"setVoice(b)"_qs});
+    QCOMPARE(voice.voiceId(), u"b"_qs);
     QCOMPARE(errors.count(), 0);
 
+    // A voice not installed changes nothing.
     platform.log.clear();
-    voice.setVoiceIndex(2);
+    QVERIFY(!voice.setVoiceId(u"c"_qs));
     QVERIFY(platform.log.isEmpty());
-    QCOMPARE(errors.count(), 1);
-    QCOMPARE(voice.lastError().reason, ErrorReason::Configuration);
+    QCOMPARE(voice.voiceId(), u"b"_qs);
 }
 
 void tst_ReadingController::failedSpeakIsReported()
@@ -182,12 +228,31 @@ void tst_ReadingController::failedSpeakIsReported()
     FakeVoiceFactory platform;
     ReadingController voice;
     QSignalSpy errors(&voice, &ReadingController::errorOccurred);
-    platform.voices.first()->failNextSpeak({ErrorReason::Playback, u"no audio output"_qs});
+    platform.voices.first()->failNextSay({ErrorReason::Playback, u"no audio output"_qs});
 
     voice.read(u"你好"_qs);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(voice.lastError().reason, ErrorReason::Playback);
     QCOMPARE(voice.lastError().message, u"no audio output"_qs);
+}
+
+void tst_ReadingController::failureMidTextIsToldOnceSettled()
+{
+    FakeVoiceFactory platform;
+    ReadingController reading;
+    fake::FakeVoice &voice = *platform.voices.first();
+    QList<ReadingState> statesWhenTold;
+    connect(&reading, &ReadingController::errorOccurred, this,
+            [&] { statesWhenTold << reading.state(); });
+    reading.read(u"你好"_qs);
+    voice.emitStart();
+    QCOMPARE(reading.state(), ReadingState::Reading);
+
+    voice.emitError({ErrorReason::Playback, u"音频输出设备出错，朗读已中止。"_qs});
+    // The window's message finds the reading over: its buttons say so beneath it.
+    QCOMPARE(statesWhenTold, QList {ReadingState::Idle});
+    QCOMPARE(reading.lastError().reason, ErrorReason::Playback);
+    QCOMPARE(voice.state(), State::Error);
 }
 
 QTEST_MAIN(tst_ReadingController)

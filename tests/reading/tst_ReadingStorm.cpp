@@ -95,7 +95,7 @@ void tst_ReadingStorm::verifyStopThenReadIsHeard(ReadingController &reading, con
         QSignalSpy states(&reading, &ReadingController::stateChanged);
         QSignalSpy words(&reading, &ReadingController::wordSpoken);
         reading.read(kText);
-        QVERIFY2(m_fake.log.endsWith(u"speak(1):"_qs + kText), qPrintable(where));
+        QVERIFY2(m_fake.log.endsWith(u"say:"_qs + kText), qPrintable(where));
         QVERIFY2(!voice.paused(), qPrintable(where));
         // Spoken out: it was read, word by word, and is over.
         QTRY_VERIFY2(reading.state() == ReadingState::Idle && !states.isEmpty(), qPrintable(where));

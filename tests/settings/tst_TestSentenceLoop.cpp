@@ -34,10 +34,10 @@ public:
     std::function<bool()> doneWhen;
     bool gaveUp = false;
 
-    bool speak(const QString &text, speech::SpeakFlags flags) override
+    bool waitUntilDone(int msTimeout) override
     {
-        if (flags != speech::SpeakFlag::Synchronous)
-            return FakeVoice::speak(text, flags);
+        if (msTimeout >= 0)
+            return FakeVoice::waitUntilDone(msTimeout);
         QEventLoop loop;
         QTimer poll;
         poll.setInterval(5);
@@ -53,7 +53,7 @@ public:
         });
         poll.start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        return FakeVoice::speak(text, flags);
+        return FakeVoice::waitUntilDone(msTimeout);
     }
 };
 
@@ -65,9 +65,9 @@ public:
 
     std::unique_ptr<speech::Voice> createVoice() override
     {
-        auto voice =
-            std::make_unique<LoopingVoice>(log, speech::Tokens({{u"fake-a"_qs, u"Fake A"_qs}}),
-                                           speech::Tokens({{u"null"_qs, u"Null Output"_qs}}));
+        auto voice = std::make_unique<LoopingVoice>(
+            log, QList<speech::VoiceInfo> {{u"fake-a"_qs, u"Fake A"_qs}},
+            QList<speech::AudioOutput> {{u"null"_qs, u"Null Output"_qs}});
         voices << voice.get();
         return voice;
     }
@@ -146,8 +146,9 @@ void tst_TestSentenceLoop::dialogWaitsWhileEverythingElseRuns()
     QVERIFY2(!test->gaveUp, "the main window's reading or painting stopped");
     QVERIFY(!enabledDuring);
     QVERIFY(!closedDuring);
-    QCOMPARE(platform.log.filter(u"speak(0)"_qs),
-             QStringList {u"speak(0):欢迎进行岚竹听书测试"_qs});
+    // The reading's text, then the sentence once: the clicks held back did not say it again.
+    QCOMPARE(platform.log.filter(u"say:"_qs),
+             (QStringList {u"say:今天天气很好"_qs, u"say:欢迎进行岚竹听书测试"_qs}));
     // The reading went on to its last word meanwhile.
     QCOMPARE(text->spokenWordStart(), 4);
     QCOMPARE(text->spokenWordLength(), 2);

@@ -32,7 +32,7 @@ QStringList listed(const QComboBox *list)
 }
 
 // The voices espeak-ng 1.51 would list, in its own (alphabetical) order.
-const QList<speech::Token> kVoices {
+const QList<speech::VoiceInfo> kVoices {
     {u"gmw/en-US"_qs, u"English_(America)"_qs},
     {u"roa/fr"_qs, u"French"_qs},
     {u"art/xx"_qs, u"Made_up"_qs},

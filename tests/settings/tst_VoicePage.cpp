@@ -205,7 +205,7 @@ void tst_VoicePage::helpExplainsHandWrittenPinyin()
     QVERIFY(f.dialogs.messages[0].text.contains(u"yin2hang2"_qs));
     QVERIFY(f.dialogs.messages[0].text.contains(u"声调"_qs));
     // Nothing is spoken for it.
-    QVERIFY(!f.platform.log.join(u' ').contains(u"speak("_qs));
+    QVERIFY(!f.platform.log.join(u' ').contains(u"say:"_qs));
 }
 
 void tst_VoicePage::testSentence_data()
@@ -229,7 +229,7 @@ void tst_VoicePage::testSentence()
     f.platform.log.clear();
     QTest::mouseClick(d.voicePage->testButton, Qt::LeftButton);
     QVERIFY(f.testFake());
-    QCOMPARE(f.platform.log, QStringList {u"speak(0):"_qs + expected});
+    QCOMPARE(f.platform.log, (QStringList {u"say:"_qs + expected, u"waitUntilDone(-1)"_qs}));
     QCOMPARE(f.testFake()->lastText(), expected);
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(d.isEnabled());
@@ -271,11 +271,11 @@ void tst_VoicePage::failedTestIsReported()
     FakeVoice *test = f.testFake();
     if (raisedWhileSpeaking) {
         test->setScript({{FakeVoice::Event::Word, 0, 2}});
-        connect(test, &FakeVoice::wordReached, test, [test] {
+        connect(test, &FakeVoice::sayingWord, test, [test] {
             Q_EMIT test->errorOccurred(speech::ErrorReason::Playback, u"no audio output"_qs);
         });
     } else {
-        test->failNextSpeak({speech::ErrorReason::Playback, u"no audio output"_qs});
+        test->failNextSay({speech::ErrorReason::Playback, u"no audio output"_qs});
     }
     QTest::mouseClick(d.voicePage->testButton, Qt::LeftButton);
 

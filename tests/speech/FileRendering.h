@@ -27,7 +27,7 @@ struct FileRendering
     // Renders the text synchronously and reads the file back.
     std::vector<qint16> render(const QString &text)
     {
-        if (!open() || !voice.speak(text, speech::SpeakFlag::Synchronous) || !stream->finish())
+        if (!open() || !sayAndWait(voice, text) || !stream->finish())
             return {};
         return testsupport::readWav(path()).samples;
     }

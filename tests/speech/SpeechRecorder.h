@@ -1,13 +1,20 @@
 #pragma once
 
-#include "Voice.h"
+#include "EspeakVoice.h"
 
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-// Records what a voice raises, in order: "start", "end" and the words with the text each
+// Says the text and waits until it has been said: true when it was, without a failure.
+inline bool sayAndWait(speech::Voice &voice, const QString &text)
+{
+    return voice.say(text) && voice.waitUntilDone(-1) && voice.state() != speech::State::Error;
+}
+
+// Records what a voice raises, in order: "start" when a text starts (the state leaves Ready or
+// Error), "end" when it ends (the state comes back to either), and the words with the text each
 // word's range selects.
 struct SpeechRecorder
 {
@@ -15,20 +22,26 @@ struct SpeechRecorder
     {
         int position = 0;
         int length = 0;
-        qint64 streamPosition = 0;
+        // Of the espeak-ng voice: the word's first sample, from the start of its text.
+        qint64 sample = 0;
         qint64 atMs = 0;
     };
 
     explicit SpeechRecorder(speech::Voice &voice)
     {
         clock.start();
-        QObject::connect(&voice, &speech::Voice::streamStarted, &context,
-                         [this](int, qint64) { events.append(QStringLiteral("start")); });
-        QObject::connect(&voice, &speech::Voice::streamEnded, &context,
-                         [this](int, qint64) { events.append(QStringLiteral("end")); });
-        QObject::connect(&voice, &speech::Voice::wordReached, &context,
-                         [this](int, qint64 streamPosition, int position, int length) {
-                             words.append({position, length, streamPosition, clock.elapsed()});
+        const auto *espeak = qobject_cast<const speech::EspeakVoice *>(&voice);
+        QObject::connect(
+            &voice, &speech::Voice::stateChanged, &context, [this](speech::State state) {
+                const bool on = state == speech::State::Speaking || state == speech::State::Paused;
+                if (on != speaking)
+                    events.append(on ? QStringLiteral("start") : QStringLiteral("end"));
+                speaking = on;
+            });
+        QObject::connect(&voice, &speech::Voice::sayingWord, &context,
+                         [this, espeak](int position, int length) {
+                             const qint64 sample = espeak ? espeak->lastWordSample() : 0;
+                             words.append({position, length, sample, clock.elapsed()});
                              events.append(QStringLiteral("word"));
                          });
         QObject::connect(
@@ -73,4 +86,5 @@ struct SpeechRecorder
     QStringList events;
     QList<Word> words;
     QStringList errors;
+    bool speaking = false;
 };

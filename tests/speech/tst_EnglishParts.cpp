@@ -265,7 +265,7 @@ void tst_EnglishParts::fileGetsEveryPartsSamples()
     QStringList heard;
     for (const SpeechRecorder::Word &w : file.recorder.words) {
         heard << text.mid(w.position, w.length);
-        const qint64 at = w.streamPosition / qint64(sizeof(qint16));
+        const qint64 at = w.sample;
         QVERIFY(at < qint64(wav.size()));
         const qint64 expected = heard.size() <= qsizetype(expectedWords.size())
             ? expectedWords[heard.size() - 1].sample

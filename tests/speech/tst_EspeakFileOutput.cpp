@@ -112,13 +112,12 @@ void tst_EspeakFileOutput::wordsAreRaisedAsWritten()
     QVERIFY(file.open());
     QList<qint64> writtenAtWord;
     QList<qint64> wordSample;
-    connect(&file.voice, &Voice::wordReached, &file.recorder.context,
-            [&](int, qint64 streamPosition, int, int) {
-                writtenAtWord.append(file.stream->samplesWritten());
-                wordSample.append(streamPosition / 2);
-            });
+    connect(&file.voice, &Voice::sayingWord, &file.recorder.context, [&](int, int) {
+        writtenAtWord.append(file.stream->samplesWritten());
+        wordSample.append(file.voice.lastWordSample());
+    });
     const QString text = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)).left(600);
-    QVERIFY(file.voice.speak(text, SpeakFlag::Async));
+    QVERIFY(file.voice.enqueue(text));
     QVERIFY(file.voice.waitUntilDone(-1));
     QVERIFY(file.stream->finish());
 
@@ -144,9 +143,9 @@ void tst_EspeakFileOutput::purgeCancelsRendering()
     FileRendering file;
     QVERIFY(file.open());
     const QString text = QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs));
-    QVERIFY(file.voice.speak(text, SpeakFlag::Async));
+    QVERIFY(file.voice.enqueue(text));
     QTRY_VERIFY(!file.recorder.words.isEmpty());
-    QVERIFY(file.voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak));
+    file.voice.stop();
     QCOMPARE(file.recorder.count(u"end"_qs), 1);
     QVERIFY(!file.voice.isSpeaking());
     const qint64 written = file.stream->samplesWritten();
@@ -164,7 +163,7 @@ void tst_EspeakFileOutput::writeFailureEndsTheStream()
     {
         const testsupport::FileSizeLimit limit(64 * 1024);
         QVERIFY(limit.active());
-        QVERIFY(file.voice.speak(text, SpeakFlag::Async));
+        QVERIFY(file.voice.enqueue(text));
         QVERIFY(file.voice.waitUntilDone(-1));
     }
     QCOMPARE(file.recorder.errors.size(), 1);
@@ -180,7 +179,7 @@ void tst_EspeakFileOutput::streamOfAnotherRateIsRefused()
     FileRendering file;
     file.stream->setSampleRate(16000);
     QVERIFY(file.open());
-    QVERIFY(!file.voice.speak(kText, SpeakFlag::Async));
+    QVERIFY(!file.voice.enqueue(kText));
     QCOMPARE(file.voice.errorReason(), ErrorReason::Configuration);
     QVERIFY(!file.voice.isSpeaking());
     file.stream->discard();
@@ -206,7 +205,7 @@ void tst_EspeakFileOutput::laterSpeechGoesToTheDevice()
     if (!keepClosedStream)
         file.voice.setOutputStream(nullptr);
     QSignalSpy device(&file.voice, &EspeakVoice::samplesWritten);
-    QVERIFY(file.voice.speak(u"三四"_qs, SpeakFlag::Synchronous));
+    QVERIFY(sayAndWait(file.voice, u"三四"_qs));
     QVERIFY(!device.isEmpty());
     QCOMPARE(file.stream->samplesWritten(), inFile);
     QCOMPARE(file.recorder.count(u"end"_qs), 2);
@@ -221,8 +220,7 @@ void tst_EspeakFileOutput::destroyingTheVoiceWhileRendering()
         EspeakVoice voice;
         SpeechRecorder recorder(voice);
         voice.setOutputStream(stream);
-        QVERIFY(voice.speak(QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs)),
-                            SpeakFlag::Async));
+        QVERIFY(voice.enqueue(QString::fromUtf8(testsupport::readCorpus(u"lunyu.utf8.txt"_qs))));
         QTRY_VERIFY(!recorder.words.isEmpty());
     }
     // The synthesis thread let go of the stream: nothing more is written into it.

@@ -22,19 +22,20 @@ private Q_SLOTS:
 
 void tst_EspeakNoAudio::speakingFailsAtOnce_data()
 {
-    QTest::addColumn<SpeakFlags>("flags");
-    QTest::newRow("asynchronous") << SpeakFlags(SpeakFlag::Async);
-    QTest::newRow("synchronous") << SpeakFlags(SpeakFlag::Synchronous);
-    QTest::newRow("purge first") << (SpeakFlag::Async | SpeakFlag::PurgeBeforeSpeak);
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("in place of what is said") << false;
+    QTest::newRow("queued") << true;
 }
 
 void tst_EspeakNoAudio::speakingFailsAtOnce()
 {
-    QFETCH(SpeakFlags, flags);
+    QFETCH(bool, queued);
 
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
-    QVERIFY(!voice.speak(u"今天天气很好"_qs, flags));
+    const QString text = u"今天天气很好"_qs;
+    QVERIFY(!(queued ? voice.enqueue(text) : voice.say(text)));
+    QCOMPARE(voice.state(), State::Error);
     QCOMPARE(voice.errorReason(), ErrorReason::Playback);
     QVERIFY(!voice.errorString().isEmpty());
     QVERIFY(!voice.isSpeaking());
@@ -43,15 +44,16 @@ void tst_EspeakNoAudio::speakingFailsAtOnce()
     QCOMPARE(recorder.events, QStringList());
 
     // Silencing needs no device.
-    QVERIFY(voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak));
+    voice.stop();
     QCOMPARE(voice.errorReason(), ErrorReason::None);
+    QCOMPARE(voice.state(), State::Ready);
 }
 
 void tst_EspeakNoAudio::listsNoOutputButVoices()
 {
     EspeakVoice voice;
     QCOMPARE(voice.audioOutputs().count(), 0);
-    QVERIFY(voice.voices().count() > 0);
+    QVERIFY(!voice.availableVoices().isEmpty());
 }
 
 void tst_EspeakNoAudio::fileStreamNeedsNoDevice()

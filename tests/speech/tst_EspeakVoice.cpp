@@ -110,7 +110,7 @@ void tst_EspeakVoice::wordOffsets()
     EspeakVoice voice;
     voice.setRate(10);
     SpeechRecorder recorder(voice);
-    QVERIFY2(voice.speak(text, SpeakFlag::Synchronous), qPrintable(voice.errorString()));
+    QVERIFY2(sayAndWait(voice, text), qPrintable(voice.errorString()));
     QCOMPARE(recorder.count(u"start"_qs), 1);
     QCOMPARE(recorder.count(u"end"_qs), 1);
     QVERIFY(!recorder.words.isEmpty());
@@ -141,13 +141,12 @@ void tst_EspeakVoice::purgeEndsTheStream()
 
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
-    QVERIFY(
-        voice.speak(u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(20), SpeakFlag::Async));
+    QVERIFY(voice.enqueue(u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(20)));
     QTRY_VERIFY(!recorder.words.isEmpty());
     QVERIFY(!voice.waitUntilDone(50));
     if (paused)
         voice.pause();
-    QVERIFY(voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak));
+    voice.stop();
     QCOMPARE(recorder.events.count(u"end"_qs), 1);
     QCOMPARE(recorder.events.last(), u"end"_qs);
     QVERIFY(!voice.isSpeaking());
@@ -158,9 +157,9 @@ void tst_EspeakVoice::purgeEndsTheStream()
     voice.resume();
 
     // A purge with nothing spoken raises nothing; the voice speaks again afterwards.
-    QVERIFY(voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak));
+    voice.stop();
     QCOMPARE(recorder.count(u"end"_qs), 1);
-    QVERIFY(voice.speak(u"好"_qs, SpeakFlag::Synchronous));
+    QVERIFY(sayAndWait(voice, u"好"_qs));
     QCOMPARE(recorder.count(u"start"_qs), 2);
     QCOMPARE(recorder.count(u"end"_qs), 2);
 }
@@ -170,7 +169,7 @@ void tst_EspeakVoice::pauseHoldsThePlayedPosition()
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
     const QString text = u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(3);
-    QVERIFY(voice.speak(text, SpeakFlag::Async));
+    QVERIFY(voice.enqueue(text));
     QTRY_VERIFY(recorder.words.size() >= 3);
     voice.pause();
     QTest::qWait(100);
@@ -200,15 +199,17 @@ void tst_EspeakVoice::synchronousSpeakReturnsWhenPlayed()
     qint64 playedAtEnd = 0;
     connect(&voice, &EspeakVoice::samplesWritten, &recorder.context,
             [&](qint64 total) { written = total; });
-    connect(&voice, &Voice::streamEnded, &recorder.context,
-            [&] { playedAtEnd = voice.playedSamples(); });
+    connect(&voice, &Voice::stateChanged, &recorder.context, [&](State state) {
+        if (state == State::Ready)
+            playedAtEnd = voice.playedSamples();
+    });
     // The caller's timers keep running while it waits.
     int ticks = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(50);
 
-    QVERIFY(voice.speak(u"今天天气很好"_qs, SpeakFlag::Synchronous));
+    QVERIFY(sayAndWait(voice, u"今天天气很好"_qs));
     QCOMPARE(recorder.events.first(), u"start"_qs);
     QCOMPARE(recorder.events.last(), u"end"_qs);
     QVERIFY(!voice.isSpeaking());
@@ -225,9 +226,9 @@ void tst_EspeakVoice::queuedTextsAreStreamsOfTheirOwn()
     voice.setRate(10);
     SpeechRecorder recorder(voice);
     // Three words, none, two words.
-    QVERIFY(voice.speak(u"今天，明天，后天"_qs, SpeakFlag::Async));
-    QVERIFY(voice.speak(QString(), SpeakFlag::Async));
-    QVERIFY(voice.speak(u"春天，秋天"_qs, SpeakFlag::Async));
+    QVERIFY(voice.enqueue(u"今天，明天，后天"_qs));
+    QVERIFY(voice.enqueue(QString()));
+    QVERIFY(voice.enqueue(u"春天，秋天"_qs));
     QVERIFY(voice.waitUntilDone(-1));
     const QStringList expected {u"start"_qs, u"word"_qs,  u"word"_qs, u"word"_qs,
                                 u"end"_qs,   u"start"_qs, u"end"_qs,  u"start"_qs,
@@ -245,8 +246,8 @@ void tst_EspeakVoice::twoVoicesAtOnce()
     SpeechRecorder fastEvents(fast);
     SpeechRecorder slowEvents(slow);
     const QString text = u"天地玄黄，宇宙洪荒。"_qs;
-    QVERIFY(slow.speak(text, SpeakFlag::Async));
-    QVERIFY(fast.speak(text, SpeakFlag::Async));
+    QVERIFY(slow.enqueue(text));
+    QVERIFY(fast.enqueue(text));
     QVERIFY(fast.waitUntilDone(-1));
     QVERIFY(slow.isSpeaking());
     QVERIFY(slow.waitUntilDone(-1));
@@ -265,12 +266,12 @@ void tst_EspeakVoice::rateChangeIsHeardSoon()
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
     const QString text = u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4);
-    QVERIFY(voice.speak(text, SpeakFlag::Async));
+    QVERIFY(voice.enqueue(text));
     QTRY_VERIFY(recorder.words.size() >= 6);
     voice.setRate(10);
     const qint64 changedAt = recorder.clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(recorder.words.last().atMs > changedAt + 2000, 10000);
-    voice.speak(QString(), SpeakFlag::PurgeBeforeSpeak);
+    voice.stop();
 
     // Characters per second in the stream before the change and from half a second after
     // it (the words the front end makes of the text differ in length: count characters).
@@ -282,7 +283,7 @@ void tst_EspeakVoice::rateChangeIsHeardSoon()
         }
         return heard.size() < 2 ? 0.0
                                 : (heard.last()->position - heard.first()->position) * 22050.0
-                / (heard.last()->streamPosition / 2 - heard.first()->streamPosition / 2);
+                / (heard.last()->sample - heard.first()->sample);
     };
     const double before = charactersPerSecond(0, changedAt);
     const double after = charactersPerSecond(changedAt + 500, changedAt + 2000);
@@ -308,8 +309,7 @@ void tst_EspeakVoice::silenceComesSoon()
 
     EspeakVoice voice;
     SpeechRecorder recorder(voice);
-    QVERIFY(voice.speak(u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4),
-                        SpeakFlag::Async));
+    QVERIFY(voice.enqueue(u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏"_qs.repeated(4)));
     QTRY_VERIFY(ownSinkInput() >= 0);
     // Only this voice's stream is recorded: other programs may play meanwhile.
     StreamRecording recording(ownSinkInput(), recorder.clock);
@@ -333,13 +333,13 @@ void tst_EspeakVoice::silenceComesSoon()
 void tst_EspeakVoice::voices()
 {
     EspeakVoice voice;
-    const Tokens voices = voice.voices();
-    QVERIFY(voices.count() > 10);
+    const QList<VoiceInfo> voices = voice.availableVoices();
+    QVERIFY(voices.size() > 10);
     QStringList ids;
-    for (const Token &token : voices) {
-        ids.append(token.id());
-        QVERIFY(!token.description().isEmpty());
-        QVERIFY2(!token.id().startsWith(u"mb/"), qPrintable(token.id()));
+    for (const VoiceInfo &info : voices) {
+        ids.append(info.id());
+        QVERIFY(!info.name().isEmpty());
+        QVERIFY2(!info.id().startsWith(u"mb/"), qPrintable(info.id()));
     }
     QCOMPARE(voice.voice().id(), u"sit/cmn-Latn-pinyin"_qs);
     QVERIFY(ids.contains(voice.voice().id()));
@@ -347,21 +347,21 @@ void tst_EspeakVoice::voices()
     // Every listed voice speaks.
     for (const QString &id : {u"gmw/en-US"_qs, u"sit/yue"_qs}) {
         QVERIFY(ids.contains(id));
-        voice.setVoice(voices.item(int(ids.indexOf(id))));
+        voice.setVoice(voices.at(ids.indexOf(id)));
         QCOMPARE(voice.voice().id(), id);
         SpeechRecorder recorder(voice);
         voice.setRate(10);
-        QVERIFY(voice.speak(u"one"_qs, SpeakFlag::Synchronous));
+        QVERIFY(sayAndWait(voice, u"one"_qs));
         QCOMPARE(recorder.count(u"end"_qs), 1);
     }
-    voice.setVoice(Token(u"mb/mb-cn1"_qs, u"no such voice"_qs));
+    voice.setVoice(VoiceInfo(u"mb/mb-cn1"_qs, u"no such voice"_qs));
     QCOMPARE(voice.errorReason(), ErrorReason::Configuration);
     QCOMPARE(voice.voice().id(), u"sit/yue"_qs);
 
     // The outputs come from the sound server itself; Qt Multimedia asks the same server, and
     // the two lists name the same outputs in the same order.
     QStringList ours, qts;
-    for (const Token &output : voice.audioOutputs())
+    for (const AudioOutput &output : voice.audioOutputs())
         ours.append(output.id() + u" = "_qs + output.description());
     for (const QAudioDevice &device : QMediaDevices::audioOutputs())
         qts.append(QString::fromUtf8(device.id()) + u" = "_qs + device.description());
@@ -373,8 +373,8 @@ void tst_EspeakVoice::destroyingTheVoiceWhileSpeaking()
     auto voice = std::make_unique<EspeakVoice>();
     {
         SpeechRecorder recorder(*voice);
-        QVERIFY(voice->speak(u"天地玄黄，宇宙洪荒。"_qs.repeated(50), SpeakFlag::Async));
-        QVERIFY(voice->speak(u"日月盈昃"_qs, SpeakFlag::Async));
+        QVERIFY(voice->enqueue(u"天地玄黄，宇宙洪荒。"_qs.repeated(50)));
+        QVERIFY(voice->enqueue(u"日月盈昃"_qs));
         QTRY_VERIFY(!recorder.words.isEmpty());
         voice->setRate(5); // the synthesis thread is busy again
     }
@@ -383,7 +383,7 @@ void tst_EspeakVoice::destroyingTheVoiceWhileSpeaking()
     // The engine serves the next voice as before.
     EspeakVoice next;
     next.setRate(10);
-    QVERIFY(next.speak(u"好"_qs, SpeakFlag::Synchronous));
+    QVERIFY(sayAndWait(next, u"好"_qs));
 }
 
 QTEST_MAIN(tst_EspeakVoice)

@@ -84,6 +84,10 @@ private slots:
     void initTestCase();
     void saidAsTheFrontEndReadsIt_data();
     void saidAsTheFrontEndReadsIt();
+    void tonesAreSaidAsSettled_data();
+    void tonesAreSaidAsSettled();
+    void signsAreSaidInChinese_data();
+    void signsAreSaidInChinese();
     void englishStaysEnglish();
 };
 
@@ -136,6 +140,76 @@ void tst_PinyinSpeech::saidAsTheFrontEndReadsIt()
     for (qsizetype at = 0; !found && at + word.size() <= sentence.size(); ++at)
         found = sentence.mid(at, word.size()) == word;
     QVERIFY2(found, qPrintable(voiceString(text)));
+}
+
+void tst_PinyinSpeech::tonesAreSaidAsSettled_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tones"); // of every syllable said, in order
+    QTest::addColumn<QString>("rColoured"); // 1 for each syllable said with an r
+    const struct
+    {
+        const char *kind, *text, *tones, *rColoured;
+    } rows[] = {
+        // espeak-ng itself would say wo2 xiang2 mai2 shui2 guo3.
+        {"third tones by word", "我想买水果。", "22323", "00000"},
+        {"third tones by word", "雨伞很好。", "2323", "0000"},
+        {"third tones by word", "展览馆。", "223", "000"},
+        {"third tones by word", "小老虎。", "323", "000"},
+        {"a light tone after a third", "姐姐来了。", "3525", "0000"},
+        // Said as a full third tone, 子 would make 种 a second.
+        {"a light tone after a third", "种子发芽了。", "35125", "00000"},
+        {"erhua, one syllable", "那儿有人。", "432", "100"},
+        {"erhua, one syllable", "我们去哪儿玩儿？", "35432", "00011"},
+        {"one third tone", "今天很热。", "1134", "0000"},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s: %s", r.kind, r.text)
+            << QString::fromUtf8(r.text) << QString::fromLatin1(r.tones)
+            << QString::fromLatin1(r.rColoured);
+}
+
+// The voice says the tones the front end settled, none changed again: the third tone before
+// another third is said as a second where the words group so, and kept where they do not;
+// an erhua word is one syllable fewer, its r said in the syllable before.
+void tst_PinyinSpeech::tonesAreSaidAsSettled()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, tones);
+    QFETCH(QString, rColoured);
+    const QList<Syllable> said = spoken(voiceString(text));
+    QString heard, r;
+    for (const Syllable &s : said) {
+        heard += QString::number(s.tone);
+        r += s.sounds.endsWith(u'r') ? u'1' : u'0';
+    }
+    QCOMPARE(heard, tones);
+    QCOMPARE(r, rColoured);
+}
+
+void tst_PinyinSpeech::signsAreSaidInChinese_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"反装甲/反舰导弹。", "温度±5℃。", "β粒子。", "3×4=12，10÷2。",
+                             "速度60km/h。", "5元/斤。", "①吃饭②睡觉。", "第Ⅲ章。",
+                             "约~5个，#3号。", "半杯½。", "他写了[[ni3]]。", "约翰・列侬。"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+// Nothing of a Chinese sentence is heard in a foreign language: the voice switches to
+// English or Greek for no sign of it.
+void tst_PinyinSpeech::signsAreSaidInChinese()
+{
+    QFETCH(QString, text);
+    const QString said = voiceString(text);
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"),
+                 {QStringLiteral("-v"), QStringLiteral("cmn-latn-pinyin"), QStringLiteral("-q"),
+                  QStringLiteral("-x"), said});
+    QVERIFY(espeak.waitForFinished(30000));
+    const QString phonemes = QString::fromUtf8(espeak.readAllStandardOutput());
+    QVERIFY2(!phonemes.contains(u'(') && !phonemes.isEmpty(),
+             qPrintable(said + QStringLiteral(" → ") + phonemes));
 }
 
 // An English word inside a Chinese sentence is handed on as English, and

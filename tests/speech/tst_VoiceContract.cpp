@@ -44,44 +44,24 @@ namespace {
 const QString kShortText = u"天地玄黄，宇宙洪荒。"_qs;
 const QString kLongText = u"天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。"_qs.repeated(20);
 
-// Every start has exactly one end after it, with the same stream number, before the next
-// start; the words of a stream come between its start and its end.
-void verifyPairing(const QList<QPair<QString, int>> &events)
+// Every start has exactly one end after it, before the next start; the words of a text come
+// between its start and its end.
+void verifyPairing(const QStringList &events)
 {
-    int open = -1;
-    for (const auto &[event, stream] : events) {
+    bool open = false;
+    for (const QString &event : events) {
         if (event == u"start") {
-            QVERIFY2(open < 0, "a stream started while another had not ended");
-            open = stream;
+            QVERIFY2(!open, "a text started while another had not ended");
+            open = true;
         } else if (event == u"end") {
-            QCOMPARE(stream, open);
-            open = -1;
+            QVERIFY2(open, "a text ended that had not started");
+            open = false;
         } else {
-            QCOMPARE(stream, open);
+            QVERIFY2(open, "a word outside a text");
         }
     }
-    QVERIFY2(open < 0, "a stream that started did not end");
+    QVERIFY2(!open, "a text that started did not end");
 }
-
-// The events with their stream numbers.
-struct NumberedEvents
-{
-    explicit NumberedEvents(Voice &voice)
-    {
-        QObject::connect(&voice, &Voice::streamStarted, &context, [this](int stream, qint64) {
-            events.append({u"start"_qs, stream});
-        });
-        QObject::connect(&voice, &Voice::streamEnded, &context, [this](int stream, qint64) {
-            events.append({u"end"_qs, stream});
-        });
-        QObject::connect(&voice, &Voice::wordReached, &context,
-                         [this](int stream, qint64, int, int) {
-                             events.append({u"word"_qs, stream});
-                         });
-    }
-    QObject context;
-    QList<QPair<QString, int>> events;
-};
 
 } // namespace
 
@@ -113,8 +93,8 @@ std::unique_ptr<Voice> tst_VoiceContract::createVoice()
 
 void tst_VoiceContract::streamsPairUp_data()
 {
-    QTest::addColumn<QStringList>("texts"); // spoken one after the other, asynchronously
-    QTest::addColumn<bool>("synchronous"); // the last one waits until it was spoken
+    QTest::addColumn<QStringList>("texts"); // queued one after the other
+    QTest::addColumn<bool>("synchronous"); // after the last one, wait until it was spoken
 
     QTest::newRow("one text") << QStringList {kShortText} << false;
     QTest::newRow("queued texts, one empty")
@@ -128,30 +108,29 @@ void tst_VoiceContract::streamsPairUp()
     QFETCH(bool, synchronous);
 
     const auto voice = createVoice();
-    NumberedEvents numbered(*voice);
     SpeechRecorder recorder(*voice);
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const bool last = i + 1 == texts.size();
-        const SpeakFlags flags =
-            last && synchronous ? SpeakFlags(SpeakFlag::Synchronous) : SpeakFlags(SpeakFlag::Async);
-        QVERIFY2(voice->speak(texts.at(i), flags), qPrintable(voice->errorString()));
-        // Nothing is raised from inside an asynchronous Speak: the caller connects first.
-        if (!synchronous && i == 0)
+        QVERIFY2(voice->enqueue(texts.at(i)), qPrintable(voice->errorString()));
+        // Nothing is raised from inside the call: the caller connects first.
+        if (i == 0)
             QVERIFY(recorder.events.isEmpty());
     }
-    if (synchronous)
+    if (synchronous) {
+        QVERIFY(voice->waitUntilDone(-1));
         QCOMPARE(recorder.events.last(), u"end"_qs);
+    }
     QVERIFY(voice->waitUntilDone(-1));
     QCOMPARE(recorder.count(u"start"_qs), int(texts.size()));
     QCOMPARE(recorder.count(u"end"_qs), int(texts.size()));
-    verifyPairing(numbered.events);
+    QCOMPARE(voice->state(), State::Ready);
+    verifyPairing(recorder.events);
     QVERIFY(voice->waitUntilDone(0));
 }
 
 void tst_VoiceContract::purge_data()
 {
     QTest::addColumn<QString>("when");
-    // Whether the purge raises the end of the stream, inside the Speak that purges.
+    // Whether stopping raises the end of the text, inside stop().
     QTest::addColumn<bool>("ends");
 
     QTest::newRow("nothing spoken") << u"idle"_qs << false;
@@ -169,33 +148,37 @@ void tst_VoiceContract::purge()
     voice->setRate(0);
     SpeechRecorder recorder(*voice);
     if (when != u"idle")
-        QVERIFY(voice->speak(kLongText, SpeakFlag::Async));
+        QVERIFY(voice->say(kLongText));
     if (when == u"speaking" || when == u"paused") {
         // Up to the first word heard and no further: the fake speaks as fast as the event loop
         // turns, and would be done with the whole text within one wait of QTRY_VERIFY.
         QEventLoop firstWord;
-        connect(voice.get(), &Voice::wordReached, &firstWord, &QEventLoop::quit);
+        connect(voice.get(), &Voice::sayingWord, &firstWord, &QEventLoop::quit);
         QTimer::singleShot(10000, &firstWord, &QEventLoop::quit);
         firstWord.exec();
         QVERIFY(!recorder.words.isEmpty());
     }
-    if (when == u"paused")
+    if (when == u"paused") {
         voice->pause();
+        QCOMPARE(voice->state(), State::Paused);
+    }
 
-    QSignalSpy ended(voice.get(), &Voice::streamEnded);
-    QVERIFY(voice->speak(QString(), SpeakFlag::PurgeBeforeSpeak));
-    QCOMPARE(ended.count(), ends ? 1 : 0);
+    const int endedBefore = recorder.count(u"end"_qs);
+    voice->stop();
+    QCOMPARE(recorder.count(u"end"_qs) - endedBefore, ends ? 1 : 0);
+    QCOMPARE(voice->state(), State::Ready);
     QVERIFY(voice->waitUntilDone(0));
     const QStringList afterPurge = recorder.events;
     QTest::qWait(300);
     QCOMPARE(recorder.events, afterPurge); // nothing more of what was purged
-    verifyPairing({});
+    verifyPairing(recorder.events);
 
     // The voice speaks again afterwards; a pause stays until resume().
     voice->setRate(10);
-    QVERIFY(voice->speak(u"好"_qs, SpeakFlag::Async));
+    QVERIFY(voice->say(u"好"_qs));
     if (when == u"paused") {
         QVERIFY(!voice->waitUntilDone(300));
+        QCOMPARE(voice->state(), State::Paused);
         voice->resume();
     }
     QVERIFY(voice->waitUntilDone(-1));
@@ -211,18 +194,18 @@ void tst_VoiceContract::pauseHoldsWordsAndWaiting()
     QStringList unpaused;
     {
         SpeechRecorder reference(*voice);
-        QVERIFY(voice->speak(kShortText, SpeakFlag::Synchronous));
+        QVERIFY(sayAndWait(*voice, kShortText));
         unpaused = reference.spoken(kShortText);
         QVERIFY(!unpaused.isEmpty());
     }
     SpeechRecorder recorder(*voice);
     // Paused as the first word is heard, however fast the voice speaks.
     QMetaObject::Connection pauseOnce;
-    pauseOnce = connect(voice.get(), &Voice::wordReached, this, [&] {
+    pauseOnce = connect(voice.get(), &Voice::sayingWord, this, [&] {
         voice->pause();
         disconnect(pauseOnce);
     });
-    QVERIFY(voice->speak(kShortText, SpeakFlag::Async));
+    QVERIFY(voice->say(kShortText));
     QTRY_VERIFY(!recorder.words.isEmpty());
     QTest::qWait(100);
     const qsizetype words = recorder.words.size();
@@ -238,6 +221,7 @@ void tst_VoiceContract::pauseHoldsWordsAndWaiting()
     QVERIFY(ticks > 2);
     QCOMPARE(recorder.words.size(), words);
     QCOMPARE(recorder.count(u"end"_qs), 0);
+    QCOMPARE(voice->state(), State::Paused);
 
     // A resume from the caller's event loop lets an unlimited wait return.
     QTimer::singleShot(100, voice.get(), [&] { voice->resume(); });
@@ -252,7 +236,7 @@ void tst_VoiceContract::wordsMoveForward()
     const QString text = u"今天天气很好。Hello world, 𠴲字\r\n第二行"_qs;
     const auto voice = createVoice();
     SpeechRecorder recorder(*voice);
-    QVERIFY(voice->speak(text, SpeakFlag::Synchronous));
+    QVERIFY(sayAndWait(*voice, text));
     QVERIFY(!recorder.words.isEmpty());
     const QString fault = recorder.wordOrderFault(text);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -290,27 +274,29 @@ void tst_VoiceContract::rateAndVolumeAreClamped()
     // Either end of the ranges speaks.
     voice->setRate(10);
     SpeechRecorder recorder(*voice);
-    QVERIFY(voice->speak(u"好"_qs, SpeakFlag::Synchronous));
+    QVERIFY(sayAndWait(*voice, u"好"_qs));
     QCOMPARE(recorder.count(u"end"_qs), 1);
 }
 
 void tst_VoiceContract::unknownVoiceIsAnError()
 {
     const auto voice = createVoice();
-    const Token before = voice->voice();
+    const VoiceInfo before = voice->voice();
     QVERIFY(!before.isNull());
-    QCOMPARE(voice->voices().item(0).isNull(), false);
+    QCOMPARE(voice->availableVoices().value(0).isNull(), false);
     QSignalSpy errors(voice.get(), &Voice::errorOccurred);
-    voice->setVoice(Token(u"no/such-voice"_qs, u"无此语音"_qs));
+    voice->setVoice(VoiceInfo(u"no/such-voice"_qs, u"无此语音"_qs));
     QCOMPARE(voice->errorReason(), ErrorReason::Configuration);
     QCOMPARE(voice->errorString(), u"没有安装语音“无此语音”。"_qs);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).value<ErrorReason>(), ErrorReason::Configuration);
     QCOMPARE(errors.at(0).at(1).toString(), voice->errorString());
     QCOMPARE(voice->voice(), before);
+    // Nothing was being said, and nothing is stopped by it.
+    QCOMPARE(voice->state(), State::Ready);
 
     // An installed voice is taken as listed.
-    const Token other = voice->voices().item(voice->voices().count() - 1);
+    const VoiceInfo other = voice->availableVoices().constLast();
     voice->setVoice(other);
     QCOMPARE(voice->voice(), other);
 }
@@ -318,14 +304,15 @@ void tst_VoiceContract::unknownVoiceIsAnError()
 void tst_VoiceContract::errorClearsOnTheNextCall()
 {
     const auto voice = createVoice();
-    voice->setVoice(Token(u"no/such-voice"_qs, u"x"_qs));
+    voice->setVoice(VoiceInfo(u"no/such-voice"_qs, u"x"_qs));
     QVERIFY(voice->errorReason() != ErrorReason::None);
-    QVERIFY(voice->speak(u"好"_qs, SpeakFlag::Synchronous));
+    QVERIFY(sayAndWait(*voice, u"好"_qs));
     QCOMPARE(voice->errorReason(), ErrorReason::None);
     QVERIFY(voice->errorString().isEmpty());
     // Silencing a voice with nothing to say is no error either.
-    QVERIFY(voice->speak(QString(), SpeakFlag::PurgeBeforeSpeak));
+    voice->stop();
     QCOMPARE(voice->errorReason(), ErrorReason::None);
+    QCOMPARE(voice->state(), State::Ready);
 }
 
 QTEST_MAIN(tst_VoiceContract)

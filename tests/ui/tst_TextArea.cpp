@@ -30,6 +30,14 @@ private Q_SLOTS:
     void selColorColoursSelection();
     void editsAndReplacementsAreTold_data();
     void editsAndReplacementsAreTold();
+    void doubleClickSelectsTheFindersWord_data();
+    void doubleClickSelectsTheFindersWord();
+    void showAtTopPutsTheLineFirst_data();
+    void showAtTopPutsTheLineFirst();
+    void clearedTextComesBack_data();
+    void clearedTextComesBack();
+    void unbrokenRunsWrapAnywhere_data();
+    void unbrokenRunsWrapAnywhere();
 };
 
 void tst_TextArea::textRoundTrip_data()
@@ -426,3 +434,174 @@ void tst_TextArea::editsAndReplacementsAreTold()
 
 QTEST_MAIN(tst_TextArea)
 #include "tst_TextArea.moc"
+
+void tst_TextArea::doubleClickSelectsTheFindersWord_data()
+{
+    QTest::addColumn<int>("clicked"); // an offset into the second line
+    QTest::addColumn<QString>("selected");
+    // The finder cuts the line in twos; the first line moves the block's start.
+    QTest::newRow("first word") << 0 << u"学而"_qs;
+    QTest::newRow("second half of a word") << 3 << u"时习"_qs;
+    QTest::newRow("no word there: Qt's own") << 6 << u"abc"_qs;
+}
+
+// In a run of hanzi Qt sees one word, the whole paragraph; the word the
+// window's finder gives is selected instead.
+void tst_TextArea::doubleClickSelectsTheFindersWord()
+{
+    QFETCH(int, clicked);
+    TextArea box;
+    box.resize(400, 200);
+    box.setText(u"第一行\r\n学而时习之 abc"_qs);
+    QStringList lines;
+    box.setWordFinder(
+        [&](QStringView line, qsizetype at) -> std::optional<std::pair<qsizetype, qsizetype>> {
+            lines << line.toString();
+            if (at >= 4)
+                return std::nullopt;
+            return std::make_pair(at / 2 * 2, at / 2 * 2 + 2);
+        });
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTextCursor at(box.editor()->document()->findBlockByNumber(1));
+    at.setPosition(at.position() + clicked);
+    const QRect rect = box.editor()->cursorRect(at);
+    const QPoint point(rect.right() + 3, rect.center().y()); // on the character after the caret
+    QTest::mouseDClick(box.editor()->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(lines, QStringList {u"学而时习之 abc"_qs});
+    QFETCH(QString, selected);
+    QCOMPARE(box.selectedText(), selected);
+}
+
+void tst_TextArea::showAtTopPutsTheLineFirst_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("firstShown"); // -1: the view ends with the text, the line in it
+    QTest::newRow("down the text") << 500 << 500;
+    QTest::newRow("back up") << 20 << 20;
+    QTest::newRow("the first") << 0 << 0;
+    QTest::newRow("near the end") << 998 << -1;
+}
+
+void tst_TextArea::showAtTopPutsTheLineFirst()
+{
+    QFETCH(int, line);
+    TextArea box;
+    box.resize(400, 300);
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << u"第%1章 风起"_qs.arg(i);
+    const QString text = lines.join(u"\r\n"_qs);
+    box.setText(text);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setSelectionStart(int(text.size()) / 3); // somewhere else first
+    int offset = 0;
+    for (int i = 0; i < line; ++i)
+        offset += int(lines.at(i).size()) + 2;
+    box.showAtTop(offset);
+    QCOMPARE(box.selectionStart(), offset);
+    QCOMPARE(box.selectionLength(), 0);
+    QVERIFY(box.isOffsetVisible(offset));
+    const int top = box.editor()->cursorForPosition(QPoint(2, 2)).blockNumber();
+    QFETCH(int, firstShown);
+    if (firstShown >= 0)
+        QCOMPARE(top, firstShown);
+    else
+        QVERIFY(top < line);
+}
+
+void tst_TextArea::clearedTextComesBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asDocument"); // an opened file's text, not a typed one
+    QTest::newRow("typed") << u"学而时习之\r\n不亦说乎"_qs << false;
+    QTest::newRow("opened") << u"第一章\r\n\r\n正文𠴲"_qs << true;
+    QTest::newRow("unbroken run") << QString(3000, u'8') << true;
+}
+
+// Clearing is one click on a button next to the others: the text it clears
+// comes back whole with undo, and the wrapping with it.
+void tst_TextArea::clearedTextComesBack()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, asDocument);
+    TextArea box;
+    box.show();
+    if (asDocument)
+        box.setDocument(TextArea::makeDocument(text));
+    else
+        box.setText(text);
+    const auto wrap = box.editor()->wordWrapMode();
+    QSignalSpy replaced(&box, &TextArea::textReplaced);
+    box.clearText();
+    QCOMPARE(box.text(), QString());
+    QCOMPARE(replaced.size(), 1);
+    box.focusEditor();
+    QTest::keyClick(box.editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box.text(), text);
+    QCOMPARE(box.editor()->wordWrapMode(), wrap);
+    QVERIFY(!box.undo()); // nothing older: the text was put in, not typed
+    QCOMPARE(box.text(), text);
+}
+
+void tst_TextArea::unbrokenRunsWrapAnywhere_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("anywhere");
+
+    const QString digits(5000, u'7');
+    const QString words = QStringLiteral("long words but spaces between them ").repeated(200);
+    const QString chinese = QStringLiteral("天地玄黄宇宙洪荒，日月盈昃辰宿列张。").repeated(300);
+    const QString url = u"https://example.com/"_qs + QString(3000, u'a');
+    for (const char *how : {"setText", "setDocument", "paste"}) {
+        const QByteArray h(how);
+        QTest::newRow(h + ": digits") << digits << QString::fromLatin1(how) << true;
+        QTest::newRow(h + ": url in chinese")
+            << chinese + url + chinese << QString::fromLatin1(how) << true;
+        QTest::newRow(h + ": english words") << words << QString::fromLatin1(how) << false;
+        QTest::newRow(h + ": chinese") << chinese << QString::fromLatin1(how) << false;
+    }
+    // A run just short of the limit, joined across lines, is no run.
+    QTest::newRow("runs broken by lines")
+        << (QString(900, u'9') + u"\r\n"_qs).repeated(5) << u"setText"_qs << false;
+}
+
+// A run with nowhere to break a line (digits, a URL) took Qt half a minute to
+// lay out at word boundaries; such a text is wrapped anywhere, and still wraps.
+void tst_TextArea::unbrokenRunsWrapAnywhere()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, how);
+    QFETCH(bool, anywhere);
+    TextArea box;
+    box.resize(400, 300);
+    box.show();
+    if (how == u"setText") {
+        box.setText(text);
+    } else if (how == u"setDocument") {
+        box.setDocument(TextArea::makeDocument(text));
+    } else {
+        box.setText(u"前文"_qs);
+        QTextCursor end = box.editor()->textCursor();
+        end.movePosition(QTextCursor::End);
+        box.editor()->setTextCursor(end);
+        box.editor()->insertPlainText(text);
+        text.prepend(u"前文"_qs);
+    }
+    const auto expected =
+        anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    QCOMPARE(box.editor()->wordWrapMode(), expected);
+    QCOMPARE(box.editor()->document()->defaultTextOption().wrapMode(), expected);
+    QCOMPARE(box.text(), text);
+    // Wrapped, not cut off or left on one line.
+    const QTextBlock first = box.editor()->document()->firstBlock();
+    box.editor()->document()->documentLayout()->blockBoundingRect(first);
+    QVERIFY2(first.layout()->lineCount() > 1,
+             qPrintable(QString::number(first.layout()->lineCount())));
+
+    // A new ordinary text is wrapped at word boundaries again.
+    box.setText(u"平常的文字。"_qs);
+    QCOMPARE(box.editor()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}

@@ -267,6 +267,22 @@ QString IndexCompiler::charDefault(char32_t c) const
     return best;
 }
 
+// Where the dictionary ties a word's light tone with a full one, the light one is what is
+// said: a suffix 子, 头, 们 or 么 at the end of the word (种子 zhong3 zi5, 石头, 什么), and
+// the second syllable of a doubled kinship word (姐姐, 奶奶). Said with its full tone it
+// becomes a wrong tone, and a third tone before it a second. Counts above any one
+// character's own preference.
+double IndexCompiler::lightTones(const QList<char32_t> &cps, const QStringList &syllables)
+{
+    const qsizetype last = cps.size() - 1;
+    if (last < 1 || !syllables[last].endsWith(u'5'))
+        return 0;
+    const char32_t c = cps[last];
+    const bool suffix = c == U'子' || c == U'头' || c == U'们' || c == U'么';
+    const bool doubled = cps.size() == 2 && cps[0] == cps[1];
+    return suffix || doubled ? 3 : 0;
+}
+
 // How much a character's reading is to be preferred when the dictionary
 // gives a word several equally weighted readings.
 double IndexCompiler::preference(char32_t c, const QString &syllable) const
@@ -292,8 +308,16 @@ QString IndexCompiler::settledReading(const QString &key, const Word &word) cons
             return d;
     }
     double top = 0;
+    qsizetype tied = 0;
     for (double w : word.dictionaryReadings)
         top = std::max(top, w);
+    for (double w : word.dictionaryReadings)
+        tied += w >= top * 0.99 ? 1 : 0;
+    // A longer word the dictionary ties (非常高兴 gao1 xing1 against gao1 xing4, 钉子户) is
+    // read as its parts read: the odd reading beside the right one is the dictionary's slip,
+    // which the shorter words do not share.
+    const QList<QStringList> parts =
+        tied > 1 && cps.size() >= 3 ? partReadings(cps) : QList<QStringList>();
     QString best;
     double bestScore = -1;
     for (auto it = word.dictionaryReadings.cbegin(); it != word.dictionaryReadings.cend(); ++it) {
@@ -304,6 +328,11 @@ QString IndexCompiler::settledReading(const QString &key, const Word &word) cons
         double score = 0;
         for (qsizetype i = 0; i < cps.size(); ++i)
             score += preference(cps[i], syllables[i]);
+        score += lightTones(cps, syllables);
+        for (const QStringList &part : parts) {
+            for (qsizetype i = 0; i < part.size() && i < syllables.size(); ++i)
+                score += part[i] == syllables[i] ? 10 : 0;
+        }
         if (score > bestScore || (score == bestScore && it.key() < best)) {
             best = it.key();
             bestScore = score;
@@ -330,6 +359,49 @@ QString IndexCompiler::settledReading(const QString &key, const Word &word) cons
         }
     }
     return syllables.join(u' ');
+}
+
+// What the shorter words inside a word say of its syllables, taking the longest words from
+// its start and, apart, from its end (这一 + 切, 这 + 一切): a syllable no word of two or more
+// characters covers is left empty, since a character alone says nothing of its reading there.
+QList<QStringList> IndexCompiler::partReadings(const QList<char32_t> &cps) const
+{
+    const qsizetype n = cps.size();
+    auto wordAt = [&](qsizetype from, qsizetype len) -> QStringList {
+        const auto it = m_words.constFind(QString::fromUcs4(cps.constData() + from, len));
+        if (it == m_words.cend()
+            || (it->dictionaryReadings.isEmpty() && it->tableReading.isEmpty()))
+            return {};
+        return settledReading(it.key(), *it).split(u' ');
+    };
+    QStringList fromStart(n), fromEnd(n);
+    for (qsizetype i = 0; i < n;) {
+        qsizetype taken = 1;
+        for (qsizetype len = std::min(n - i, n - 1); len >= 2; --len) {
+            const QStringList r = wordAt(i, len);
+            if (r.size() == len) {
+                for (qsizetype k = 0; k < len; ++k)
+                    fromStart[i + k] = r[k];
+                taken = len;
+                break;
+            }
+        }
+        i += taken;
+    }
+    for (qsizetype j = n; j > 0;) {
+        qsizetype taken = 1;
+        for (qsizetype len = std::min(j, n - 1); len >= 2; --len) {
+            const QStringList r = wordAt(j - len, len);
+            if (r.size() == len) {
+                for (qsizetype k = 0; k < len; ++k)
+                    fromEnd[j - len + k] = r[k];
+                taken = len;
+                break;
+            }
+        }
+        j -= taken;
+    }
+    return {fromStart, fromEnd};
 }
 
 // A word the segmentation dictionary knows and the reading dictionary does

@@ -41,6 +41,8 @@ private:
     bool readLines(const QString &path, const std::function<bool(const QString &, int)> &each);
     QString settledReading(const QString &key, const Word &word) const;
     QString composedReading(const QString &key) const;
+    QList<QStringList> partReadings(const QList<char32_t> &cps) const;
+    static double lightTones(const QList<char32_t> &cps, const QStringList &syllables);
     double preference(char32_t c, const QString &syllable) const;
     QString charDefault(char32_t c) const;
 

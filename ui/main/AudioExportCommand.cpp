@@ -50,7 +50,12 @@ void AudioExportCommand::run()
                      &ReadingController::cancelExport);
     progress.show();
     m_statusLine.startExport(formatName);
-    const bool saved = voice.exportToFile(fileName, text, chosen);
+    bool saved = false;
+    {
+        // A reading's failure meanwhile is told once the export's wait is over.
+        const ui::MessageHold hold;
+        saved = voice.exportToFile(fileName, text, chosen);
+    }
     m_statusLine.finishExport();
     progress.hide();
 

@@ -28,7 +28,7 @@ void ChapterCommands::showList()
     if (!m_list) {
         m_list = new ChapterListDialog(&m_window);
         connect(m_list, &ChapterListDialog::chapterChosen, this,
-                [this](int offset) { m_text.setSelectionStart(offset); });
+                [this](int offset) { m_text.showAtTop(offset); });
         connect(m_list, &ChapterListDialog::readFromChapter, this,
                 &ChapterCommands::readFromRequested);
     }
@@ -42,9 +42,9 @@ void ChapterCommands::goTo(int start)
 {
     if (start < 0)
         return;
-    if (m_reading.state() == ReadingState::Idle)
-        m_text.setSelectionStart(start);
-    else
+    // The heading at the top of the view, the chapter below it.
+    m_text.showAtTop(start);
+    if (m_reading.state() != ReadingState::Idle)
         Q_EMIT readFromRequested(start);
 }
 

@@ -137,10 +137,10 @@ void DictionaryCommands::say(const QString &text)
         if (!m_voice)
             return;
     }
-    for (const speech::Token &voice : m_voice->voices()) {
+    for (const speech::VoiceInfo &voice : m_voice->availableVoices()) {
         if (voice.id() == m_reading.voiceId())
             m_voice->setVoice(voice);
     }
     m_voice->setRate(m_reading.rate());
-    m_voice->speak(text, speech::SpeakFlag::Async | speech::SpeakFlag::PurgeBeforeSpeak);
+    m_voice->say(text);
 }

@@ -20,6 +20,8 @@
 #include "TextArea.h"
 #include "TextAreaMenu.h"
 #include "TextFileCommands.h"
+#include "Transcriber.h"
+#include "WordAt.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
 namespace {
@@ -135,6 +138,18 @@ void MainWindow::makeParts()
             [this] { m_readButton->setFocus(); });
     connect(m_textFiles, &TextFileCommands::opened, &m_kept->places(), &ReadingPlaces::fileOpened);
     m_sleepTimer = new SleepTimer(*m_reading, *m_statusLine, m_chapterCommands->navigator(), this);
+
+    // A double click selects a word as the reader cuts it, not Qt's word,
+    // which in Chinese is the whole paragraph. The front end is made at the
+    // first double click, not at start-up.
+    m_textArea->setWordFinder([](QStringView line, qsizetype at) {
+        static const mandarin::Transcriber transcriber;
+        return mandarin::wordAt(transcriber, line, at);
+    });
+    // 重置清空 leaves the focus on 朗读: Ctrl+Z takes the clearing back from
+    // anywhere in the window. In the editor, its own undo has the key.
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, m_textArea, &ui::TextArea::undo);
 }
 
 // Every way of giving a command triggers its action: the buttons, the keys,
@@ -319,21 +334,26 @@ void MainWindow::showSpeechError(const QString &message)
 
 void MainWindow::read()
 {
-    startReading(m_textArea->text(), 0);
+    startReading(0);
 }
 
-void MainWindow::startReading(const QString &text, int offset)
+void MainWindow::startReading(int offset, int length)
 {
     m_reading->resume();
     m_reading->stop();
     m_textArea->focusEditor();
     m_follower->restart();
     // The words to come are found in the text as it is now, wherever the
-    // user's edits during the reading move them.
-    m_textArea->anchorSpokenText();
+    // user's edits during the reading move them; the text is taken once, for
+    // that and for the voice.
+    const QString text = m_textArea->anchorSpokenText();
     // The words are counted from the start of the text area's text.
-    m_statusLine->startReading(m_textArea->textLength());
-    m_reading->read(text, offset);
+    m_statusLine->startReading(text.size());
+    offset = qBound(0, offset, int(text.size()));
+    if (length < 0)
+        m_reading->read(offset == 0 ? text : text.sliced(offset), offset);
+    else
+        m_reading->read(text.sliced(offset, qMin(length, int(text.size()) - offset)), offset);
 }
 
 void MainWindow::readFromHere()
@@ -343,14 +363,14 @@ void MainWindow::readFromHere()
     // last word, so reading from the caret goes on from there.
     const int start = m_textArea->selectionStart();
     if (m_textArea->selectionLength() > 0)
-        startReading(m_textArea->selectedText(), start);
+        startReading(start, m_textArea->selectionLength());
     else
         readFrom(start);
 }
 
 void MainWindow::readFrom(int offset)
 {
-    startReading(m_textArea->text().mid(offset), offset);
+    startReading(offset);
 }
 
 ChapterNavigator &MainWindow::chapters()
@@ -393,7 +413,7 @@ void MainWindow::togglePause()
 
 void MainWindow::reset()
 {
-    m_textArea->setText(QString());
+    m_textArea->clearText();
     stop();
 }
 

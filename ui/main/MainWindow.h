@@ -70,7 +70,9 @@ private:
     void readFromHere();
     // Reads from the offset into the text to its end.
     void readFrom(int offset);
-    void startReading(const QString &text, int offset);
+    // Reads the text area's text from the offset: `length` units of it, or
+    // to its end.
+    void startReading(int offset, int length = -1);
     void stop();
     void togglePause();
     void reset();

@@ -1,5 +1,6 @@
 #include "TextImport.h"
 
+#include "Dialogs.h"
 #include "ImportProgress.h"
 #include "ReadingPlaces.h"
 #include "TextArea.h"
@@ -64,7 +65,12 @@ std::optional<Imported> read(QWidget &window, const QString &path, const Reader 
     showProgress.start(g_progressDelayMs);
 
     thread->start();
-    wait.exec();
+    {
+        // What is told meanwhile (a damaged configuration found at start-up,
+        // a reading's failure) waits until the import is over.
+        const ui::MessageHold hold;
+        wait.exec();
+    }
     progress.hide();
     if (cancelled)
         return std::nullopt;

@@ -11,7 +11,7 @@ namespace settings {
 namespace {
 
 // The language code of an espeak-ng voice id, lower case.
-QString languageCode(const speech::Token &voice)
+QString languageCode(const speech::VoiceInfo &voice)
 {
     return voice.id().section(u'/', -1).toLower();
 }
@@ -166,7 +166,7 @@ int chineseRank(const QString &code)
 
 } // namespace
 
-QString chineseVoiceName(const speech::Token &voice)
+QString chineseVoiceName(const speech::VoiceInfo &voice)
 {
     const QString code = languageCode(voice);
     if (const int rank = chineseRank(code); rank >= 0)
@@ -174,20 +174,20 @@ QString chineseVoiceName(const speech::Token &voice)
     const QString base = code.section(u'-', 0, 0);
     const QString name = languageNames().value(base);
     if (name.isEmpty())
-        return QStringLiteral("其他语言（%1）").arg(voice.description().replace(u'_', u' '));
+        return QStringLiteral("其他语言（%1）").arg(voice.name().replace(u'_', u' '));
     return base == code ? name : QStringLiteral("%1（%2）").arg(name, code);
 }
 
-QList<speech::Token> voicesInListOrder(const speech::Tokens &voices)
+QList<speech::VoiceInfo> voicesInListOrder(const QList<speech::VoiceInfo> &voices)
 {
     struct Entry
     {
-        speech::Token token;
+        speech::VoiceInfo token;
         int rank;
         QString name;
     };
     QList<Entry> entries;
-    for (const speech::Token &voice : voices) {
+    for (const speech::VoiceInfo &voice : voices) {
         const int rank = chineseRank(languageCode(voice));
         entries.append(
             {voice, rank < 0 ? int(std::size(kChineseVoices)) : rank, chineseVoiceName(voice)});
@@ -199,7 +199,7 @@ QList<speech::Token> voicesInListOrder(const speech::Tokens &voices)
             return a.rank < b.rank;
         return collator.compare(a.name, b.name) < 0;
     });
-    QList<speech::Token> ordered;
+    QList<speech::VoiceInfo> ordered;
     for (const Entry &entry : entries)
         ordered.append(entry.token);
     return ordered;

@@ -11,11 +11,11 @@ namespace settings {
 // "gmw/en-US"), which is mapped to the language's Chinese name; a variant
 // of a language shows its code beside it ("英语（en-us）"). A voice of a
 // language not in the table keeps the backend's own name after "其他语言".
-QString chineseVoiceName(const speech::Token &voice);
+QString chineseVoiceName(const speech::VoiceInfo &voice);
 
 // Mandarin first (the voice that reads hanzi as Mandarin before the one that
 // reads Latin letters as English), then Cantonese, the other Chinese
 // languages, and the rest in the order of their Chinese names.
-QList<speech::Token> voicesInListOrder(const speech::Tokens &voices);
+QList<speech::VoiceInfo> voicesInListOrder(const QList<speech::VoiceInfo> &voices);
 
 } // namespace settings

@@ -125,7 +125,7 @@ void VoicePage::loadVoiceList()
 {
     const QSignalBlocker quiet(voiceList);
     voiceList->clear();
-    for (const speech::Token &voice : voicesInListOrder(m_mainVoice.voices()))
+    for (const speech::VoiceInfo &voice : voicesInListOrder(m_mainVoice.voices()))
         voiceList->addItem(chineseVoiceName(voice), voice.id());
     voiceList->setCurrentIndex(voiceList->findData(m_mainVoice.voiceId()));
 }
@@ -135,13 +135,13 @@ void VoicePage::voiceChanged()
     const QString id = voiceList->currentData().toString();
     if (id.isEmpty() || !m_mainVoice.setVoiceId(id))
         return;
-    m_testVoice.get().setVoice(mainVoiceToken());
+    m_testVoice.get().setVoice(mainVoiceInfo());
 }
 
-speech::Token VoicePage::mainVoiceToken() const
+speech::VoiceInfo VoicePage::mainVoiceInfo() const
 {
     const QString id = m_mainVoice.voiceId();
-    for (const speech::Token &voice : m_mainVoice.voices()) {
+    for (const speech::VoiceInfo &voice : m_mainVoice.voices()) {
         if (voice.id() == id)
             return voice;
     }
@@ -177,7 +177,7 @@ void VoicePage::speakTestSentence()
 
 std::optional<QString> VoicePage::speakHoldingInput(const QString &text)
 {
-    // A synchronous Speak keeps the event loop running (so every window keeps
+    // Waiting for the sentence keeps the event loop running (so every window keeps
     // painting and the main window's reading goes on) but holds user input back
     // until it returns. The dialog is disabled meanwhile, and the input held
     // back is let through while it still is, so that none of it acts late.
@@ -195,10 +195,13 @@ std::optional<QString> VoicePage::speakHoldingInput(const QString &text)
     });
     speech::Voice &voice = m_testVoice.get();
     // The test voice starts with the platform's default; it speaks with the one chosen.
-    if (const speech::Token chosen = mainVoiceToken();
+    if (const speech::VoiceInfo chosen = mainVoiceInfo();
         !chosen.isNull() && voice.voice().id() != chosen.id())
         voice.setVoice(chosen);
-    if (!voice.speak(text, speech::SpeakFlag::Synchronous))
+    if (!voice.say(text))
+        return voice.errorString();
+    voice.waitUntilDone(-1);
+    if (voice.state() == speech::State::Error)
         return voice.errorString();
     return std::nullopt;
 }

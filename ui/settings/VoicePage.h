@@ -71,7 +71,7 @@ private:
     void reportFailure(const QString &reason);
     void loadVoiceList();
     // The main window's voice as the platform lists it; null when it lists none such.
-    speech::Token mainVoiceToken() const;
+    speech::VoiceInfo mainVoiceInfo() const;
 
     ReadingController &m_mainVoice;
     TestVoice &m_testVoice;

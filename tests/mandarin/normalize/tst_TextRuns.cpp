@@ -1,4 +1,5 @@
 #include "PinyinSyllables.h"
+#include "SymbolReadings.h"
 #include "TextRuns.h"
 
 #include <QRandomGenerator>
@@ -127,6 +128,10 @@ private Q_SLOTS:
     void fullWidth() { runsAsExpected(); }
     void unitsAndCurrency_data();
     void unitsAndCurrency() { runsAsExpected(); }
+    void symbols_data();
+    void symbols() { runsAsExpected(); }
+    void everySymbolOfTheTableIsSaid_data();
+    void everySymbolOfTheTableIsSaid();
     void latinWords_data();
     void latinWords() { runsAsExpected(); }
     void abbreviations_data();
@@ -378,13 +383,68 @@ void tst_TextRuns::unitsAndCurrency_data()
         {"25°C", "R(25°C:er4 shi2 wu3 she4 shi4 du4)"},
         {"90°", "R(90°:jiu3 shi2 du4)"},
         {"2km", "R(2km:liang3 gong1 li3)"},
-        {"1kg", "R(1kg:yi4 gong1 jin1)"},
+        {"1kg", "R(1kg:yi4 qian1 ke4)"},
+        {"60km/h", "R(60km/h:liu4 shi2 qian1 mi3 mei3 xiao3 shi2)"},
+        {"3m/s", "R(3m/s:san1 mi3 mei3 miao3)"},
+        {"20m²", "R(20m²:er4 shi2 ping2 fang1 mi3)"},
+        {"2m³", "R(2m³:liang3 li4 fang1 mi3)"},
+        {"5km²", "R(5km²:wu3 ping2 fang1 gong1 li3)"},
         {"¥100", "R(¥100:yi4 bai3 yuan2)"},
         {"$2", "R($2:liang3 mei3 yuan2)"},
         // Letters that are no unit stay Latin.
         {"5G网络", "R(5:wu3) L(G:G) H(网络)"},
         {"5kmh", "R(5:wu3) L(kmh:K M H)"},
     });
+}
+
+void tst_TextRuns::symbols_data()
+{
+    RUN_COLUMNS;
+    addRows({
+        {"±5℃", "R(±:zheng4 fu4) R(5℃:wu3 she4 shi4 du4)"},
+        {"3×4=12", "R(3:san1) R(×:cheng2) R(4:si4) R(=:deng3 yu2) R(12:shi2 er4)"},
+        {"10÷2", "R(10:shi2) R(÷:chu2 yi3) R(2:er4)"},
+        {"x≥3", "L(x:X) R(≥:da4 yu2 deng3 yu2) R(3:san1)"},
+        {"3>2", "R(3:san1) R(>:da4 yu2) R(2:er4)"},
+        {"1+1", "R(1:yi1) R(+:jia1) R(1:yi1)"},
+        {"半杯½", "H(半杯) R(½:er4 fen1 zhi1 yi1)"},
+        {"β粒子", "R(β:bei4 ta3) H(粒子)"},
+        {"γ射线", "R(γ:ga1 ma3) H(射线)"},
+        {"Ω值", "R(Ω:ou1 mi3 ga1) H(值)"},
+        {"①吃饭", "R(①:yi1) H(吃饭)"},
+        {"第Ⅲ章", "H(第) R(Ⅲ:san1) H(章)"},
+        {"5元/斤", "R(5:wu3) H(元) R(/:mei3) H(斤)"},
+        {"５＋３", "R(５:wu3) R(＋:jia1) R(３:san1)"},
+        // Words on either side: / is a pause, not 每; < and > are brackets; Greek is Greek.
+        {"反装甲/反舰", "H(反装甲) P(/) H(反舰)"},
+        {"<书>", "P(<) H(书) P(>)"},
+        {"αβ", "P(αβ)"},
+        {"50㎡的房子", "R(50:wu3 shi2) R(㎡:ping2 fang1 mi3) H(的房子)"},
+    });
+}
+
+void tst_TextRuns::everySymbolOfTheTableIsSaid_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reading");
+    for (const SymbolReadings::Row &row : SymbolReadings::rows()) {
+        const QString symbol(QChar(row.symbol));
+        QTest::addRow("U+%04X %s", unsigned(row.symbol), qPrintable(symbol)) << QStringLiteral("a")
+                + symbol + QStringLiteral("b") << QString::fromLatin1(row.reading);
+    }
+}
+
+// Between two operands every symbol of the table is said, as the table says it, in
+// syllables the voice can say.
+void tst_TextRuns::everySymbolOfTheTableIsSaid()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reading);
+    const QList<Run> runs = splitRuns(text);
+    QCOMPARE(runs.size(), 3);
+    QCOMPARE(runs[1].kind, RunKind::Reading);
+    QCOMPARE(runs[1].reading, reading);
+    QCOMPARE(faultIn(text, runs), QString());
 }
 
 void tst_TextRuns::latinWords_data()
