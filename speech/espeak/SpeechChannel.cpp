@@ -183,6 +183,10 @@ std::optional<SynthJob> SpeechChannel::takeJob()
                          m_generation,
                          voiceParts(m_segment, m_utterance.voice, m_utterance.englishVoice)};
     }
+    // The rest of the text had nothing to say (the listener's dictionary skips it): no job
+    // will end to tell the voice, so it is told now.
+    if (isFinishedLocked())
+        notifyLocked();
     return std::nullopt;
 }
 

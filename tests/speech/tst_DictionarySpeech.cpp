@@ -2,6 +2,7 @@
 // entry, a replaced word is lit as one word of the source, a skipped note is never lit, and an
 // entry across the place a segment would end is said whole.
 #include "DictionaryFile.h"
+#include "EspeakPhonemes.h"
 #include "FileRendering.h"
 #include "PinyinSegment.h"
 
@@ -31,6 +32,22 @@ QString voiceString(const QString &text)
         from = std::max(said.end, from + 1);
     }
     return out;
+}
+
+// The sounds of a phoneme string without its tone contours, which depend on what follows
+// (a third tone is 21 before another, 214 at a clause's end), nor its brackets and spacing.
+QString sounds(QString phonemes)
+{
+    phonemes.remove(QRegularExpression(QStringLiteral("[0-9\\[\\]]")));
+    return phonemes.simplified();
+}
+
+// What espeak-ng is handed for a reading, as sounds.
+QString soundsOf(const QString &word, const QString &reading)
+{
+    mandarin::ReadingSpans spans {{0, word.size(), mandarin::ReadingSpan::Kind::Reading, reading}};
+    speech::spellAsPhonemes(word, spans);
+    return sounds(spans.first().pinyin);
 }
 
 } // namespace
@@ -80,11 +97,12 @@ void tst_DictionarySpeech::saidAndLitAsTheEntryGives()
     QFETCH(QString, said);
     writeDictionary(dictionary);
     mandarin::DictionaryFile::shared().setSkips(mandarin::ReadingSkips(skips));
-    const QString voice = voiceString(text);
+    const QString voice = sounds(voiceString(text));
     if (!said.isEmpty())
-        QVERIFY2(voice.contains(said), qPrintable(voice));
-    else
-        QVERIFY2(!voice.contains(u"zhu4"), qPrintable(voice));
+        QVERIFY2(voice.contains(soundsOf(word, said)),
+                 qPrintable(voice + u" / "_qs + soundsOf(word, said)));
+    else // 注 is said ts.'u
+        QVERIFY2(!voice.contains(soundsOf(u"注"_qs, u"zhu4"_qs)), qPrintable(voice));
 
     FileRendering file;
     QVERIFY(!file.render(text).empty());
