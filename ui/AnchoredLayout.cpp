@@ -75,6 +75,11 @@ QSize AnchoredLayout::designSize() const
     return {toPixels(m_designTwips.width(), parent), toPixels(m_designTwips.height(), parent)};
 }
 
+namespace {
+// 7 pt is 9 px at 96 dpi: the smallest a caption may be and still be read.
+constexpr double kLeastPoints = 7;
+} // namespace
+
 double AnchoredLayout::scaleAt(const QSize &size) const
 {
     const QSize design = designSize();
@@ -151,8 +156,10 @@ void AnchoredLayout::setGeometry(const QRect &rect)
         QWidget *widget = control.item->widget();
         if (widget && fontsChange && (control.options & ScaleFont)) {
             QFont font = control.designFont;
+            // Scaled, but never below what can still be read.
             if (font.pointSizeF() > 0)
-                font.setPointSizeF(font.pointSizeF() * scale);
+                font.setPointSizeF(
+                    std::max(font.pointSizeF() * scale, std::min(font.pointSizeF(), kLeastPoints)));
             widget->setFont(font);
         }
         // Straight to the widget: a QWidgetItem would hold it to its size hint.

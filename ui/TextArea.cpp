@@ -1,5 +1,6 @@
 #include "TextArea.h"
 
+#include "Skin.h"
 #include "SpokenTextAnchor.h"
 #include "UnbrokenRuns.h"
 
@@ -121,7 +122,7 @@ protected:
 struct TextArea::Private
 {
     QPlainTextEdit *edit = nullptr;
-    std::optional<QColor> lastColor;
+    QColor textColor;
     SpokenTextAnchor spokenText;
     // The highlighted word; a document cursor, so it moves with the edits.
     QTextCursor spoken;
@@ -497,12 +498,21 @@ void TextArea::setSelectionColor(const QColor &color)
     d->changingFormat = true;
     const auto done = qScopeGuard([this] { d->changingFormat = false; });
     d->edit->mergeCurrentCharFormat(format);
-    d->lastColor = color;
 }
 
-std::optional<QColor> TextArea::lastSelectionColor() const
+QColor TextArea::textColor() const
 {
-    return d->lastColor;
+    return d->textColor;
+}
+
+void TextArea::setTextColor(const QColor &color)
+{
+    // The editor's own colour, not a format on each character: it holds for
+    // any document the editor is given, and costs nothing on a novel.
+    if (!color.isValid())
+        return;
+    d->textColor = color;
+    Skin::setTextColor(*d->edit, color);
 }
 
 QString TextArea::fontName() const

@@ -92,8 +92,11 @@ public:
     QString selectedText() const;
     // Colour of the selected text; with no selection, of what is typed next.
     void setSelectionColor(const QColor &color);
-    // The colour last given to setSelectionColor; nullopt before the first.
-    std::optional<QColor> lastSelectionColor() const;
+    // The colour of the whole text, what is typed or put in later included
+    // (an opened file, a text cleared and typed anew): the reader's choice
+    // of text colour. Invalid, the theme's.
+    QColor textColor() const;
+    void setTextColor(const QColor &color);
 
     // Font of the whole text.
     QString fontName() const;

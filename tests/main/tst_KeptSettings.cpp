@@ -134,7 +134,7 @@ void tst_KeptSettings::settingsKeptBetweenRuns()
         text.setFontBold(true);
         text.setFontItalic(true);
         text.setFontUnderline(true);
-        text.setSelectionColor(QColor(Qt::red));
+        text.setTextColor(QColor(Qt::red));
         // A file opened and read since does not lose the colour chosen.
         text.setText(u"一二三"_qs);
         first.readUpTo(1);
@@ -151,8 +151,11 @@ void tst_KeptSettings::settingsKeptBetweenRuns()
     QCOMPARE(text.fontName(), u"AR PL UKai CN"_qs);
     QCOMPARE(text.fontSize(), 20.0);
     QVERIFY(text.fontBold() && text.fontItalic() && text.fontUnderline());
-    QCOMPARE(text.lastSelectionColor(), QColor(Qt::red));
-    QCOMPARE(text.editor()->currentCharFormat().foreground().color(), QColor(Qt::red));
+    QCOMPARE(text.textColor(), QColor(Qt::red));
+    // The whole text shows it, and a file opened now too.
+    QCOMPARE(text.editor()->palette().color(QPalette::Text), QColor(Qt::red));
+    controls(second.window).textArea->setDocument(ui::TextArea::makeDocument(u"新的书"_qs));
+    QCOMPARE(text.editor()->palette().color(QPalette::Text), QColor(Qt::red));
     QVERIFY(second.dialogs.messages.isEmpty());
 }
 

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void opensFittingTheScreen();
     void controlsFitTheirCaptions();
     void maximisedTextTakesTheRoom();
+    void smallWindowStaysReadable();
 
 private:
     // Shown on the screen; without a window manager (Xvfb) it is never
@@ -169,6 +170,32 @@ void tst_WindowSize::maximisedTextTakesTheRoom()
     w.showNormal();
     QTRY_COMPARE(w.size(), before);
     QCOMPARE(inWindow(controls(w).textArea), textArea);
+}
+
+// Resized as small as it goes, the window keeps its captions large enough to
+// read; it goes no smaller than three quarters of its design where the
+// screen has that room.
+void tst_WindowSize::smallWindowStaysReadable()
+{
+    MainWindowFixture f;
+    QVERIFY(shown(f));
+    MainWindow &w = *f.window;
+    const QSize designed(ui::AnchoredLayout::toPixels(13230, &w),
+                         ui::AnchoredLayout::toPixels(8760, &w));
+    w.resize(300, 200);
+    QTRY_VERIFY(w.width() >= w.minimumWidth() && w.height() >= w.minimumHeight());
+    const QSize room = w.screen()->availableGeometry().size();
+    QVERIFY(w.minimumWidth() >= std::min(designed.width() * 3 / 4, room.width() - 8));
+    QVERIFY(w.minimumHeight() >= std::min(designed.height() * 3 / 4, room.height() - 40));
+    QList<QWidget *> captions;
+    for (QPushButton *button : buttons(w))
+        captions << button;
+    captions << controls(w).statusLabel;
+    for (const QWidget *caption : std::as_const(captions)) {
+        const double points = caption->font().pointSizeF();
+        QVERIFY2(points >= 7,
+                 qPrintable(caption->objectName() + u" "_qs + QString::number(points)));
+    }
 }
 
 QTEST_MAIN(tst_WindowSize)

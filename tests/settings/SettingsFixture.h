@@ -2,6 +2,7 @@
 
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
+#include "ProgramStrings.h"
 #include "ReadingController.h"
 #include "SettingsDialog.h"
 #include "TextArea.h"
@@ -15,7 +16,15 @@ struct SettingsFixture
     speech::fake::FakeVoiceFactory platform;
     testsupport::FakeDialogs dialogs;
     ReadingController mainVoice;
-    ui::TextArea mainText;
+    // The main window's text area, in the font the window gives it.
+    struct WindowText : ui::TextArea
+    {
+        WindowText()
+        {
+            setFontName(ui::kSongFace);
+            setFontSize(12);
+        }
+    } mainText;
     std::unique_ptr<SettingsDialog> dialog = std::make_unique<SettingsDialog>(mainVoice, mainText);
 
     speech::fake::FakeVoice *mainFake() const { return platform.voices.value(0); }

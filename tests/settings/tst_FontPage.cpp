@@ -26,6 +26,7 @@ private Q_SLOTS:
     void apply_data();
     void apply();
     void reopeningStartsFromTheDesign();
+    void previewShowsTheTextsFont();
 };
 
 static const FontChoice kKai16Red {u"楷体"_qs, 16, true, false, false, false, QColor(255, 0, 0)};
@@ -112,30 +113,12 @@ void tst_FontPage::dialogStartsFromItsOwnSettings()
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(d.fontPage->chooseFontButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.fontInitials.size(), 3);
-    // Its design first ("宋体" 14), not the preview's 12 points.
+    // The text's own font first (the window's 宋体 12), as the preview shows it.
     QCOMPARE(f.dialogs.fontInitials.at(0).name, u"宋体"_qs);
-    QCOMPARE(f.dialogs.fontInitials.at(0).size, 14.0);
+    QCOMPARE(f.dialogs.fontInitials.at(0).size, 12.0);
     // Then the last choice made in it; a cancel changes nothing.
     QCOMPARE(f.dialogs.fontInitials.at(1), kHei10Underlined);
     QCOMPARE(f.dialogs.fontInitials.at(2), kHei10Underlined);
-}
-
-// The colour of each character of the text area; invalid where none was given.
-static QList<QColor> colorsOf(const ui::TextArea &box)
-{
-    QList<QColor> colors;
-    const QTextDocument *doc = box.editor()->document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const QColor color = format.hasProperty(QTextFormat::ForegroundBrush)
-                ? format.foreground().color()
-                : QColor(); // never coloured
-            colors += QList<QColor>(fragment.length(), color);
-        }
-    }
-    return colors;
 }
 
 void tst_FontPage::apply_data()
@@ -180,17 +163,20 @@ void tst_FontPage::apply()
     QCOMPARE(applied, preview);
     if (!choice)
         QCOMPARE(applied, (Preview {u"宋体"_qs, 12, false, false, false, false, preview.color}));
-    // The text itself is untouched; the colour runs from the caret to the end.
+    // The text itself is untouched, and the whole of it takes the colour:
+    // what is there, and what comes (a file opened, a text typed anew).
     QCOMPARE(f.mainText.text(), text);
-    QList<QColor> expected = colorsOf(f.mainText);
-    for (qsizetype i = caret; i < expected.size(); ++i)
-        expected[i] = preview.color;
-    for (qsizetype i = 0; i < caret; ++i)
-        expected[i] = QColor();
-    QCOMPARE(colorsOf(f.mainText), expected);
-    QCOMPARE(f.mainText.selectionStart(), qMin(1, int(text.size())));
+    QCOMPARE(f.mainText.textColor(), preview.color);
+    QCOMPARE(f.mainText.editor()->palette().color(QPalette::Text), preview.color);
+    f.mainText.setText(u"另一段文字"_qs);
+    QCOMPARE(f.mainText.editor()->palette().color(QPalette::Text), preview.color);
+    // The caret stays where the user left it: the view does not jump.
+    QCOMPARE(f.mainText.selectionStart(), 0);
+    f.mainText.setText(text);
+    f.mainText.setSelectionStart(caret);
+    QTest::mouseClick(d.fontPage->applyButton, Qt::LeftButton);
+    QCOMPARE(f.mainText.selectionStart(), caret);
     QCOMPARE(f.mainText.selectionLength(), 0);
-    QVERIFY(!f.mainText.isHidden());
     QVERIFY(d.isVisible());
 }
 
@@ -206,7 +192,25 @@ void tst_FontPage::reopeningStartsFromTheDesign()
     QCOMPARE(d.fontPage->preview->text(), u"预览演示文字"_qs);
     QTest::mouseClick(d.fontPage->chooseFontButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.fontInitials.at(1).name, u"宋体"_qs);
-    QCOMPARE(f.dialogs.fontInitials.at(1).size, 14.0);
+    QCOMPARE(f.dialogs.fontInitials.at(1).size, 12.0);
+}
+
+// The font and colour kept from the last run, or applied before, are what the
+// page shows when it opens, not the preview's first font.
+void tst_FontPage::previewShowsTheTextsFont()
+{
+    SettingsFixture f;
+    f.mainText.setFontName(u"AR PL UKai CN"_qs);
+    f.mainText.setFontSize(20);
+    f.mainText.setFontBold(true);
+    f.mainText.setTextColor(QColor(128, 0, 0));
+    SettingsDialog &d = f.open();
+    QCOMPARE(Preview::of(*d.fontPage),
+             (Preview {u"AR PL UKai CN"_qs, 20, true, false, false, false, QColor(128, 0, 0)}));
+    f.dialogs.fontAnswers = {std::nullopt};
+    QTest::mouseClick(d.fontPage->chooseFontButton, Qt::LeftButton);
+    QCOMPARE(f.dialogs.fontInitials.at(0).name, u"AR PL UKai CN"_qs);
+    QCOMPARE(f.dialogs.fontInitials.at(0).color, QColor(128, 0, 0));
 }
 
 QTEST_MAIN(tst_FontPage)

@@ -56,7 +56,7 @@ void KeptSettings::restore()
         text.setFontItalic(font->italic);
         text.setFontUnderline(font->underline);
         if (font->color.isValid())
-            text.setSelectionColor(font->color);
+            text.setTextColor(font->color);
     }
 }
 
@@ -69,7 +69,7 @@ void KeptSettings::save()
         m_store->setVoice(voice);
     const ui::TextArea &text = m_text;
     m_store->setFont({text.fontName(), text.fontSize(), text.fontBold(), text.fontItalic(),
-                      text.fontUnderline(), text.lastSelectionColor().value_or(QColor())});
+                      text.fontUnderline(), text.textColor()});
     m_places->keep();
     if (!m_store->save())
         reportFailure();

@@ -286,7 +286,9 @@ void MainWindow::fitToScreen(QSize designed)
     const QMargins frame(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
     const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
     const QSize size = designed.boundedTo(room);
-    setMinimumSize((designed / 2).boundedTo(size));
+    // Smaller than three quarters of the design its captions would shrink
+    // past reading (9 pt to 6 px at half); a screen with less room sets the bound.
+    setMinimumSize((designed * 3 / 4).boundedTo(size));
     resize(size);
     move(available.center() - QRect(QPoint(), size).center());
 }

@@ -36,6 +36,7 @@ FontPage::FontPage(ui::TextArea &mainText, QWidget *parent)
     previewFrame->resize(previewLayout->designSize());
     layout->activate();
     previewLayout->activate();
+    showMainTextFont();
 
     connect(chooseFontButton, &QPushButton::clicked, this, &FontPage::chooseFont);
     connect(applyButton, &QPushButton::clicked, this, &FontPage::applyFont);
@@ -69,20 +70,36 @@ void FontPage::chooseFont()
     preview->setCursorPosition(0);
 }
 
+void FontPage::showMainTextFont()
+{
+    // The preview starts from the text's font and colour as they are (kept
+    // from the last run, or chosen before), and the font dialog from it.
+    QFont font = preview->font();
+    font.setFamily(m_mainText.fontName());
+    font.setPointSizeF(m_mainText.fontSize());
+    font.setBold(m_mainText.fontBold());
+    font.setItalic(m_mainText.fontItalic());
+    font.setUnderline(m_mainText.fontUnderline());
+    preview->setFont(font);
+    m_choice = {font.family(), font.pointSizeF(), font.bold(), font.italic(), font.underline()};
+    if (const QColor color = m_mainText.textColor(); color.isValid()) {
+        ui::Skin::setTextColor(*preview, color);
+        m_choice.color = color;
+    }
+    preview->setCursorPosition(0);
+}
+
 void FontPage::applyFont()
 {
+    // The font and the colour are the whole text's: the caret, the selection
+    // and the view stay where the user left them.
     const QFont font = preview->font();
-    m_mainText.setVisible(false);
     m_mainText.setFontName(font.family());
     m_mainText.setFontSize(font.pointSizeF());
     m_mainText.setFontBold(font.bold());
     m_mainText.setFontItalic(font.italic());
     m_mainText.setFontUnderline(font.underline());
-    // From where the caret is to the end; the start stays where it was.
-    m_mainText.setSelectionLength(int(m_mainText.text().size()));
-    m_mainText.setSelectionColor(previewColor());
-    m_mainText.setSelectionStart(1);
-    m_mainText.setVisible(true);
+    m_mainText.setTextColor(previewColor());
 }
 
 } // namespace settings

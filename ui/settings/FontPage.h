@@ -40,7 +40,11 @@ public Q_SLOTS:
     void applyFont();
 
 private:
-    // What the font dialog opens with: its last choice on this page, not the preview's font.
+    // Shows the main text's font and colour in the preview.
+    void showMainTextFont();
+
+    // What the font dialog opens with: the main text's font and colour, then
+    // its last choice on this page.
     ui::FontChoice m_choice {ui::kSongFace, 14};
     ui::TextArea &m_mainText;
 };
