@@ -3,8 +3,8 @@
 //   it has not seen), the median of 5;
 // - dictionary_speed_ratio: characters per second of CPU time of the front end with the
 //   dictionary over the same without it, in the same run, over the corpus read as one text
-//   in the pieces of 60 characters the speech layer hands over (1 is no cost; 0.9 is 10 %
-//   slower);
+//   in the pieces of 60 characters the speech layer hands over, with the tones as they are
+//   said (Transcriber::spoken, what the voice is given) (1 is no cost; 0.9 is 10 % slower);
 //   rounds with and without alternate, so that a busy machine weighs on both alike;
 // - dictionary_chars_per_s: the front end's speed with the dictionary.
 // The entries are words of the corpus itself (a quarter of them replacements), so that they
@@ -155,13 +155,13 @@ int main(int argc, char *argv[])
 
     // CPU seconds for the corpus piece by piece, without the dictionary and with each.
     auto without = [&](const QString &line, qsizetype from, qsizetype to, qsizetype &spans) {
-        spans += frontEnd.transcribe(QStringView(line).sliced(from, to - from)).size();
+        spans += frontEnd.spoken(QStringView(line).sliced(from, to - from)).size();
         return to;
     };
     auto with = [&](const mandarin::UserDictionary &dictionary) {
         return [&](const QString &line, qsizetype from, qsizetype to, qsizetype &spans) {
-            const mandarin::UserDictionary::Pass pass =
-                dictionary.transcribe(frontEnd, line, from, to);
+            const mandarin::UserDictionary::Pass pass = dictionary.transcribe(
+                frontEnd, line, from, to, mandarin::UserDictionary::Tones::Spoken);
             spans += pass.spans.size();
             return pass.end;
         };
