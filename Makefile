@@ -44,13 +44,16 @@ fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTINGSHU_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@mkdir -p $(FUZZ_BUILD)/inputs $(FUZZ_BUILD)/inputs-mandarin
+	@mkdir -p $(FUZZ_BUILD)/inputs $(FUZZ_BUILD)/inputs-mandarin $(FUZZ_BUILD)/inputs-books
 	@$(FUZZ_BUILD)/tests/fuzz/fuzz_TextDecode -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/inputs tests/fuzz/seeds \
 	  tests/corpus
 	@$(FUZZ_BUILD)/tests/fuzz/fuzz_Transcriber -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/inputs-mandarin \
 	  tests/fuzz/seeds-mandarin tests/corpus
+	@$(FUZZ_BUILD)/tests/fuzz/fuzz_BookMarkup -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/inputs-books \
+	  tests/fuzz/seeds-books
 
 bench: $(BUILD)/tingshu
 	@scripts/with-devices.sh cmake --build $(BUILD) --target bench

@@ -1,5 +1,7 @@
 #include "AudioFileStream.h"
 
+#include "DiskWriter.h"
+#include "PieceJoiner.h"
 #include "Resampler.h"
 #include "SndfileFormat.h"
 
@@ -93,6 +95,9 @@ struct AudioFileStream::Private
     qint64 written = 0;
     SpeechError error;
     std::unique_ptr<QTemporaryFile> temporary;
+    DiskWriter disk;
+    AudioTags tags;
+    std::unique_ptr<PieceJoiner> joiner; // when the pieces come encoded
     SndfileHandle sndfile;
     qint64 flushedTo = 0; // bytes of the file handed to the disk so far
 
@@ -113,6 +118,14 @@ struct AudioFileStream::Private
         error = {ErrorReason::File, message};
         return false;
     }
+    // A write that failed, told by its reason: the disk's when it gave one, else libsndfile's.
+    bool failWriting(const char *library)
+    {
+        if (disk.failure() != 0)
+            return fail(writeFailureMessage(disk.failure(), kind(), fileName));
+        return fail(
+            tr("无法写入%1“%2”：%3").arg(kind(), nativePath(fileName), QString::fromUtf8(library)));
+    }
     // "WAV文件", "MP3文件", ...: what the messages call the file.
     QString kind() const { return audioFormatName(format) + tr("文件"); }
 
@@ -128,7 +141,10 @@ struct AudioFileStream::Private
         info.samplerate = audioFileSampleRate(format, sampleRate);
         info.channels = 1;
         info.format = sndfileFormat(format);
-        sndfile.reset(sf_open_fd(temporary->handle(), SFM_WRITE, &info, SF_FALSE));
+        disk = DiskWriter(temporary->handle());
+        sndfile.reset(sf_open_virtual(DiskWriter::virtualIo(), SFM_WRITE, &info, &disk));
+        if (!sndfile && disk.failure() != 0)
+            return failWriting(nullptr);
         if (!sndfile)
             return fail(
                 tr("无法创建%1“%2”：%3")
@@ -144,10 +160,10 @@ struct AudioFileStream::Private
     {
         for (qsizetype at = 0; at < count; at += kWriteBlock) {
             const qsizetype n = std::min(kWriteBlock, count - at);
-            if (sf_write_short(sndfile.get(), samples + at, sf_count_t(n)) != n)
-                return fail(tr("无法写入%1“%2”：%3")
-                                .arg(kind(), nativePath(fileName),
-                                     QString::fromUtf8(sf_strerror(sndfile.get()))));
+            // libsndfile's MP3 encoder reports no failed write: the writer's record is asked too.
+            if (sf_write_short(sndfile.get(), samples + at, sf_count_t(n)) != n
+                || disk.failure() != 0)
+                return failWriting(sf_strerror(sndfile.get()));
         }
         return true;
     }
@@ -171,6 +187,7 @@ struct AudioFileStream::Private
     // Closes libsndfile's side and removes the temporary file.
     void drop()
     {
+        joiner.reset();
         resampler.reset();
         sndfile.reset();
         temporary.reset(); // removes the file
@@ -194,6 +211,7 @@ bool AudioFileStream::open(const QString &fileName, AudioFormat otherwise)
     d->format = audioFormatForFileName(fileName, otherwise);
     d->written = 0;
     d->flushedTo = 0;
+    d->tags = {};
     d->error = {};
     if (fileName.isEmpty() || QFileInfo(fileName).fileName().isEmpty())
         return d->fail(tr("没有给出%1的名字。").arg(d->kind()));
@@ -233,18 +251,31 @@ bool AudioFileStream::finish()
     if (!isOpen())
         return d->fail(tr("%1“%2”没有打开。").arg(d->kind(), nativePath(d->fileName)));
     auto guard = qScopeGuard([this] { d->drop(); });
-    if (!d->startWriter() || !d->flushResampler())
-        return false;
-    const int closed = sf_close(d->sndfile.release());
-    if (closed != SF_ERR_NO_ERROR)
-        return d->fail(tr("无法完成%1“%2”：%3")
-                           .arg(d->kind(), nativePath(d->fileName),
-                                QString::fromUtf8(sf_error_number(closed))));
+    if (d->joiner) {
+        if (!d->joiner->finish(d->disk))
+            return d->failWriting(nullptr);
+    } else {
+        if (!d->startWriter() || !d->flushResampler())
+            return false;
+        // The encoders write their last frames and the headers at close.
+        const int closed = sf_close(d->sndfile.release());
+        if (d->disk.failure() != 0)
+            return d->failWriting(nullptr);
+        if (closed != SF_ERR_NO_ERROR)
+            return d->fail(tr("无法完成%1“%2”：%3")
+                               .arg(d->kind(), nativePath(d->fileName),
+                                    QString::fromUtf8(sf_error_number(closed))));
+    }
+    if (!d->tags.isEmpty()) {
+        QString reason;
+        if (!writeTags(d->temporary->fileName(), d->format, d->tags, &reason))
+            return d->fail(reason);
+    }
     // On disk before it replaces an older file, so a crash leaves one or the other whole.
-    if (::fdatasync(d->temporary->handle()) != 0)
-        return d->fail(
-            tr("无法完成%1“%2”：%3")
-                .arg(d->kind(), nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
+    if (::fdatasync(d->temporary->handle()) != 0) {
+        d->disk.setFailure(errno);
+        return d->failWriting(nullptr);
+    }
 
     const QFileInfo target(d->targetName);
     d->temporary->setPermissions(target.exists() ? QFile(d->targetName).permissions()
@@ -257,6 +288,11 @@ bool AudioFileStream::finish()
                 .arg(d->kind(), nativePath(d->fileName), QString::fromLocal8Bit(strerror(errno))));
     d->temporary->setAutoRemove(false); // it is the target now
     return true;
+}
+
+void AudioFileStream::setTags(const AudioTags &tags)
+{
+    d->tags = tags;
 }
 
 void AudioFileStream::discard()
@@ -278,6 +314,8 @@ int AudioFileStream::sampleRate() const
 
 bool AudioFileStream::writeSamples(const qint16 *samples, qsizetype count)
 {
+    if (!isOpen() && d->error.isError())
+        return false; // the first failure is the one to tell
     if (!isOpen())
         return d->fail(tr("%1“%2”没有打开。").arg(d->kind(), nativePath(d->fileName)));
     if (count <= 0)
@@ -286,10 +324,43 @@ bool AudioFileStream::writeSamples(const qint16 *samples, qsizetype count)
         d->drop();
         return false;
     }
-    if (!d->write(samples, count))
+    if (!d->write(samples, count)) {
+        d->drop(); // nothing more can go in; what it holds would only fill the disk
         return false;
+    }
     d->written += count;
     d->startWriteBack();
+    return true;
+}
+
+bool AudioFileStream::writeEncoded(const QByteArray &records)
+{
+    if (!isOpen() && d->error.isError())
+        return false;
+    if (!isOpen())
+        return d->fail(tr("%1“%2”没有打开。").arg(d->kind(), nativePath(d->fileName)));
+    const auto failed = [this] {
+        d->drop();
+        return d->failWriting(nullptr);
+    };
+    if (!d->joiner) {
+        d->joiner = PieceJoiner::create(d->format, d->sampleRate);
+        if (!d->joiner || d->sndfile)
+            return d->fail(tr("%1不能由分段编码的声音写成。").arg(d->kind()));
+        d->disk = DiskWriter(d->temporary->handle());
+        if (!d->joiner->begin(d->disk))
+            return failed();
+    }
+    const bool whole = forEachRecord(
+        records, [this](const Record &record) { return d->joiner->add(d->disk, record); });
+    if (d->disk.failure() != 0)
+        return failed();
+    if (!whole) {
+        d->drop();
+        return d->fail(
+            tr("写入%1“%2”的声音数据无法读取。").arg(d->kind(), nativePath(d->fileName)));
+    }
+    d->written = d->joiner->engineSamples();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFormat.h"
+#include "AudioTags.h"
 #include "SampleSink.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ public:
     // with error(), when it could not be finished; nothing is left behind then.
     bool finish();
 
+    // Tags that finish() writes into the file before it takes the name (open() clears them).
+    void setTags(const AudioTags &tags);
+
     // Abandons an unfinished rendering: closes the stream and removes what it
     // wrote; a file that existed before open() is left as it was.
     void discard();
@@ -50,6 +54,9 @@ public:
     int sampleRate() const override;
     bool writeSamples(const qint16 *samples, qsizetype count) override;
     qint64 samplesWritten() const override;
+    // Pieces already encoded elsewhere (PieceEncoder's records, for a format
+    // encodesInPieces()), joined in order; samplesWritten() counts what they decode to.
+    bool writeEncoded(const QByteArray &records);
 
     bool isOpen() const override;
     QString fileName() const override;

@@ -29,6 +29,15 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Skin/ DESTINATION ${TINGSHU_INSTALL_PROG
 install(TARGETS tingshu-pinyin RUNTIME DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
 install(FILES ${TINGSHU_PINYIN_INDEX_FILE} DESTINATION ${TINGSHU_INSTALL_PROGRAMDIR})
 
+# The manual page, compressed as Debian installs manual pages (-n: no time
+# stamp in it, so that the package builds the same twice).
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/data/tingshu.1.gz
+    COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/data/tingshu.1
+            ${CMAKE_BINARY_DIR}/data/tingshu.1.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/tingshu.1 VERBATIM)
+add_custom_target(tingshu_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/data/tingshu.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/data/tingshu.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 # The links are made in the build tree and installed as links.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-link)
 foreach(_program tingshu tingshu-pinyin)
@@ -62,9 +71,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Chinese text-to-speech reader (岚竹听�
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Reads Chinese texts aloud, from a short article to a whole novel, and
 selects each word in the text as it is spoken. Reading can be paused,
-resumed and stopped; the text can be loaded from and saved to text files
-or rendered into a WAV, FLAC, Ogg Vorbis, Opus or MP3 file. Speech comes
-from espeak-ng.")
+resumed and stopped; the text can be loaded from text files and EPUB,
+HTML or FB2 books, saved to text files, or rendered into a WAV, FLAC,
+Ogg Vorbis, Opus or MP3 file, also chapter by chapter from the command
+line without a display (tingshu --export). Speech comes from espeak-ng.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -4,12 +4,13 @@
 // build time from the installed dictionaries and our own tables; the program
 // maps the file read-only and looks words up in place, so loading costs no
 // parsing. Everything is little-endian and 4-byte aligned.
+#include <cstddef>
 #include <cstdint>
 
 namespace mandarin::index {
 
 inline constexpr char kMagic[8] = {'T', 'S', 'P', 'Y', 'I', 'D', 'X', '\0'};
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 3;
 // Words longer than this (in code points) are left out: no dictionary phrase
 // we use is longer, and it bounds the segmenter's look-ahead.
 inline constexpr int kMaxWordLength = 16;
@@ -35,7 +36,11 @@ struct Header
     std::uint32_t surnamesOffset; // SurnameEntry[surnameCount], sorted by code point
     std::uint32_t surnameCount;
     float unknownCost; // the cost of a character the dictionary does not know
-    std::uint32_t reserved[3];
+    // SimplifiedEntry[simplifiedCount], sorted by code point: the traditional characters
+    // that t2s simplifies the same way in every word, each with its simplified form.
+    std::uint32_t simplifiedOffset;
+    std::uint32_t simplifiedCount;
+    std::uint32_t reserved[1];
 };
 
 enum SlotFlag : std::uint16_t {
@@ -46,16 +51,30 @@ enum SlotFlag : std::uint16_t {
     IsPlaceName = 16,
 };
 
+// A key of at most two UTF-16 units is kept in its slot, in place of the offset of its text:
+// most look-ups are of one or two characters, and the segmenter then never reads the keys.
+inline constexpr int kInlineKeyLength = 2;
+constexpr std::uint32_t inlineKey(const char16_t *units, std::ptrdiff_t length)
+{
+    return std::uint32_t(units[0]) | (length > 1 ? std::uint32_t(units[1]) << 16 : 0);
+}
+
 struct Slot
 {
     std::uint32_t hash; // 0 with keyLength 0: an empty slot
-    std::uint32_t keyOffset;
+    std::uint32_t keyOffset; // the key itself for a short key (inlineKey)
     std::uint32_t readingOffset;
     std::uint16_t keyLength; // UTF-16 code units
     std::uint16_t flags;
     float cost; // -log of the word's probability
 };
 static_assert(sizeof(Slot) == 20);
+
+struct SimplifiedEntry
+{
+    std::uint32_t traditional;
+    std::uint32_t simplified;
+};
 
 struct SurnameEntry
 {

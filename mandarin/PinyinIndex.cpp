@@ -71,8 +71,11 @@ bool PinyinIndex::load(const QString &path)
         && within(h->syllableTextOffset, h->syllableTextLength, n)
         && within(h->traditionalOffset, index::kCodePointLimit / 8, n)
         && within(h->surnamesOffset, quint64(h->surnameCount) * sizeof(index::SurnameEntry), n)
-        && h->slotsOffset % 4 == 0 && h->keysOffset % 2 == 0 && h->readingsOffset % 2 == 0
-        && h->syllableOffsetsOffset % 4 == 0 && h->surnamesOffset % 4 == 0;
+        && within(h->simplifiedOffset, quint64(h->simplifiedCount) * sizeof(index::SimplifiedEntry),
+                  n)
+        && h->simplifiedOffset % 4 == 0 && h->slotsOffset % 4 == 0 && h->keysOffset % 2 == 0
+        && h->readingsOffset % 2 == 0 && h->syllableOffsetsOffset % 4 == 0
+        && h->surnamesOffset % 4 == 0;
     if (!sound)
         return fail(Error::Corrupt,
                     QCoreApplication::translate("mandarin", "拼音索引文件已损坏：%1").arg(path));
@@ -83,6 +86,7 @@ bool PinyinIndex::load(const QString &path)
     m_syllableText = reinterpret_cast<const char *>(m_data + h->syllableTextOffset);
     m_traditional = m_data + h->traditionalOffset;
     m_surnames = reinterpret_cast<const index::SurnameEntry *>(m_data + h->surnamesOffset);
+    m_simplified = reinterpret_cast<const index::SimplifiedEntry *>(m_data + h->simplifiedOffset);
     m_header = h;
     m_error = Error::NoError;
     m_errorString.clear();
@@ -120,12 +124,15 @@ PinyinIndex::Entry PinyinIndex::find(QStringView key, std::uint32_t hash) const
             return {};
         if (slot.hash != hash || slot.keyLength != key.size())
             continue;
+        const bool inlined = slot.keyLength <= index::kInlineKeyLength;
         // A slot pointing outside the file is treated as absent rather than read.
-        if (quint64(slot.keyOffset) + slot.keyLength > m_header->keysLength
+        if ((!inlined && quint64(slot.keyOffset) + slot.keyLength > m_header->keysLength)
             || ((slot.flags & index::IsWord)
                 && quint64(slot.readingOffset) + slot.keyLength > m_header->readingsLength))
             return {};
-        if (std::memcmp(m_keys + slot.keyOffset, key.utf16(), size_t(key.size()) * 2) == 0)
+        if (inlined
+                ? slot.keyOffset == index::inlineKey(key.utf16(), key.size())
+                : std::memcmp(m_keys + slot.keyOffset, key.utf16(), size_t(key.size()) * 2) == 0)
             return Entry {&slot};
     }
     return {};
@@ -175,6 +182,18 @@ void PinyinIndex::forEachWord(
         visit(QStringView(m_keys + slot.keyOffset, slot.keyLength),
               m_readings + slot.readingOffset);
     }
+}
+
+char32_t PinyinIndex::simplifiedOf(char32_t c) const
+{
+    if (!m_header)
+        return 0;
+    const index::SimplifiedEntry *end = m_simplified + m_header->simplifiedCount;
+    const index::SimplifiedEntry *it =
+        std::lower_bound(m_simplified, end, c, [](const index::SimplifiedEntry &e, char32_t key) {
+            return e.traditional < key;
+        });
+    return it != end && it->traditional == c ? char32_t(it->simplified) : 0;
 }
 
 bool PinyinIndex::isTraditional(char32_t c) const

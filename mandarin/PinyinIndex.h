@@ -65,6 +65,9 @@ public:
     forEachWord(const std::function<void(QStringView key, const quint16 *syllables)> &visit) const;
 
     bool isTraditional(char32_t c) const;
+    // The simplified form of a traditional character that simplifies the same way in every
+    // word (國 国, 於 于), or 0 for one whose form depends on its word (乾隆, 乾燥).
+    char32_t simplifiedOf(char32_t c) const;
     // The surname reading of `c`, 0 when it reads as it does in words.
     quint16 surnameReading(char32_t c) const;
     float unknownCost() const { return m_header ? m_header->unknownCost : 0; }
@@ -81,6 +84,7 @@ private:
     const quint32 *m_syllableOffsets = nullptr;
     const char *m_syllableText = nullptr;
     const uchar *m_traditional = nullptr;
+    const index::SimplifiedEntry *m_simplified = nullptr;
     const index::SurnameEntry *m_surnames = nullptr;
     Error m_error = Error::NoError;
     QString m_errorString;

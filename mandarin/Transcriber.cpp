@@ -74,24 +74,44 @@ bool simplifiedRun(const PinyinIndex &index, QStringView text, qsizetype start, 
 {
     thread_local std::vector<qsizetype> starts; // of each code point, relative to the run
     thread_local std::vector<qsizetype> traditional; // indexes into starts
+    thread_local std::vector<char32_t> direct; // a code point's simplified form, or 0
     starts.clear();
     traditional.clear();
+    direct.clear();
+    bool anyDirect = false;
     const QStringView run = text.sliced(start, end - start);
     for (qsizetype i = 0; i < run.size();) {
         int units = 1;
-        if (index.isTraditional(codePointAt(run, i, &units)))
-            traditional.push_back(qsizetype(starts.size()));
+        const char32_t c = codePointAt(run, i, &units);
+        char32_t simple = 0;
+        // Most traditional characters simplify the same way in every word: only the others
+        // need OpenCC and the words around them.
+        if (index.isTraditional(c)) {
+            simple = index.simplifiedOf(c);
+            if (!simple)
+                traditional.push_back(qsizetype(starts.size()));
+            anyDirect = anyDirect || simple;
+        }
+        direct.push_back(simple);
         starts.push_back(i);
         i += units;
     }
-    if (traditional.empty())
+    if (traditional.empty() && !anyDirect)
         return false;
     const qsizetype count = qsizetype(starts.size());
     starts.push_back(run.size());
     simplified->reserve(run.size());
     offsets->reserve(size_t(run.size()) + 1);
-    auto copy = [&](qsizetype from, qsizetype to) { // code points, as they are
+    auto copy = [&](qsizetype from, qsizetype to) { // code points, simplified where they can be
         for (qsizetype k = from; k < to; ++k) {
+            if (const char32_t c = direct[size_t(k)]) {
+                const QString s = QString::fromUcs4(&c, 1);
+                for (const QChar unit : s) {
+                    simplified->append(unit);
+                    offsets->push_back(start + starts[size_t(k)]);
+                }
+                continue;
+            }
             for (qsizetype u = starts[size_t(k)]; u < starts[size_t(k + 1)]; ++u) {
                 simplified->append(run[u]);
                 offsets->push_back(start + starts[size_t(k)]);

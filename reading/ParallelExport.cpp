@@ -51,6 +51,11 @@ Cut cutAfter(QChar c)
 
 } // namespace
 
+int ParallelExport::stallTimeoutMs(int pieceUnits)
+{
+    return std::min(kMaxStallMs, kStallBaseMs + kStallPerUnitMs * std::max(0, pieceUnits));
+}
+
 int ParallelExport::pieceEnd(const QString &text, int from, int limit)
 {
     const int end = int(std::min<qsizetype>(text.size(), qsizetype(from) + limit));
@@ -116,6 +121,9 @@ bool ParallelExport::run(const QString &text, const RenderSettings &settings,
     m_nextOffset = m_nextIndex = m_head = m_written = 0;
     m_lastProgress = -1;
     m_sampleRate = 0;
+    m_encoded = settings.encoding >= 0;
+    std::sort(m_cuts.begin(), m_cuts.end());
+    m_cutSamples = QList<qint64>(m_cuts.size(), 0);
     const auto cleanUp = qScopeGuard([this] {
         stopWorkers();
         m_pieces.clear();
@@ -218,7 +226,10 @@ void ParallelExport::handle(Worker &worker, const Frame &frame)
         return;
     }
     case FrameType::Samples:
-        if (!worker.ready || worker.pieces.empty() || frame.payload.size() % 2 != 0)
+    case FrameType::Encoded:
+        if (!worker.ready || worker.pieces.empty()
+            || (frame.type == FrameType::Samples) == m_encoded
+            || (frame.type == FrameType::Samples && frame.payload.size() % 2 != 0))
             return broken();
         return writeSamples(worker.pieces.front(), frame.payload);
     case FrameType::Word: {
@@ -264,6 +275,9 @@ bool ParallelExport::cutNextPiece()
     Piece piece;
     piece.start = m_nextOffset;
     piece.end = pieceEnd(*m_text, m_nextOffset, kPieceCodePoints);
+    const auto cut = std::upper_bound(m_cuts.cbegin(), m_cuts.cend(), piece.start);
+    if (cut != m_cuts.cend() && *cut < piece.end)
+        piece.end = *cut;
     m_nextOffset = piece.end;
     m_pieces.emplace(m_nextIndex++, piece);
     return true;
@@ -296,12 +310,28 @@ void ParallelExport::dispatch()
 
 void ParallelExport::writeSamples(int index, const QByteArray &bytes)
 {
+    // Encoded audio is smaller than its samples: bounded by their size all the same.
+    Piece &piece = m_pieces.at(index);
+    piece.bytes += bytes.size();
+    const qint64 limit = qint64(piece.end - piece.start + 1) * kMaxSecondsPerUnit * m_sampleRate
+        * qint64(sizeof(qint16));
+    if (piece.bytes > limit)
+        return fail(ErrorReason::Initialization,
+                    tr("渲染进程送回的声音远远超出了一段文字应有的长度，转存已中止。"));
     if (index != m_head) {
-        m_pieces.at(index).pending.append(bytes);
+        piece.pending.append(bytes);
         return;
     }
-    if (!m_file->writeSamples(reinterpret_cast<const qint16 *>(bytes.constData()),
-                              bytes.size() / qsizetype(sizeof(qint16))))
+    writeToFile(bytes);
+}
+
+void ParallelExport::writeToFile(const QByteArray &bytes)
+{
+    const bool written = m_encoded
+        ? m_file->writeEncoded(bytes)
+        : m_file->writeSamples(reinterpret_cast<const qint16 *>(bytes.constData()),
+                               bytes.size() / qsizetype(sizeof(qint16)));
+    if (!written)
         fail(m_file->error().reason, m_file->error().message);
 }
 
@@ -311,11 +341,15 @@ void ParallelExport::advance()
          it = m_pieces.find(m_head)) {
         if (!it->second.pending.isEmpty()) {
             const QByteArray pending = std::exchange(it->second.pending, {});
-            writeSamples(m_head, pending);
+            writeToFile(pending);
         }
         if (!it->second.done)
             return;
         m_written += it->second.end - it->second.start;
+        for (qsizetype i = 0; i < m_cuts.size(); ++i) {
+            if (m_cuts.at(i) == it->second.end)
+                m_cutSamples[i] = m_file->samplesWritten();
+        }
         m_pieces.erase(it);
         Q_EMIT pieceWritten(m_head++, m_file->samplesWritten());
     }
@@ -332,9 +366,15 @@ void ParallelExport::checkWorkers()
 {
     const qint64 now = m_clock.elapsed();
     for (const auto &worker : m_workers) {
-        if (m_running && !worker->pieces.empty() && now - worker->lastHeard > m_stallTimeoutMs)
-            fail(ErrorReason::Initialization,
-                 tr("一个渲染进程%1秒没有回应，转存已中止。").arg(m_stallTimeoutMs / 1000.0));
+        if (worker->pieces.empty())
+            continue;
+        const Piece &piece = m_pieces.at(worker->pieces.front());
+        const int timeout =
+            m_stallTimeoutMs > 0 ? m_stallTimeoutMs : stallTimeoutMs(piece.end - piece.start);
+        if (now - worker->lastHeard > timeout)
+            // Ends the workers, and this loop with them.
+            return fail(ErrorReason::Initialization,
+                        tr("一个渲染进程%1秒没有回应，转存已中止。").arg(timeout / 1000.0));
     }
 }
 

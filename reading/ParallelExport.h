@@ -31,8 +31,17 @@ public:
     // three pieces a worker wait in memory: some 80 MB for 15 workers, at the slowest rate
     // 180 MB.
     static constexpr int kPieceCodePoints = 120;
-    // How long a worker with work may stay silent before it counts as hung.
-    static constexpr int kDefaultStallTimeoutMs = 60000;
+    // How long a worker with work may stay silent before it counts as hung: a worker says
+    // something every fraction of a second while it renders, so a few seconds and a little
+    // more for a longer piece, never more than ten.
+    static constexpr int kStallBaseMs = 4000;
+    static constexpr int kStallPerUnitMs = 50;
+    static constexpr int kMaxStallMs = 10000;
+    static int stallTimeoutMs(int pieceUnits);
+    // The most audio a piece may come back as: even digits spelled out at the slowest rate
+    // take less than this for each UTF-16 unit. A worker that sends more is broken, and its
+    // samples are not kept (some 16 MB for the largest piece).
+    static constexpr int kMaxSecondsPerUnit = 3;
 
     explicit ParallelExport(QString workerProgram, QObject *parent = nullptr);
     ~ParallelExport() override; // ends every worker
@@ -45,7 +54,13 @@ public:
     // Workers to start: TINGSHU_EXPORT_WORKERS when set (1 or more), else one per core.
     static int defaultWorkerCount();
     void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
+    // A fixed time instead of stallTimeoutMs(), for tests (0: sized to the piece again).
     void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
+
+    // Offsets in the next run's text where a piece must end (chapter starts), so that the
+    // samples where each begins are known: cutSamples() after the run, in the same order.
+    void setCuts(QList<int> offsets) { m_cuts = std::move(offsets); }
+    QList<qint64> cutSamples() const { return m_cutSamples; }
 
     // Renders text into file, which is open; returns when done, having run the event loop
     // meanwhile. True when every piece was written; the caller finishes the file. False,
@@ -83,6 +98,7 @@ private:
         int start = 0;
         int end = 0;
         int rendered = 0; // UTF-16 units of the piece rendered so far
+        qint64 bytes = 0; // of audio received for it so far, written or pending
         bool done = false;
         QByteArray pending; // samples that arrived before the piece's turn
     };
@@ -93,15 +109,18 @@ private:
     void dispatch();
     bool cutNextPiece();
     void writeSamples(int index, const QByteArray &bytes);
+    void writeToFile(const QByteArray &bytes);
     void advance();
     void checkWorkers();
     void fail(speech::ErrorReason reason, const QString &message);
     void stopWorkers();
     void reportProgress();
 
+    QList<int> m_cuts;
+    QList<qint64> m_cutSamples;
     QString m_program;
     int m_workerCount = 1;
-    int m_stallTimeoutMs = kDefaultStallTimeoutMs;
+    int m_stallTimeoutMs = 0;
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::vector<std::unique_ptr<Worker>> m_retired; // stopped, kept until no signal of theirs runs
     std::map<int, Piece> m_pieces; // handed out, not yet written
@@ -114,6 +133,7 @@ private:
     int m_lastProgress = -1;
     int m_sampleRate = 0;
     bool m_running = false;
+    bool m_encoded = false; // the workers send their pieces encoded
     bool m_cancelled = false;
     speech::SpeechError m_error;
     QElapsedTimer m_clock;

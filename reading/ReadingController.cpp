@@ -2,6 +2,7 @@
 
 #include "AudioFileStream.h"
 #include "ParallelExport.h"
+#include "PieceEncoder.h"
 #include "VoiceFactory.h"
 
 #include <QCoreApplication>
@@ -118,8 +119,47 @@ bool ReadingController::exportToFile(const QString &path, const QString &text,
         m_exportVoice.reset();
         m_parallelExport.reset();
         m_exportFile->discard();
+        m_exportTags = {};
+        m_exportChapterOffsets.clear();
     });
+    m_exportChapterSamples = QList<qint64>(m_exportChapterOffsets.size(), 0);
     return render(path, text, otherwise);
+}
+
+void ReadingController::setExportTags(const audiofile::AudioTags &tags,
+                                      const QList<int> &chapterOffsets)
+{
+    m_exportTags = tags;
+    m_exportChapterOffsets = chapterOffsets;
+}
+
+QString ReadingController::voiceName() const
+{
+    const VoiceInfo voice = m_voice->voice();
+    for (const VoiceInfo &installed : m_voice->availableVoices()) {
+        if (installed.id() == voice.id() || voice.isNull())
+            return installed.name();
+    }
+    return voice.name();
+}
+
+// The tags go in with the chapters' times as rendered, then the file takes its name.
+bool ReadingController::finishExport()
+{
+    if (!m_exportTags.isEmpty()) {
+        const int rate = std::max(1, m_exportFile->sampleRate());
+        for (qsizetype i = 0; i < m_exportTags.chapters.size(); ++i) {
+            if (i < m_exportChapterSamples.size())
+                m_exportTags.chapters[i].startMs = m_exportChapterSamples.at(i) * 1000 / rate;
+        }
+        m_exportTags.lengthMs = m_exportFile->samplesWritten() * 1000 / rate;
+        m_exportFile->setTags(m_exportTags);
+    }
+    if (!m_exportFile->finish()) {
+        m_lastError = m_exportFile->error();
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -145,6 +185,12 @@ bool ReadingController::render(const QString &path, const QString &text,
     m_exportVoice->setVolume(m_voice->volume());
     const int total = int(text.size());
     connect(m_exportVoice.get(), &Voice::sayingWord, this, [this, total](int start, int length) {
+        // A chapter starts about where the first word at or past it is rendered.
+        for (qsizetype i = 0; i < m_exportChapterOffsets.size(); ++i) {
+            if (m_exportChapterSamples[i] == 0 && m_exportChapterOffsets[i] > 0
+                && start >= m_exportChapterOffsets[i])
+                m_exportChapterSamples[i] = m_exportFile->samplesWritten();
+        }
         Q_EMIT exportProgress(qBound(0, start + length, total), total);
     });
     SpeechError renderError;
@@ -175,8 +221,8 @@ bool ReadingController::render(const QString &path, const QString &text,
         return failWith(renderError);
     if (m_exportFile->error().isError()) // a write that failed without an event
         return failWith(m_exportFile->error());
-    if (!m_exportFile->finish())
-        return failWith(m_exportFile->error());
+    if (!finishExport())
+        return false;
     Q_EMIT exportProgress(total, total);
     return true;
 }
@@ -186,19 +232,23 @@ bool ReadingController::renderInWorkers(const QString &program, const QString &t
     m_parallelExport = std::make_unique<ParallelExport>(program);
     connect(m_parallelExport.get(), &ParallelExport::progress, this,
             &ReadingController::exportProgress);
+    // MP3 and Opus are encoded where they are rendered, on every core: this process only
+    // joins the pieces.
+    const audiofile::AudioFormat format = m_exportFile->format();
     const render::RenderSettings settings {m_voice->voice().id(), m_voice->rate(),
-                                           m_voice->volume()};
+                                           m_voice->volume(),
+                                           audiofile::encodesInPieces(format) ? int(format) : -1};
+    m_parallelExport->setCuts(m_exportChapterOffsets);
     const bool rendered = m_parallelExport->run(text, settings, *m_exportFile);
+    m_exportChapterSamples = m_parallelExport->cutSamples();
     if (m_exportCancelled)
         return false;
     if (!rendered) {
         m_lastError = m_parallelExport->error();
         return false;
     }
-    if (!m_exportFile->finish()) {
-        m_lastError = m_exportFile->error();
+    if (!finishExport())
         return false;
-    }
     Q_EMIT exportProgress(int(text.size()), int(text.size()));
     return true;
 }

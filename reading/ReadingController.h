@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFormat.h"
+#include "AudioTags.h"
 #include "Voice.h"
 
 #include <QObject>
@@ -54,6 +55,13 @@ public:
     bool exportToFile(const QString &path, const QString &text,
                       audiofile::AudioFormat otherwise = audiofile::AudioFormat::Wav);
 
+    // Tags for the next exportToFile's file, and where its chapters start in the text given
+    // it (one offset for each of tags.chapters, whose times the rendering fills in). Used
+    // once: the export after that has none again.
+    void setExportTags(const audiofile::AudioTags &tags, const QList<int> &chapterOffsets = {});
+    // The name of the voice that reads, as the user knows it (the artist of an audiobook).
+    QString voiceName() const;
+
     // The backend's name of the voice that reads (VoiceInfo::id), and picking
     // an installed voice by it; false, and nothing changed, when none has it.
     QString voiceId() const;
@@ -94,6 +102,7 @@ private:
     void fail(speech::ErrorReason reason, const QString &message);
     bool render(const QString &path, const QString &text, audiofile::AudioFormat otherwise);
     bool renderInWorkers(const QString &program, const QString &text);
+    bool finishExport();
 
     std::unique_ptr<speech::Voice> m_voice;
     std::shared_ptr<audiofile::AudioFileStream> m_exportFile;
@@ -107,6 +116,10 @@ private:
     // reading goes on, and neither waits for nor interrupts the other.
     std::unique_ptr<speech::Voice> m_exportVoice;
     bool m_exportCancelled = false;
+    audiofile::AudioTags m_exportTags;
+    QList<int> m_exportChapterOffsets;
+    // Samples written where each of m_exportChapterOffsets begins, once rendered.
+    QList<qint64> m_exportChapterSamples;
     // The rendering under way in worker processes, where the backend has them.
     std::unique_ptr<ParallelExport> m_parallelExport;
 };

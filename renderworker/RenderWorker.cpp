@@ -1,5 +1,6 @@
 #include "RenderWorker.h"
 
+#include "PieceEncoder.h"
 #include "SampleSink.h"
 
 #include <QCoreApplication>
@@ -20,18 +21,7 @@ bool writeOut(const QByteArray &frame)
 {
     static std::mutex mutex; // samples come from the synthesis thread, the rest from this one
     std::lock_guard lock(mutex);
-    const char *data = frame.constData();
-    qsizetype left = frame.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= n;
-    }
-    return true;
+    return writeAll(STDOUT_FILENO, frame);
 }
 
 } // namespace
@@ -47,20 +37,33 @@ public:
     { }
     bool isOpen() const override { return true; }
     int sampleRate() const override { return m_rate; }
+    // The pieces go out encoded in the format (where it is encoded in pieces), not as samples.
+    void setEncoding(audiofile::AudioFormat format)
+    {
+        std::lock_guard lock(m_mutex);
+        m_encoder = audiofile::PieceEncoder::create(format, m_rate);
+    }
     bool writeSamples(const qint16 *samples, qsizetype count) override
     {
         std::lock_guard lock(m_mutex);
         if (count <= 0)
             return true;
-        m_pending.append(reinterpret_cast<const char *>(samples),
-                         count * qsizetype(sizeof(qint16)));
+        if (m_encoder) {
+            if (!m_encoder->encode(samples, count, m_pending))
+                return failEncoding();
+        } else {
+            m_pending.append(reinterpret_cast<const char *>(samples),
+                             count * qsizetype(sizeof(qint16)));
+        }
         m_written += count;
         return m_pending.size() < kBlockBytes || flushLocked();
     }
-    // Hands over what is held; false when the program cannot be reached.
-    bool flush()
+    // The piece is over: hands over what is held; false when the program cannot be reached.
+    bool endPiece()
     {
         std::lock_guard lock(m_mutex);
+        if (m_encoder && !m_encoder->finish(m_pending))
+            return failEncoding();
         return flushLocked();
     }
     qint64 samplesWritten() const override { return m_written; }
@@ -78,14 +81,22 @@ private:
     {
         if (m_pending.isEmpty())
             return true;
-        const bool sent = writeOut(encodeFrame(FrameType::Samples, m_pending));
+        const bool sent =
+            writeOut(encodeFrame(m_encoder ? FrameType::Encoded : FrameType::Samples, m_pending));
         m_pending.clear();
         if (!sent) // the program is gone or stopped reading: nothing more can reach it
             m_error = {ErrorReason::File, QStringLiteral("渲染进程无法把声音交给主程序。")};
         return sent;
     }
 
+    bool failEncoding()
+    {
+        m_error = {ErrorReason::File, m_encoder->error()};
+        return false;
+    }
+
     int m_rate;
+    std::unique_ptr<audiofile::PieceEncoder> m_encoder;
     mutable std::mutex m_mutex;
     QByteArray m_pending;
     std::atomic<qint64> m_written = 0;
@@ -144,6 +155,8 @@ void RenderWorker::handle(const Frame &frame)
             m_voice->setVoice(VoiceInfo(settings->voice, settings->voice));
         m_voice->setRate(settings->rate);
         m_voice->setVolume(settings->volume);
+        if (settings->encoding >= 0)
+            m_sink->setEncoding(audiofile::AudioFormat(settings->encoding));
         m_configured = true;
         return;
     }
@@ -179,7 +192,9 @@ void RenderWorker::pieceEnded()
 {
     if (m_failed || m_current < 0)
         return;
-    if (!m_sink->flush() || !writeOut(encodeFrame(FrameType::Done, encodeInts(m_current))))
+    if (!m_sink->endPiece())
+        return failWith(m_sink->error().reason, m_sink->error().message);
+    if (!writeOut(encodeFrame(FrameType::Done, encodeInts(m_current))))
         return failWith(ErrorReason::File, QStringLiteral("渲染进程无法把声音交给主程序。"));
     startNext();
 }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -17,6 +18,9 @@ int main(int argc, char **argv)
 {
     // A program that went away shows as a failed write, not as a signal that kills us silently.
     std::signal(SIGPIPE, SIG_IGN);
+    // A larger pipe to the program: fewer, larger reads there, where every worker's audio
+    // passes through one thread. Where the system refuses, the default pipe does.
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     QCoreApplication app(argc, argv);
     speech::EspeakVoiceFactory backend;
     speech::VoiceFactory::setInstance(&backend);

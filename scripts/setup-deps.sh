@@ -11,8 +11,14 @@ packages=(
   # reading exported audio files back as other programs do (format tests)
   ffmpeg
   libespeak-ng-dev espeak-ng-data espeak-ng libsndfile1-dev libpulse-dev libfontconfig-dev
+  # audiobook tags and chapters
+  libtag1-dev
+  # MP3 and Opus encoded in the render workers, joined into Ogg or behind a Xing frame
+  libmp3lame-dev libopus-dev libogg-dev libvorbis-dev
   # Qt's own dialogs in Chinese
   qt6-translations-l10n
+  # e-books: EPUB archives, and HTML pages read as browsers read them
+  libzip-dev libxml2-dev
   # the Mandarin front end: readings and word frequencies its index is
   # compiled from, and traditional-to-simplified lookup (also at run time)
   rime-data-terra-pinyin python3-jieba libopencc-dev libopencc-data

@@ -2,12 +2,17 @@
 
 #include <QtEndian>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace speech::render {
 
 namespace {
 constexpr qsizetype kHeader = 5;
-// A frame larger than this is a broken stream, not a piece of speech.
-constexpr quint32 kMaxPayload = 64u << 20;
+// A frame larger than this is a broken stream, not a piece of speech: samples come in
+// blocks of some 32 KB, and nothing else is near that size.
+constexpr quint32 kMaxPayload = 1u << 20;
 
 void putInt(QByteArray &out, qint32 value)
 {
@@ -30,6 +35,22 @@ QByteArray encodeFrame(FrameType type, const QByteArray &payload)
     putInt(frame, qint32(payload.size()));
     frame.append(payload);
     return frame;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= n;
+    }
+    return true;
 }
 
 std::optional<Frame> FrameReader::next()
@@ -85,15 +106,18 @@ std::optional<std::pair<qint32, QString>> decodePiece(const QByteArray &payload)
 
 QByteArray encodeSettings(const RenderSettings &settings)
 {
-    return encodeInts(settings.rate, settings.volume) + settings.voice.toUtf8();
+    QByteArray out = encodeInts(settings.rate, settings.volume);
+    putInt(out, settings.encoding);
+    return out + settings.voice.toUtf8();
 }
 
 std::optional<RenderSettings> decodeSettings(const QByteArray &payload)
 {
     const auto ints = decodeInts(payload);
-    if (!ints)
+    if (!ints || payload.size() < 12)
         return std::nullopt;
-    return RenderSettings {QString::fromUtf8(payload.mid(8)), ints->first, ints->second};
+    return RenderSettings {QString::fromUtf8(payload.mid(12)), ints->first, ints->second,
+                           intAt(payload, 8)};
 }
 
 QByteArray encodeFailure(int reason, const QString &message)
@@ -103,7 +127,17 @@ QByteArray encodeFailure(int reason, const QString &message)
 
 std::optional<std::pair<int, QString>> decodeFailure(const QByteArray &payload)
 {
-    return decodePiece(payload);
+    auto failure = decodePiece(payload);
+    // A message box lays out whatever it is given: a broken worker's megabytes would freeze
+    // the window. A real message is a line or two.
+    if (failure && failure->second.size() > kMaxMessageUnits) {
+        qsizetype cut = kMaxMessageUnits;
+        if (failure->second.at(cut - 1).isHighSurrogate())
+            --cut;
+        failure->second.truncate(cut);
+        failure->second += u'…';
+    }
+    return failure;
 }
 
 } // namespace speech::render

@@ -19,6 +19,7 @@ enum class FrameType : char {
     Piece = 'P', // program: piece index, text
     Ready = 'R', // worker: sample rate
     Samples = 'S', // worker: mono 16-bit samples of the current piece, native order
+    Encoded = 'A', // worker: the current piece encoded (audiofile::PieceEncoder's records)
     Word = 'W', // worker: piece index, end of the last word rendered (UTF-16 units)
     Done = 'D', // worker: piece index
     Failed = 'E', // worker: error reason, message
@@ -31,6 +32,9 @@ struct Frame
 };
 
 QByteArray encodeFrame(FrameType type, const QByteArray &payload);
+// Writes all of bytes to the file descriptor (a pipe), however it splits them; false when it
+// could not (the reader is gone).
+bool writeAll(int fd, const QByteArray &bytes);
 
 // Splits a byte stream into frames as the bytes arrive.
 class FrameReader
@@ -52,6 +56,8 @@ struct RenderSettings
     QString voice; // the backend's voice id; empty for its default
     int rate = 0;
     int volume = 100;
+    // The audiofile::AudioFormat the worker encodes its pieces in, or -1 for samples.
+    int encoding = -1;
 };
 
 QByteArray encodeSettings(const RenderSettings &settings);
@@ -62,6 +68,8 @@ QByteArray encodeInts(qint32 a, qint32 b = 0);
 std::optional<std::pair<qint32, qint32>> decodeInts(const QByteArray &payload);
 QByteArray encodePiece(qint32 index, const QString &text);
 std::optional<std::pair<qint32, QString>> decodePiece(const QByteArray &payload);
+// A failure's message is cut to kMaxMessageUnits UTF-16 units (and an ellipsis) when read.
+constexpr qsizetype kMaxMessageUnits = 300;
 QByteArray encodeFailure(int reason, const QString &message);
 std::optional<std::pair<int, QString>> decodeFailure(const QByteArray &payload);
 

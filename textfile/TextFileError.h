@@ -12,6 +12,8 @@ enum class TextFileErrorReason {
     TooLarge, // beyond the largest text the window holds
     Encoding, // bytes that are valid in none of the encodings read, or characters none can write
     Write, // the file cannot be created, written or put in place
+    Damaged, // an e-book whose archive or markup is broken, or that holds no text
+    Protected, // an e-book locked by DRM: its text is encrypted
 };
 
 struct TextFileError

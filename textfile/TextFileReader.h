@@ -22,4 +22,6 @@ public:
     };
 
     static Result read(const QString &path);
+    // The same for bytes already read from the file at path.
+    static Result decode(QByteArray &&bytes, const QString &path);
 };

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "AudiobookDialog.h"
+#include "BookReader.h"
 #include "FontDialog.h"
 
 #include <QCoreApplication>
@@ -50,7 +52,7 @@ class QtDialogs : public Dialogs
 public:
     std::optional<QString> openTextFile(QWidget *parent, const QString &initialPath) override
     {
-        return fileName(parent, QFileDialog::AcceptOpen, textFileFilters(), initialPath);
+        return fileName(parent, QFileDialog::AcceptOpen, importFileFilters(), initialPath);
     }
 
     std::optional<QString> saveTextFile(QWidget *parent, const QString &initialPath) override
@@ -78,6 +80,15 @@ public:
             return std::nullopt;
         return AudioFileChoice {
             *path, audiofile::audioFormatForFileName(*path, audioFormatOfFilter(selected))};
+    }
+
+    std::optional<AudiobookChoice> audiobookOptions(QWidget *parent,
+                                                    const AudiobookSummary &summary) override
+    {
+        AudiobookDialog dialog(parent, summary);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.choice();
     }
 
     std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
@@ -135,6 +146,27 @@ QStringList dictionaryFileFilters()
 {
     return {QCoreApplication::translate("ui::Dialogs", "读音词典") + u"(*.tsv *.txt)"_s,
             allFilesFilter()};
+}
+
+QStringList importFileFilters()
+{
+    using books::Format;
+    const std::pair<const char *, Format> kinds[] = {
+        {QT_TRANSLATE_NOOP("ui::Dialogs", "文本文件"), Format::Text},
+        {QT_TRANSLATE_NOOP("ui::Dialogs", "EPUB 电子书"), Format::Epub},
+        {QT_TRANSLATE_NOOP("ui::Dialogs", "网页"), Format::Html},
+        {QT_TRANSLATE_NOOP("ui::Dialogs", "FB2 电子书"), Format::Fb2},
+    };
+    QStringList all;
+    QStringList each;
+    for (const auto &[name, format] : kinds) {
+        const QString patterns = books::patterns(format).join(u' ');
+        all << patterns;
+        each << QCoreApplication::translate("ui::Dialogs", name) + u'(' + patterns + u')';
+    }
+    return QStringList {QCoreApplication::translate("ui::Dialogs", "所有能导入的文件") + u'('
+                        + all.join(u' ') + u')'}
+    + each + QStringList {allFilesFilter()};
 }
 
 QStringList audioFileFilters()

@@ -49,6 +49,26 @@ struct AudioFileChoice
     friend bool operator==(const AudioFileChoice &, const AudioFileChoice &) = default;
 };
 
+// What the audiobook dialog shows before an export: how long the audio and how large the
+// file(s) will be, and how many chapters the text has.
+struct AudiobookSummary
+{
+    qint64 seconds = 0;
+    qint64 bytes = 0;
+    QString formatName;
+    int chapters = 0;
+};
+
+// What the user chose there: one file a chapter (into a folder named after the file), and
+// a cover picture.
+struct AudiobookChoice
+{
+    bool filePerChapter = false;
+    QString coverImage;
+
+    friend bool operator==(const AudiobookChoice &, const AudiobookChoice &) = default;
+};
+
 // Every modal dialog and message box of the program goes through here, so
 // that tests replace them and never wait on a modal window. Each asks the
 // user and answers with the choice, or nullopt when the user cancelled.
@@ -58,7 +78,7 @@ class Dialogs
 public:
     virtual ~Dialogs() = default;
 
-    // A text file to import (textFileFilters()).
+    // A text file or a book to import (importFileFilters()).
     virtual std::optional<QString> openTextFile(QWidget *parent, const QString &initialPath) = 0;
     // A file to save the text to (textFileFilters()).
     virtual std::optional<QString> saveTextFile(QWidget *parent, const QString &initialPath) = 0;
@@ -72,6 +92,9 @@ public:
                                                       const QString &initialPath) = 0;
     virtual std::optional<QString> saveDictionaryFile(QWidget *parent,
                                                       const QString &initialPath) = 0;
+    // The audiobook's options, with what the export will come to, after the file is chosen.
+    virtual std::optional<AudiobookChoice> audiobookOptions(QWidget *parent,
+                                                            const AudiobookSummary &summary) = 0;
     virtual std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial,
                                                  FontDialogOptions options) = 0;
     // An information message: information icon, one OK button.
@@ -83,10 +106,14 @@ public:
     static void setInstance(Dialogs *dialogs);
 };
 
-// The filters of the text file dialogs, in Qt's form: text files, then all files.
+// The filters of the dialog that saves the text, in Qt's form: text files,
+// then all files.
 QStringList textFileFilters();
 // The filters of the dictionary file dialogs: dictionaries (tab-separated text), then all files.
 QStringList dictionaryFileFilters();
+// The filters of the import's dialog: every kind of file it reads (text
+// files and books, books::patterns), then each kind, then all files.
+QStringList importFileFilters();
 // The filters of the audio save dialog, in Qt's form: WAV first, then every
 // other format the installed libsndfile writes, then all files.
 QStringList audioFileFilters();

@@ -1,7 +1,7 @@
 // The Mandarin front end where the reader meets it:
-// - front_end_chars_per_s: characters per second of a whole process
+// - front_end_chars_per_s: characters per CPU second of a whole process
 //   (tingshu-pinyin --count: starting, mapping the index, reading 5 MB of the
-//   corpus line by line and turning it into spans and readings), wall clock;
+//   corpus line by line and turning it into spans and readings);
 //   front_end_process_memory_mb its peak resident memory. In the same run the
 //   fastest peer a developer could install, npm's @napi-rs/pinyin, does the
 //   same text in a node process (front_end_peer_chars_per_s, and
@@ -20,7 +20,6 @@
 #include "Transcriber.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -82,25 +81,34 @@ for (const l of lines) n += pinyin(l, { segment: true }).length;
 process.stdout.write(String(n) + '\n');
 )";
 
-// Wall-clock seconds of `program` reading `input` on its standard input, the median of three
-// runs; 0 when it fails.
+double cpuSecondsOfChildren()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The CPU seconds (user and system, all its threads) of `program` reading `input` on its
+// standard input from its start to its end, the median of five runs; 0 when it fails. CPU
+// time, not the wall clock: the machine is shared, and a busy neighbour would make either
+// side of the comparison look slower at random.
 double
 processSeconds(const QString &program, const QStringList &arguments, const QString &input,
                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     std::vector<double> runs;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         QProcess p;
         p.setProcessEnvironment(environment);
         p.setStandardInputFile(input);
         p.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer timer;
-        timer.start();
+        const double before = cpuSecondsOfChildren();
         p.start(program, arguments);
         if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit
             || p.exitCode() != 0)
             return 0;
-        runs.push_back(double(timer.nsecsElapsed()) / 1e9);
+        runs.push_back(cpuSecondsOfChildren() - before);
     }
     return bench::median(runs);
 }

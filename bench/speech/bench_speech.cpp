@@ -2,7 +2,8 @@
 // first_sound_at_server_*: ms from Speak to the first sound the sink played
 // (goal 50, whatever the text's size); word_event_lag_median and _p95: ms from
 // each word's sound at the sink to its Word event, signed, positive when the
-// highlight comes late (goals 30 and 60 either way); how soon Pause and a
+// highlight comes late (goals 30 and 60 either way), at the normal speed and
+// at three times it (_3x); how soon Pause and a
 // volume of 0 fall silent; memory while a 3 MB text is spoken, above the
 // process holding it and, whole, above an idle reader.
 #include "BenchSupport.h"
@@ -86,7 +87,8 @@ struct WordLag
 // Each Word event against the sound of its word as the sink played it:
 // single-syllable words between full stops, so that each starts after a
 // silence; positive when the event (the highlight) comes after the sound.
-WordLag wordLag(EspeakVoice &voice, SinkRecording &sink, const QElapsedTimer &clock)
+WordLag wordLag(EspeakVoice &voice, SinkRecording &sink, const QElapsedTimer &clock,
+                int silenceMs = 120)
 {
     const QString words =
         QStringLiteral("天地人山水火木金土日月星风云雨雪春夏秋冬东南西北上下左右前后");
@@ -106,7 +108,7 @@ WordLag wordLag(EspeakVoice &voice, SinkRecording &sink, const QElapsedTimer &cl
     spinUntil([&] { return ended; }, 60000);
     spinUntil([] { return false; }, 300); // the recording catches up
 
-    const std::vector<qsizetype> onsets = sink.onsets(sink.sampleAt(spokeAt), 120);
+    const std::vector<qsizetype> onsets = sink.onsets(sink.sampleAt(spokeAt), silenceMs);
     if (onsets.size() != events.size()) {
         std::fprintf(stderr, "word_event_lag: %zu words raised, %zu heard\n", events.size(),
                      onsets.size());
@@ -208,6 +210,14 @@ int main(int argc, char **argv)
         bench::report("word_event_lag_median", lag.median, "ms");
         bench::report("word_event_lag_p95", lag.p95, "ms");
         bench::report("word_event_lag_words", double(lag.words), "words");
+        // At three times the normal speed, where espeak-ng speeds up what it renders itself.
+        voice.setRate(10);
+        // The pause of a full stop shrinks with the speed.
+        const WordLag fast = wordLag(voice, sink, clock, 25);
+        voice.setRate(0);
+        bench::report("word_event_lag_median_3x", fast.median, "ms");
+        bench::report("word_event_lag_p95_3x", fast.p95, "ms");
+        bench::report("word_event_lag_words_3x", double(fast.words), "words");
     }
     bench::report("pause_silent_after", silenceAfterMs(voice, small, true), "ms");
     bench::report("volume_zero_silent_after", silenceAfterMs(voice, small, false), "ms");

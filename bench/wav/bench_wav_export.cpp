@@ -58,14 +58,16 @@ int main(int argc, char **argv)
     std::vector<double> exportCpuMs;
     std::vector<double> cliCpuMs;
     for (int round = 0; round < kRounds; ++round) {
-        double cpu = cpuMs(RUSAGE_SELF);
+        // The export's CPU is this process's and its render workers' (ended and waited for
+        // when the export is done).
+        double cpu = cpuMs(RUSAGE_SELF) + cpuMs(RUSAGE_CHILDREN);
         bench::Stopwatch clock;
         if (!voice.exportToFile(ours, text)) {
             std::fprintf(stderr, "export failed: %s\n", qPrintable(voice.lastError().message));
             return 1;
         }
         exportMs.push_back(clock.elapsedMs());
-        exportCpuMs.push_back(cpuMs(RUSAGE_SELF) - cpu);
+        exportCpuMs.push_back(cpuMs(RUSAGE_SELF) + cpuMs(RUSAGE_CHILDREN) - cpu);
 
         cpu = cpuMs(RUSAGE_CHILDREN);
         clock.restart();

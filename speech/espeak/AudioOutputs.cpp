@@ -1,11 +1,13 @@
 #include "AudioOutputs.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace speech {
@@ -29,14 +31,20 @@ struct DropOperation
     void operator()(pa_operation *operation) const { pa_operation_unref(operation); }
 };
 
-// Runs the loop until `done` says so or the connection fails; false on failure.
+// A server that has not answered in this long hangs: the list is empty, as with no server.
+constexpr int kAnswerMs = 2000;
+
+// Runs the loop until `done` says so; false when the connection fails or the server does not
+// answer in time.
 template<typename Done>
-bool runUntil(pa_mainloop *loop, pa_context *context, Done done)
+bool runUntil(pa_mainloop *loop, pa_context *context, const QDeadlineTimer &deadline, Done done)
 {
     while (!done()) {
-        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) || deadline.hasExpired())
             return false;
-        if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
+        const int usec = int(std::max<qint64>(1, deadline.remainingTimeNSecs() / 1000));
+        if (pa_mainloop_prepare(loop, usec) < 0 || pa_mainloop_poll(loop) < 0
+            || pa_mainloop_dispatch(loop) < 0)
             return false;
     }
     return true;
@@ -56,7 +64,8 @@ QList<AudioOutput> AudioOutputs::list()
         pa_mainloop_get_api(loop.get()), name.isEmpty() ? "tingshu" : name.constData()));
     if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return {};
-    if (!runUntil(loop.get(), context.get(),
+    const QDeadlineTimer deadline(kAnswerMs);
+    if (!runUntil(loop.get(), context.get(), deadline,
                   [&] { return pa_context_get_state(context.get()) == PA_CONTEXT_READY; }))
         return {};
 
@@ -78,7 +87,7 @@ QList<AudioOutput> AudioOutputs::list()
                     {QString::fromUtf8(info->name), QString::fromUtf8(info->description)});
         },
         &query));
-    if (!operation || !runUntil(loop.get(), context.get(), [&] { return query.done; }))
+    if (!operation || !runUntil(loop.get(), context.get(), deadline, [&] { return query.done; }))
         return {};
     return query.outputs;
 }

@@ -1,6 +1,7 @@
 #include "EspeakEngine.h"
 
 #include "PinyinSegment.h"
+#include "SpeechRate.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -157,10 +158,10 @@ std::string EspeakEngine::englishVoice() const
 
 int EspeakEngine::wordsPerMinute(int rate)
 {
-    rate = std::clamp(rate, -10, 10);
-    const double wpm = espeakRATE_NORMAL * std::pow(3.0, rate / 10.0);
-    // espeak-ng speeds up past its nominal maximum (it was measured at 3x); below its minimum
-    // it does not slow down further.
+    // Past its nominal maximum of 450 espeak-ng speeds up what it renders with libsonic, the
+    // pitch kept (Debian's libespeak-ng links it), and reports its word events at the samples
+    // sped up: up to 3x the words stay clear. Below its minimum it does not slow down further.
+    const double wpm = espeakRATE_NORMAL * speedFactor(rate);
     return std::clamp(int(std::lround(wpm)), int(espeakRATE_MINIMUM), 3 * espeakRATE_NORMAL);
 }
 

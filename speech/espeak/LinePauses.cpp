@@ -17,7 +17,8 @@ void pauseAtLineEnds(TextSegment &segment)
                 text[i] = L'\u3002';
             afterWord = false;
         } else if (c != L' ' && c != L'\t' && c != L'\u3000') {
-            afterWord = QChar::isLetterOrNumber(char32_t(c));
+            // A word the front end spelled in the engine's phonemes ends in "]]".
+            afterWord = QChar::isLetterOrNumber(char32_t(c)) || c == L']';
         }
     }
 }

@@ -170,12 +170,15 @@ std::optional<SynthJob> SpeechChannel::takeJob()
             continue;
         if (pinyin) {
             m_segment = pinyinSegment(m_utterance.text, m_segment);
-            // The listener's dictionary may have taken in more of the text, or left nothing
-            // to say (a note it skips).
+            // The listener's dictionary may have taken in more of the text (an entry across
+            // the cut), or left nothing to say (a note it skips: passed over below).
             m_next = std::max(m_next, m_segment.end);
-            if (m_segment.isEmpty())
-                continue;
         }
+        blankUnspeakable(m_segment.text);
+        // Nothing in it to say (a line of emoji, say): passed over without asking the engine.
+        if (std::all_of(m_segment.text.begin(), m_segment.text.end(),
+                        [](wchar_t c) { return QChar::isSpace(char32_t(c)); }))
+            continue;
         pauseAtLineEnds(m_segment);
         m_inFlight = true;
         m_jobBase = m_produced;
@@ -183,9 +186,8 @@ std::optional<SynthJob> SpeechChannel::takeJob()
                          m_generation,
                          voiceParts(m_segment, m_utterance.voice, m_utterance.englishVoice)};
     }
-    // The rest of the text had nothing to say (the listener's dictionary skips it): no job
-    // will end to tell the voice, so it is told now.
-    if (isFinishedLocked())
+    // The rest was passed over: the voice, waiting for more, learns that there is no more.
+    if (m_active && !m_inFlight && m_next >= m_utterance.text.size())
         notifyLocked();
     return std::nullopt;
 }

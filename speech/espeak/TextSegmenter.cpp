@@ -55,7 +55,34 @@ char32_t codePointAt(const QString &text, int i, int &units)
     return c;
 }
 
+bool isPictograph(char32_t c)
+{
+    return (c >= 0x1F000 && c <= 0x1FAFF) // emoji, flags' letters, skin tones, pictographs
+        || (c >= 0x2600 && c <= 0x27BF) // miscellaneous symbols, dingbats
+        || (c >= 0x2B00 && c <= 0x2BFF) // arrows and stars drawn as emoji
+        || c == 0x200D || c == 0x200C // joiners
+        || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) // variation selectors
+        || (c >= 0xE0000 && c <= 0xE007F) // tags of subdivision flags
+        || c == 0x20E3; // the keycap
+}
+
 } // namespace
+
+void blankUnspeakable(std::wstring &text)
+{
+    bool afterLetter = false; // a combining mark here belongs to what came before
+    for (wchar_t &w : text) {
+        const auto c = char32_t(w);
+        const QChar::Category category = QChar::category(c);
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+        if (isPictograph(c) || (mark && !afterLetter)) {
+            w = L' ';
+            afterLetter = false;
+            continue;
+        }
+        afterLetter = mark || QChar::isLetterOrNumber(c);
+    }
+}
 
 std::optional<WordRange> TextSegment::wordRange(int position, int length) const
 {

@@ -45,6 +45,13 @@ struct TextSegment
     std::optional<WordRange> wordRange(int position, int length) const;
 };
 
+// Turns into spaces what no voice says and what would only make it stumble: emoji and
+// pictographs with the joiners, variation selectors, skin tones, flags and keycap marks that build
+// them up, and combining marks that belong to no letter. espeak-ng reads such runs as silence or
+// switches to English to say their names; blanked, a line of them passes at once. Each code point
+// stays in its place, so that the engine's word positions still map back to the text.
+void blankUnspeakable(std::wstring &text);
+
 // Cuts the text into segments: after sentence punctuation where there is some, else after a
 // clause mark or a space, else at maxCodePoints, so that a text of any length without a single
 // punctuation mark still streams in small pieces.

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void holdsItsFiles();
     void binIsALinkToTheProgram();
     void pinyinToolReadsWithTheIndexBesideIt();
+    void manualDescribesTheCommandLine();
     void dependsOnWhatItLoads_data();
     void dependsOnWhatItLoads();
     void dependsOnEveryLinkedLibrary();
@@ -135,6 +136,7 @@ void tst_InstalledPackage::holdsItsFiles_data()
         << u"usr/share/applications/" TINGSHU_DESKTOP_ID ".desktop"_qs << QString() << false;
     QTest::newRow("metainfo") << u"usr/share/metainfo/" TINGSHU_APP_ID ".metainfo.xml"_qs
                               << QString() << false;
+    QTest::newRow("manual page") << u"usr/share/man/man1/tingshu.1.gz"_qs << QString() << false;
     // Installed once it is drawn, as the build installs it.
     if (iconIsDrawn())
         QTest::newRow("icon") << u"usr/share/icons/hicolor/scalable/apps/tingshu.svg"_qs
@@ -157,6 +159,30 @@ void tst_InstalledPackage::holdsItsFiles()
         QVERIFY(sourceFile.open(QIODevice::ReadOnly));
         QVERIFY(installedFile.readAll() == sourceFile.readAll());
     }
+}
+
+// The installed program's --help, run without a display, and its manual
+// page, as man shows it, name the same options.
+void tst_InstalledPackage::manualDescribesTheCommandLine()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    const Result help = run(installed(u"usr/bin/tingshu"_qs), {u"--help"_qs}, env);
+    QVERIFY2(help.exitCode == 0, qPrintable(help.err));
+    env.insert(u"MANWIDTH"_qs, u"80"_qs);
+    const Result manual =
+        run(u"man"_qs, {u"-l"_qs, installed(u"usr/share/man/man1/tingshu.1.gz"_qs)}, env);
+    QVERIFY2(manual.exitCode == 0, qPrintable(manual.err));
+    QVERIFY2(manual.err.isEmpty(), qPrintable(manual.err)); // no line it cannot set
+    static const QRegularExpression option(u"(?<![\\w-])(--?[a-z][a-z-]*)"_qs);
+    QStringList options;
+    for (auto match = option.globalMatch(help.out); match.hasNext();)
+        options << match.next().captured(1);
+    options.removeDuplicates();
+    QVERIFY2(options.size() >= 10, qPrintable(options.join(u' ')));
+    for (const QString &name : std::as_const(options))
+        QVERIFY2(manual.out.contains(name), qPrintable(name));
 }
 
 // Started through its link in bin, as a user would, the tool finds the
@@ -234,6 +260,21 @@ void tst_InstalledPackage::dependsOnEveryLinkedLibrary()
         bool declared = false;
         for (const QString &package : packages)
             declared = declared || depends.contains(package.section(u':', 0, 0));
+        // Debian may ship a library in a flavour that the name dpkg-shlibdeps declares
+        // depends on (libtag1v5 on libtag1v5-vanilla): one step of Depends counts.
+        for (const QString &declaredPackage : depends) {
+            if (declared)
+                break;
+            const Result inner =
+                run(u"dpkg-query"_qs, {u"-W"_qs, u"-f=${Depends}"_qs, declaredPackage});
+            if (inner.exitCode != 0)
+                continue;
+            QSet<QString> innerNames;
+            for (const QString &entry : inner.out.split(QRegularExpression(u"[,|]"_qs)))
+                innerNames.insert(entry.trimmed().section(u' ', 0, 0).section(u':', 0, 0));
+            for (const QString &package : packages)
+                declared = declared || innerNames.contains(package.section(u':', 0, 0));
+        }
         QVERIFY2(declared,
                  qPrintable(soname + u" from "_qs + packages.join(u' ') + u" is not in "_qs
                             + m_depends));
@@ -288,7 +329,11 @@ void tst_InstalledPackage::desktopEntryStartsTheInstalledProgram()
     QCOMPARE(exec.size(), 2);
     QCOMPARE(exec.at(1), u"%f"_qs);
     QVERIFY(QFileInfo(installed(u"usr/bin/"_qs + exec.at(0))).isExecutable());
-    QVERIFY(entry.value(u"MimeType"_qs).split(u';').contains(u"text/plain"));
+    // "Open with" offers it for every kind of file the import reads.
+    const QStringList types = entry.value(u"MimeType"_qs).split(u';');
+    for (const char *type :
+         {"text/plain", "application/epub+zip", "text/html", "application/x-fictionbook+xml"})
+        QVERIFY2(types.contains(QString::fromLatin1(type)), type);
     if (iconIsDrawn()) {
         QVERIFY(QFileInfo::exists(installed(u"usr/share/icons/hicolor/scalable/apps/"_qs
                                             + entry.value(u"Icon"_qs) + u".svg"_qs)));

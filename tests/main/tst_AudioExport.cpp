@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ using namespace speech;
 using speech::fake::FakeVoice;
 using speech::fake::FakeVoiceFactory;
 using testsupport::FakeDialogs;
+
+Q_DECLARE_METATYPE(std::optional<ui::AudiobookChoice>)
 
 namespace {
 
@@ -136,6 +139,8 @@ private Q_SLOTS:
     void progressShare_data();
     void progressShare();
     void escapeAndCloseAskOnceToCancel();
+    void audiobookDialogComesFirst_data();
+    void audiobookDialogComesFirst();
 };
 
 void tst_AudioExport::blankTextOpensNoDialog_data()
@@ -481,6 +486,45 @@ void tst_AudioExport::escapeAndCloseAskOnceToCancel()
     progress.close();
     QTest::mouseClick(progress.cancelButton(), Qt::LeftButton);
     QCOMPARE(cancel.size(), 1);
+}
+
+// After the file, the audiobook dialog: it is told the expected length, size and chapters;
+// 每章一个文件 writes a folder named after the file, one numbered file a chapter; a cancel
+// there writes nothing.
+void tst_AudioExport::audiobookDialogComesFirst_data()
+{
+    QTest::addColumn<std::optional<ui::AudiobookChoice>>("answer");
+    QTest::addColumn<QStringList>("written"); // relative to the folder
+    QTest::newRow("one file") << std::optional(ui::AudiobookChoice {})
+                              << QStringList {u"书.wav"_qs};
+    QTest::newRow("one file a chapter")
+        << std::optional(ui::AudiobookChoice {true, {}})
+        << QStringList {u"书/001 第一章 风起.wav"_qs, u"书/002 第二章 云涌.wav"_qs};
+    QTest::newRow("cancelled") << std::optional<ui::AudiobookChoice> {} << QStringList {};
+}
+
+void tst_AudioExport::audiobookDialogComesFirst()
+{
+    QFETCH(std::optional<ui::AudiobookChoice>, answer);
+    QFETCH(QStringList, written);
+    Fixture f;
+    f.dialogs.audiobookAnswers << answer;
+    const QString text = u"第一章 风起\n风从北边吹来。\n第二章 云涌\n云涌了。\n"_qs;
+    f.exportAs(text, f.path(u"书.wav"_qs));
+
+    QCOMPARE(f.dialogs.audiobookSummaries.size(), 1);
+    const ui::AudiobookSummary summary = f.dialogs.audiobookSummaries.first();
+    QCOMPARE(summary.chapters, 2);
+    QCOMPARE(summary.formatName, u"WAV"_qs);
+    QVERIFY(summary.seconds > 3 && summary.seconds < 10);
+    QVERIFY(std::abs(summary.bytes - summary.seconds * 44100) <= 44100);
+    QStringList files;
+    QDirIterator it(f.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(f.dir.path()).relativeFilePath(it.next());
+    files.sort();
+    QCOMPARE(files, written);
+    QCOMPARE(f.dialogs.messages.size(), answer ? 1 : 0);
 }
 
 QTEST_MAIN(tst_AudioExport)

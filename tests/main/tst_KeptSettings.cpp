@@ -1,6 +1,7 @@
 // What the program keeps between runs, through the real window against the
 // fake voice: each run is a window that is closed before the next opens,
 // over a configuration folder of the test's own.
+#include "EpubFixture.h"
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
 #include "MainWindow.h"
@@ -173,28 +174,46 @@ void tst_KeptSettings::firstRunUsesTheDesign()
 
 void tst_KeptSettings::placeKeptPerFile_data()
 {
+    QTest::addColumn<QString>("format"); // the file's extension
     QTest::addColumn<QString>("change"); // what happens to the file between the runs
     QTest::addColumn<bool>("kept");
 
-    QTest::newRow("the same file") << u"none"_qs << true;
-    QTest::newRow("the file edited") << u"edit"_qs << false;
-    QTest::newRow("the same text in another file") << u"copy"_qs << false;
+    QTest::newRow("the same file") << u"txt"_qs << u"none"_qs << true;
+    QTest::newRow("the file edited") << u"txt"_qs << u"edit"_qs << false;
+    QTest::newRow("the same text in another file") << u"txt"_qs << u"copy"_qs << false;
+    QTest::newRow("the same book") << u"epub"_qs << u"none"_qs << true;
+    QTest::newRow("the book edited") << u"epub"_qs << u"edit"_qs << false;
 }
 
 void tst_KeptSettings::placeKeptPerFile()
 {
+    QFETCH(QString, format);
     QFETCH(QString, change);
     QFETCH(bool, kept);
-    const QString path = m_files->filePath(u"小说.txt"_qs);
+    const QString path = m_files->filePath(u"小说."_qs + format);
     const QString text = chapterText();
-    writeFile(path, text.toUtf8());
+    // A book of one chapter, a paragraph for each of the text's lines, reads into the same text.
+    const auto writeBook = [&format](const QString &to, const QString &lines) {
+        if (format == u"txt")
+            return writeFile(to, lines.toUtf8());
+        QByteArray body;
+        for (const QString &line : lines.split(u"\r\n"_qs, Qt::SkipEmptyParts))
+            body += "<p>" + line.toUtf8() + "</p>\n";
+        QList<testsupport::ZipEntry> book = testsupport::twoChapterBook().mid(0, 3);
+        book[2] = testsupport::packageOf(
+            "<item id=\"c1\" href=\"c1.xhtml\" media-type=\"application/xhtml+xml\"/>",
+            "<spine><itemref idref=\"c1\"/></spine>");
+        book << testsupport::ZipEntry {u"OEBPS/c1.xhtml"_qs, testsupport::xhtml(body)};
+        writeFile(to, testsupport::zipOf(book));
+    };
+    writeBook(path, text);
     const int reached = int(text.indexOf(u"第150行"));
     readFileUpTo(path, reached);
     QString reopened = path;
     if (change == u"edit") {
-        writeFile(path, (u"前言\r\n"_qs + text).toUtf8());
+        writeBook(path, u"前言\r\n"_qs + text);
     } else if (change == u"copy") {
-        reopened = m_files->filePath(u"副本.txt"_qs);
+        reopened = m_files->filePath(u"副本."_qs + format);
         QVERIFY(QFile::copy(path, reopened));
     }
 

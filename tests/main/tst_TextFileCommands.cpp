@@ -1,8 +1,12 @@
 // "导入文本" and "输出文本" driven through the main window, with files on disk.
+#include "ChapterListDialog.h"
+#include "ChapterNavigator.h"
+#include "EpubFixture.h"
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
 #include "FileSizeLimit.h"
 #include "MainWindow.h"
+#include "ReaderCommands.h"
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "TextCodec.h"
@@ -12,6 +16,7 @@
 #include "WithoutFileOverride.h"
 
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +103,7 @@ private Q_SLOTS:
     void importGivesTheFocusToRead();
     void importDoesNotStopTheReading();
     void largeImportKeepsTheWindowPainting();
+    void importsABookWithItsTableOfContents();
     void importFailureKeepsTheText_data();
     void importFailureKeepsTheText();
 
@@ -226,6 +232,38 @@ void tst_TextFileCommands::largeImportKeepsTheWindowPainting()
     QVERIFY(QFile::remove(path));
 }
 
+// The chapter list of a book is its own table of contents, not the headings
+// guessed from its text, until the text is edited.
+void tst_TextFileCommands::importsABookWithItsTableOfContents()
+{
+    QList<testsupport::ZipEntry> entries = testsupport::twoChapterBook();
+    // Headings the scanner would not take for chapters.
+    entries[4].bytes = testsupport::xhtml("<h1>风起</h1><p>山风吹过竹林。</p>");
+    entries[5].bytes = testsupport::xhtml("<h1>云涌</h1><p>云从东边来。</p>");
+    const QString path = m_dir.filePath("book.epub");
+    writeFile(path, testsupport::zipOf(entries));
+
+    Window w;
+    w.import(path);
+    QVERIFY(w.dialogs.messages.isEmpty());
+    const QString text = u"风起\r\n山风吹过竹林。\r\n\r\n云涌\r\n云从东边来。\r\n"_qs;
+    QCOMPARE(controls(w.form).textArea->text(), text);
+    const QList<chapters::Chapter> toc = {{0, u"第一章 风起"_qs},
+                                          {int(text.indexOf(u"云涌")), u"第二章 云涌"_qs}};
+    QCOMPARE(w.form.chapters().chapters(), toc);
+    controls(w.form).textArea->setSelectionStart(3);
+    w.form.commands().trigger(ReaderCommands::NextChapter);
+    QCOMPARE(controls(w.form).textArea->selectionStart(), toc[1].offset);
+    w.form.commands().trigger(ReaderCommands::Chapters);
+    QTRY_VERIFY(w.form.chapterListDialog() && w.form.chapterListDialog()->isVisible());
+    QCOMPARE(w.form.chapterListDialog()->list->item(1)->text(), toc[1].title);
+    w.form.chapterListDialog()->close();
+
+    // The offsets would not match an edited text.
+    controls(w.form).textArea->setText(u"第一章\r\n"_qs + text);
+    QCOMPARE(w.form.chapters().chapters(), (QList<chapters::Chapter> {{0, u"第一章"_qs}}));
+}
+
 void tst_TextFileCommands::importFailureKeepsTheText_data()
 {
     QTest::addColumn<QString>("name");
@@ -252,6 +290,15 @@ void tst_TextFileCommands::importFailureKeepsTheText_data()
         << QStringLiteral("前文").toUtf8() + "\xed\xa0\x80" + QStringLiteral("后文").toUtf8()
         << "第 7 个字节";
     QTest::newRow("too large") << "large.txt" << QByteArray() << "最多 64 MB";
+    // A book is loaded whole or not at all.
+    QTest::newRow("damaged book") << "damaged.epub"
+                                  << testsupport::zipOf(testsupport::twoChapterBook().mid(0, 5))
+                                  << "书中缺少 OEBPS/text/c2.xhtml";
+    QTest::newRow("book with drm")
+        << "drm.epub"
+        << testsupport::zipOf(testsupport::twoChapterBook()
+                              << testsupport::ZipEntry {u"META-INF/rights.xml"_qs, "<rights/>"})
+        << "这本书受数字版权保护（DRM）";
 }
 
 void tst_TextFileCommands::importFailureKeepsTheText()

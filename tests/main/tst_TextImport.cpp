@@ -29,7 +29,7 @@ struct HeldReader
             started->storeRelease(1);
             gate->acquire();
             const auto done = qScopeGuard([returned] { returned->storeRelease(1); });
-            return TextFileReader::Result {QStringLiteral("读自 ") + path, {}};
+            return books::Book {QStringLiteral("读自 ") + path, {}, {}, {}};
         };
     }
     void release() { gate->release(); }

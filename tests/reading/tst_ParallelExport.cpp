@@ -3,13 +3,17 @@
 #include "EspeakBackend.h"
 #include "EspeakVoice.h"
 #include "ParallelExport.h"
+#include "PieceEncoder.h"
+#include "ProbedDuration.h"
 #include "ReadingController.h"
 #include "TestSupport.h"
 #include "WavReader.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <signal.h>
@@ -20,6 +24,8 @@
 #include <vector>
 
 using audiofile::AudioFileStream;
+
+Q_DECLARE_METATYPE(audiofile::AudioFormat)
 using namespace speech;
 
 namespace {
@@ -112,6 +118,48 @@ double envelopeCorrelation(const std::vector<qint16> &a, const std::vector<qint1
     return best;
 }
 
+// The pages of an Ogg file: whether they are numbered 0, 1, 2, ... and their granule
+// positions never go back.
+struct OggPages
+{
+    bool ok = false;
+    bool sequential = true;
+    bool granulesGrow = true;
+    qint64 lastGranule = 0;
+};
+
+OggPages readOggPages(const QString &path)
+{
+    OggPages pages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return pages;
+    const QByteArray data = file.readAll();
+    qsizetype at = 0;
+    quint32 expected = 0;
+    while (at + 27 <= data.size()) {
+        if (data.mid(at, 4) != "OggS")
+            return pages;
+        const auto *page = reinterpret_cast<const uchar *>(data.constData() + at);
+        const qint64 granule = qFromLittleEndian<qint64>(page + 6);
+        const quint32 sequence = qFromLittleEndian<quint32>(page + 18);
+        const int segments = page[26];
+        if (at + 27 + segments > data.size())
+            return pages;
+        qsizetype body = 0;
+        for (int i = 0; i < segments; ++i)
+            body += page[27 + i];
+        pages.sequential = pages.sequential && sequence == expected++;
+        if (granule != -1) {
+            pages.granulesGrow = pages.granulesGrow && granule >= pages.lastGranule;
+            pages.lastGranule = granule;
+        }
+        at += 27 + segments + body;
+    }
+    pages.ok = at == data.size() && expected > 2;
+    return pages;
+}
+
 struct Export
 {
     QTemporaryDir dir;
@@ -136,8 +184,12 @@ private Q_SLOTS:
     void settingsOfTheReadingVoice();
     void everyFormatLastsAsLongAsTheWav_data();
     void everyFormatLastsAsLongAsTheWav();
+    void encodedPiecesJoinWhole_data();
+    void encodedPiecesJoinWhole();
     void killedWorkerFailsTheExport();
     void hungWorkerFailsTheExport();
+    void brokenWorkerFailsTheExport_data();
+    void brokenWorkerFailsTheExport();
     void cancelEndsEveryWorker();
     void missingWorkerProgram();
 
@@ -320,6 +372,76 @@ void tst_ParallelExport::everyFormatLastsAsLongAsTheWav()
     QVERIFY(testsupport::rms(file.samples) > 0.7 * testsupport::rms(wav.samples));
 }
 
+void tst_ParallelExport::encodedPiecesJoinWhole_data()
+{
+    QTest::addColumn<audiofile::AudioFormat>("format");
+    for (audiofile::AudioFormat format : audiofile::writableAudioFormats()) {
+        if (audiofile::encodesInPieces(format))
+            QTest::newRow(qPrintable(audiofile::audioFormatName(format))) << format;
+    }
+}
+
+// The workers encode their pieces; the file they are joined into says how long it is (a
+// player's duration comes from the Xing frame or the last granule, not from decoding it all),
+// its Ogg pages are numbered on across the joins, and no join can be heard: the decoded
+// audio is quiet around each.
+void tst_ParallelExport::encodedPiecesJoinWhole()
+{
+    QFETCH(audiofile::AudioFormat, format);
+    Export e;
+    const QString path = e.path(u"书."_qs + audiofile::audioFormatExtension(format));
+    AudioFileStream file;
+    QVERIFY(file.open(path));
+    ParallelExport parallel(VoiceFactory::instance().renderWorkerProgram());
+    parallel.setWorkerCount(3);
+    QSignalSpy written(&parallel, &ParallelExport::pieceWritten);
+    render::RenderSettings settings;
+    settings.encoding = int(format);
+    QVERIFY2(parallel.run(corpusText(1500), settings, file), qPrintable(parallel.error().message));
+    QVERIFY2(file.finish(), qPrintable(file.error().message));
+    QVERIFY(written.size() > 5);
+
+    const testsupport::DecodedAudio decoded = testsupport::decodeAudio(path);
+    QVERIFY(decoded.ok);
+    const double probed = testsupport::probedSeconds(u"ffprobe"_qs, path);
+    QVERIFY2(std::abs(probed - decoded.seconds()) < 0.01 * decoded.seconds(),
+             qPrintable(u"%1 s said, %2 s decoded"_qs.arg(probed).arg(decoded.seconds())));
+    if (format == audiofile::AudioFormat::Mp3) {
+        QFile mp3(path);
+        QVERIFY(mp3.open(QIODevice::ReadOnly));
+        const QByteArray first = mp3.read(208);
+        QVERIFY(first.indexOf("Xing") > 0 && first.indexOf("LAME") > 0);
+    } else {
+        const OggPages pages = readOggPages(path);
+        QVERIFY(pages.ok);
+        QVERIFY(pages.sequential);
+        QVERIFY(pages.granulesGrow);
+    }
+
+    // The joins in the decoded audio: where each piece's decoded samples end, less the
+    // encoder delay the decoder skips at the start of the file.
+    const double scale = double(decoded.rate) / file.sampleRate();
+    const qint64 skipped = qint64(std::llround(written.last().at(1).toLongLong() * scale))
+        - qint64(decoded.samples.size());
+    QVERIFY2(skipped >= 0 && skipped < decoded.rate / 10, qPrintable(QString::number(skipped)));
+    for (int i = 0; i + 1 < written.size(); ++i) {
+        const qint64 join =
+            qint64(std::llround(written.at(i).at(1).toLongLong() * scale)) - skipped;
+        const qint64 reach = decoded.rate / 500; // 2 ms either side
+        int loudest = 0;
+        int step = 0;
+        for (qint64 at = join - reach; at < join + reach; ++at) {
+            loudest = std::max(loudest, std::abs(int(decoded.samples[size_t(at)])));
+            step = std::max(
+                step,
+                std::abs(int(decoded.samples[size_t(at)]) - int(decoded.samples[size_t(at - 1)])));
+        }
+        QVERIFY2(loudest < 1000 && step < 500,
+                 qPrintable(u"join %1 at %2: peak %3, step %4"_qs.arg(i).arg(join).arg(loudest).arg(
+                     step)));
+    }
+}
+
 void tst_ParallelExport::killedWorkerFailsTheExport()
 {
     Export e;
@@ -371,6 +493,47 @@ void tst_ParallelExport::hungWorkerFailsTheExport()
     QVERIFY2(parallel.error().message.contains(u"没有回应"_qs),
              qPrintable(parallel.error().message));
     QCOMPARE(liveWorkers(), QList<qint64> {});
+}
+
+void tst_ParallelExport::brokenWorkerFailsTheExport_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    // Samples for a piece whose turn has not come are kept only up to what the piece could
+    // last; the silent worker is given a short piece, so it has seconds, not a minute.
+    QTest::newRow("floods a later piece with samples")
+        << QByteArray("flood") << corpusText(2000) << u"远远超出"_qs;
+    QTest::newRow("fails with a hundred thousand characters")
+        << QByteArray("long-message") << corpusText(2000) << u"错错错…"_qs;
+    QTest::newRow("fails with two million characters")
+        << QByteArray("huge-message") << corpusText(2000) << u"无法读取"_qs;
+    QTest::newRow("falls silent") << QByteArray("silent") << u"学而时习之，不亦说乎？"_qs
+                                  << u"没有回应"_qs;
+}
+
+void tst_ParallelExport::brokenWorkerFailsTheExport()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    Export e;
+    {
+        QFile older(e.path());
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older rendering");
+    }
+    qputenv("TINGSHU_BROKEN_WORKER", mode);
+    const auto unset = qScopeGuard([] { qunsetenv("TINGSHU_BROKEN_WORKER"); });
+    AudioFileStream file;
+    QVERIFY(file.open(e.path()));
+    ParallelExport parallel(QStringLiteral(BROKEN_RENDER_WORKER));
+    parallel.setWorkerCount(2);
+    QVERIFY(!parallel.run(text, {}, file));
+    file.discard();
+    QVERIFY2(parallel.error().message.contains(reason), qPrintable(parallel.error().message));
+    QVERIFY(parallel.error().message.size() <= render::kMaxMessageUnits + 1);
+    QCOMPARE(e.entries(), QStringList {u"书.wav"_qs});
 }
 
 void tst_ParallelExport::cancelEndsEveryWorker()

@@ -1,4 +1,5 @@
 #include "AudioFileStream.h"
+#include "AudioFormat.h"
 #include "FileSizeLimit.h"
 #include "WavReader.h"
 
@@ -7,15 +8,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include <vector>
 
 using namespace speech;
 using audiofile::AudioFileStream;
+using audiofile::AudioFormat;
 using testsupport::FileSizeLimit;
 using testsupport::readWav;
 using testsupport::WavContents;
+
+Q_DECLARE_METATYPE(AudioFormat)
 
 namespace {
 
@@ -63,6 +72,7 @@ private Q_SLOTS:
     void existingFileSurvivesDiscard();
     void switchesToRf64PastRiffLimit();
     void writingNeedsAnOpenStream();
+    void fullDiskIsReported_data();
     void fullDiskIsReported();
 };
 
@@ -321,26 +331,66 @@ void tst_AudioFileStream::writingNeedsAnOpenStream()
     QCOMPARE(stream.samplesWritten(), 0);
 }
 
-// A file size limit for the process makes writes fail as a full disk does.
+// A disk that fills up while the file is written, in every format: a small tmpfs where this
+// process may mount one (root), and a file size limit for the process (a write past it
+// fails as on a full disk, with EFBIG) everywhere. The user is told why, the older file
+// keeps its contents and nothing else is left in the folder.
+void tst_AudioFileStream::fullDiskIsReported_data()
+{
+    QTest::addColumn<AudioFormat>("format");
+    QTest::addColumn<bool>("tmpfs");
+    QTest::addColumn<QString>("reason");
+    for (AudioFormat format : audiofile::writableAudioFormats()) {
+        const QByteArray name = audiofile::audioFormatName(format).toUtf8();
+        QTest::newRow(name + " on a full tmpfs") << format << true << u"磁盘已满"_qs;
+        QTest::newRow(name + " past the file size limit") << format << false << u"太大"_qs;
+    }
+}
+
 void tst_AudioFileStream::fullDiskIsReported()
 {
+    QFETCH(AudioFormat, format);
+    QFETCH(bool, tmpfs);
+    QFETCH(QString, reason);
+
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"book.wav"_qs);
+    if (tmpfs) {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root; the file size limit rows stand in");
+        QVERIFY2(
+            ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=192k")
+                == 0,
+            strerror(errno));
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (tmpfs)
+            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    });
+    const QString name = u"book."_qs + audiofile::audioFormatExtension(format);
+    const QString path = dir.filePath(name);
     writeFile(path, "older rendering");
 
     AudioFileStream stream;
     QVERIFY(stream.open(path));
-    const std::vector<qint16> samples = ramp(100'000);
+    // Ten minutes of noise, more than either limit holds in any format.
+    const std::vector<qint16> samples = ramp(22050);
+    bool failed = false;
     {
-        const FileSizeLimit limit(64 * 1024);
-        QVERIFY(!stream.writeSamples(samples.data(), qsizetype(samples.size())));
+        std::optional<FileSizeLimit> limit;
+        if (!tmpfs)
+            limit.emplace(128 * 1024);
+        for (int second = 0; second < 600 && !failed; ++second)
+            failed = !stream.writeSamples(samples.data(), qsizetype(samples.size()));
+        failed = failed || !stream.finish();
     }
+    QVERIFY(failed);
     QCOMPARE(stream.error().reason, ErrorReason::File);
-    QVERIFY(stream.error().message.contains(u"book.wav"));
-    QVERIFY(stream.samplesWritten() < qint64(samples.size()));
+    QVERIFY2(stream.error().message.contains(name), qPrintable(stream.error().message));
+    QVERIFY2(stream.error().message.contains(reason), qPrintable(stream.error().message));
+    QVERIFY(stream.samplesWritten() < 600 * qint64(samples.size()));
     stream.discard();
     QCOMPARE(fileContents(path), QByteArray("older rendering"));
-    QCOMPARE(folderEntries(dir.path()), QStringList {u"book.wav"_qs});
+    QCOMPARE(folderEntries(dir.path()), QStringList {name});
 }
 
 QTEST_GUILESS_MAIN(tst_AudioFileStream)

@@ -1,5 +1,6 @@
 #include "AudioFileStream.h"
 #include "AudioFormat.h"
+#include "ProbedDuration.h"
 #include "Resampler.h"
 #include "WavReader.h"
 
@@ -44,20 +45,6 @@ std::vector<qint16> speechLike()
         samples[i] = voiced ? qint16(6000 * v) : 0;
     }
     return samples;
-}
-
-// ffprobe's idea of the file's duration in seconds, or a negative number.
-double probedSeconds(const QString &ffprobe, const QString &path)
-{
-    QProcess probe;
-    probe.start(ffprobe,
-                {u"-v"_qs, u"error"_qs, u"-show_entries"_qs, u"format=duration"_qs, u"-of"_qs,
-                 u"default=noprint_wrappers=1:nokey=1"_qs, path});
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const double seconds = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(&ok);
-    return ok ? seconds : -1;
 }
 
 bool render(const QString &path, const std::vector<qint16> &samples, QString &error)
@@ -161,7 +148,7 @@ void tst_AudioFormats::readsBackAsLongAsTheWav()
     const QString ffprobe = QStandardPaths::findExecutable(u"ffprobe"_qs);
     if (ffprobe.isEmpty())
         QSKIP("ffprobe is not installed (scripts/setup-deps.sh installs it)");
-    const double probed = probedSeconds(ffprobe, path);
+    const double probed = testsupport::probedSeconds(ffprobe, path);
     QVERIFY2(probed > 0, "ffprobe cannot read the file");
     QVERIFY2(std::abs(probed - wav.seconds()) <= 0.01 * wav.seconds(),
              qPrintable(u"ffprobe: %1 s against the WAV's %2 s"_qs.arg(probed).arg(wav.seconds())));

@@ -232,6 +232,8 @@ void tst_AudioServerRestart::aServerHungBeforeTheReadingIsGivenUp()
     QVERIFY2(watch.fault().isEmpty(), qPrintable(watch.fault()));
     QVERIFY(recorder.words.isEmpty());
     QVERIFY2(loop.ticks > 20, qPrintable(u"%1 ticks"_qs.arg(loop.ticks)));
+    // Nor does listing the outputs wait for it for good.
+    QVERIFY(voice.audioOutputs().isEmpty());
 
     // Once the server answers again, so does the voice.
     m_server->freeze(false);

@@ -172,6 +172,8 @@ private Q_SLOTS:
     void englishWordsAreSaidAsEnglish();
     void missingEnglishVoiceFallsBackToTheJobsVoice();
     void fileGetsEveryPartsSamples();
+    void emojiAreNeitherNamedNorWaitedFor_data();
+    void emojiAreNeitherNamedNorWaitedFor();
 };
 
 void tst_EnglishParts::initTestCase()
@@ -275,6 +277,43 @@ void tst_EnglishParts::fileGetsEveryPartsSamples()
     }
     QCOMPARE(heard, engine.heard());
     QVERIFY(heard.contains(u"the"_qs) && heard.contains(u"time"_qs));
+}
+
+void tst_EnglishParts::emojiAreNeitherNamedNorWaitedFor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain"); // the same without what cannot be said
+    const QString line =
+        u"👩🏽\u200d💻🧑\u200d🤝\u200d🧑👨\u200d👨\u200d👦\u200d👦🇨🇳🇺🇸👋🏻☺\ufe0f"_qs
+            .repeated(8);
+    QTest::newRow("a line of emoji between hanzi") << u"好"_qs + line + u"\n好"_qs << u"好\n好"_qs;
+    QTest::newRow("among keycaps")
+        << u"好"_qs + (u"#\ufe0f\u20e31\ufe0f\u20e3"_qs + line.left(24)).repeated(10) + u"。好"_qs
+        << u"好"_qs + u"#1"_qs.repeated(10) + u"。好"_qs;
+    QTest::newRow("combining marks alone")
+        << u"\u0301\u0302\u0303\u0308\u0327"_qs.repeated(30) << QString();
+}
+
+// espeak-ng switches to English to name some emoji ("waving hand light skin tone", ...), in a
+// rush of syllables that sounds like noise, or stumbles in silence over their joiners: a line of
+// them held the reading for seconds. They pass at once, and the words around them are heard as
+// before.
+void tst_EnglishParts::emojiAreNeitherNamedNorWaitedFor()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    FileRendering withEmoji;
+    const std::vector<qint16> rendered = withEmoji.render(text);
+    FileRendering without;
+    const std::vector<qint16> reference =
+        plain.isEmpty() ? std::vector<qint16>() : without.render(plain);
+    QVERIFY2(withEmoji.recorder.errors.isEmpty(), qPrintable(withEmoji.recorder.errors.join(u' ')));
+    QCOMPARE(withEmoji.recorder.spoken(text), without.recorder.spoken(plain));
+    const double rate = EspeakEngine::instance().sampleRate();
+    const double seconds = double(rendered.size()) / rate;
+    const double plainSeconds = double(reference.size()) / rate;
+    QVERIFY2(seconds < plainSeconds * 1.05 + 0.1,
+             qPrintable(u"%1 s, without them %2 s"_qs.arg(seconds).arg(plainSeconds)));
 }
 
 QTEST_GUILESS_MAIN(tst_EnglishParts)

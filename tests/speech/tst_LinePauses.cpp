@@ -53,6 +53,7 @@ void tst_LinePauses::stopAtLineEnds_data()
     QTest::newRow("empty lines") << u"\r\n\r\n"_qs << u"\r\n\r\n"_qs;
     QTest::newRow("two lines") << u"序\r\n楔子\r\n"_qs << u"序。\n楔子。\n"_qs;
     QTest::newRow("no line end") << u"风起"_qs << u"风起"_qs;
+    QTest::newRow("phonemes") << u"[[f'@55N tS;h'i214]] \r\n"_qs << u"[[f'@55N tS;h'i214]] 。\n"_qs;
 }
 
 void tst_LinePauses::stopAtLineEnds()

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void cuts();
     void segmentsTileTheText_data();
     void segmentsTileTheText();
+    void blankUnspeakable_data();
+    void blankUnspeakable();
     void wordRange_data();
     void wordRange();
 };
@@ -103,6 +105,33 @@ void tst_TextSegmenter::segmentsTileTheText()
         expectedStart = s.end;
     }
     QCOMPARE(expectedStart, int(text.size()));
+}
+
+void tst_TextSegmenter::blankUnspeakable_data()
+{
+    QTest::addColumn<QString>("text");
+    // What the engine is given, _ for a code point blanked.
+    QTest::addColumn<QString>("spoken");
+
+    QTest::newRow("a family joined by ZWJ") << u"好👨\u200d👩\u200d👧好"_qs << u"好_____好"_qs;
+    QTest::newRow("variation selector, skin tone, flag")
+        << u"☺\ufe0f👋🏻🇨🇳。"_qs << u"______。"_qs;
+    QTest::newRow("keycaps keep their digit") << u"1\ufe0f\u20e3#\ufe0f\u20e3"_qs << u"1__#__"_qs;
+    QTest::newRow("marks of no letter") << u"\u0301\u0302 \u0308"_qs << u"__ _"_qs;
+    QTest::newRow("marks of a letter stay")
+        << u"cafe\u0301 a\u0300\u0301"_qs << u"cafe\u0301 a\u0300\u0301"_qs;
+    QTest::newRow("hanzi, Latin, digits and punctuation stay")
+        << u"今天Hello，3.6%！"_qs << u"今天Hello，3.6%！"_qs;
+}
+
+void tst_TextSegmenter::blankUnspeakable()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, spoken);
+
+    std::wstring engineText = TextSegmenter::segmentAt(text, 0).text;
+    speech::blankUnspeakable(engineText);
+    QCOMPARE(QString::fromStdWString(engineText), QString(spoken).replace(u'_', u' '));
 }
 
 void tst_TextSegmenter::wordRange_data()

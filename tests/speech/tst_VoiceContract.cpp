@@ -26,6 +26,8 @@ private Q_SLOTS:
     void purge();
     void pauseHoldsWordsAndWaiting();
     void wordsMoveForward();
+    void nothingToSayEndsAtOnce_data();
+    void nothingToSayEndsAtOnce();
     void rateAndVolumeAreClamped_data();
     void rateAndVolumeAreClamped();
     void unknownVoiceIsAnError();
@@ -241,6 +243,29 @@ void tst_VoiceContract::wordsMoveForward()
     const QString fault = recorder.wordOrderFault(text);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(recorder.spoken(text).contains(u"𠴲"_qs));
+}
+
+void tst_VoiceContract::nothingToSayEndsAtOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("combining marks") << u"\u0301\u0302\u0303\u0308\u0327"_qs.repeated(20);
+    QTest::newRow("emoji joined up")
+        << u"👨\u200d👩\u200d👧\u200d👦🏳\ufe0f\u200d🌈👋🏻🇨🇳"_qs.repeated(
+               20);
+}
+
+// A text with nothing in it to say starts and ends like any other, with no word: the reading
+// does not stay on, silent.
+void tst_VoiceContract::nothingToSayEndsAtOnce()
+{
+    QFETCH(QString, text);
+    const auto voice = createVoice();
+    SpeechRecorder recorder(*voice);
+    QVERIFY(voice->say(text));
+    QVERIFY(voice->waitUntilDone(20000));
+    QCOMPARE(voice->state(), State::Ready);
+    QCOMPARE(recorder.events, (QStringList {u"start"_qs, u"end"_qs}));
+    QVERIFY(recorder.errors.isEmpty());
 }
 
 void tst_VoiceContract::rateAndVolumeAreClamped_data()

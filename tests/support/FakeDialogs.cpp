@@ -58,6 +58,13 @@ std::optional<ui::AudioFileChoice> FakeDialogs::saveAudioFile(QWidget *, const Q
     return ui::AudioFileChoice {*path, format};
 }
 
+std::optional<ui::AudiobookChoice>
+FakeDialogs::audiobookOptions(QWidget *, const ui::AudiobookSummary &summary)
+{
+    audiobookSummaries << summary;
+    return audiobookAnswers.isEmpty() ? ui::AudiobookChoice {} : audiobookAnswers.takeFirst();
+}
+
 std::optional<ui::FontChoice> FakeDialogs::chooseFont(QWidget *, const ui::FontChoice &initial,
                                                       ui::FontDialogOptions options)
 {

@@ -31,6 +31,8 @@ public:
     std::optional<QString> saveDictionaryFile(QWidget *parent, const QString &initialPath) override;
     std::optional<ui::AudioFileChoice> saveAudioFile(QWidget *parent,
                                                      const QString &initialPath) override;
+    std::optional<ui::AudiobookChoice>
+    audiobookOptions(QWidget *parent, const ui::AudiobookSummary &summary) override;
     std::optional<ui::FontChoice> chooseFont(QWidget *parent, const ui::FontChoice &initial,
                                              ui::FontDialogOptions options) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
@@ -44,7 +46,12 @@ public:
     // The format each accepted audio save dialog answers with; when empty, WAV.
     QList<audiofile::AudioFormat> audioFormatAnswers;
 
+    // The audiobook dialog's answers; when empty it is accepted as it opens (one file, no
+    // cover), so that a test of the export need not answer it.
+    QList<std::optional<ui::AudiobookChoice>> audiobookAnswers;
+
     // What was asked and shown.
+    QList<ui::AudiobookSummary> audiobookSummaries;
     QStringList asked; // each file dialog by its function's name: openTextFile, saveAudioFile...
     QStringList initialPaths; // the initial path of each file dialog
     QList<ui::FontChoice> fontInitials;

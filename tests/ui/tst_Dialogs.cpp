@@ -36,6 +36,12 @@ private Q_SLOTS:
 void tst_Dialogs::textFilters()
 {
     QCOMPARE(ui::textFileFilters(), (QStringList {u"文本文件(*.txt)"_qs, u"所有文件(*)"_qs}));
+    // The import lists every kind of file it reads, all of them first.
+    QCOMPARE(ui::importFileFilters(),
+             (QStringList {u"所有能导入的文件(*.txt *.epub *.html *.htm *.xhtml *.fb2)"_qs,
+                           u"文本文件(*.txt)"_qs, u"EPUB 电子书(*.epub)"_qs,
+                           u"网页(*.html *.htm *.xhtml)"_qs, u"FB2 电子书(*.fb2)"_qs,
+                           u"所有文件(*)"_qs}));
 }
 
 void tst_Dialogs::audioFilters_data()

@@ -95,6 +95,33 @@ bool IndexCompiler::loadOpenCC(const QString &configPath)
     return true;
 }
 
+char32_t IndexCompiler::simplifiedAlone(char32_t c)
+{
+    if (const auto it = m_alone.constFind(c); it != m_alone.cend())
+        return *it;
+    const QList<char32_t> out = codePoints(toSimplified(QString::fromUcs4(&c, 1)));
+    const char32_t s = out.size() == 1 ? out[0] : 0;
+    m_alone.insert(c, s);
+    return s;
+}
+
+// A character that a word of the dictionary simplifies otherwise than it does alone (乾 in
+// 乾隆, 彷 in 彷彿, 藉 in 藉口) needs its word around it: the front end converts it, and
+// the characters around it, with OpenCC.
+void IndexCompiler::noteContext(const QList<char32_t> &traditional,
+                                const QList<char32_t> &simplified)
+{
+    const bool aligned = traditional.size() == simplified.size();
+    for (qsizetype i = 0; i < traditional.size(); ++i) {
+        const char32_t c = traditional[i];
+        if (!isHanCodePoint(c))
+            continue;
+        const char32_t alone = simplifiedAlone(c);
+        if (aligned ? alone != simplified[i] : alone != c)
+            m_contextual.insert(c);
+    }
+}
+
 QString IndexCompiler::toSimplified(const QString &text) const
 {
     const QByteArray utf8 = text.toUtf8();
@@ -134,6 +161,7 @@ bool IndexCompiler::loadTerra(const QString &path)
             return true;
         const QString key = toSimplified(fields[0]);
         const QList<char32_t> cps = codePoints(key);
+        noteContext(codePoints(fields[0]), cps);
         if (!isHanWord(key) || cps.size() != codePoints(fields[0]).size())
             return true;
         QStringList syllables = validReading(fields[1], cps.size());
@@ -530,10 +558,15 @@ bool IndexCompiler::write(const QString &path)
         for (QChar ch : e.key)
             hash = index::hashStep(hash, ch.unicode());
         slot.hash = hash;
-        slot.keyOffset = quint32(keys.size());
         slot.keyLength = quint16(e.key.size());
-        for (QChar ch : e.key)
-            keys.push_back(ch.unicode());
+        if (e.key.size() <= index::kInlineKeyLength) {
+            slot.keyOffset =
+                index::inlineKey(reinterpret_cast<const char16_t *>(e.key.utf16()), e.key.size());
+        } else {
+            slot.keyOffset = quint32(keys.size());
+            for (QChar ch : e.key)
+                keys.push_back(ch.unicode());
+        }
         slot.flags = e.flags;
         slot.readingOffset = quint32(readings.size());
         if (e.flags & index::IsWord) {
@@ -548,16 +581,20 @@ bool IndexCompiler::write(const QString &path)
         table[at] = slot;
     }
 
-    // The characters OpenCC's t2s changes, one bit each.
+    // The characters OpenCC's t2s changes, one bit each, and those of them it changes the
+    // same way in every word, with their simplified forms (in code point order).
     QByteArray traditional(index::kCodePointLimit / 8, '\0');
+    std::vector<index::SimplifiedEntry> simplified;
     qsizetype traditionalCount = 0;
     for (char32_t c = 0x3400; c < 0x323B0; ++c) {
         if (!isHanCodePoint(c))
             continue;
-        const QString one = QString::fromUcs4(&c, 1);
-        if (toSimplified(one) != one) {
+        const char32_t alone = simplifiedAlone(c);
+        if (alone != c || m_contextual.contains(c)) {
             traditional[qsizetype(c / 8)] = char(traditional[qsizetype(c / 8)] | (1 << (c % 8)));
             ++traditionalCount;
+            if (alone && !m_contextual.contains(c))
+                simplified.push_back({quint32(c), quint32(alone)});
         }
     }
 
@@ -600,6 +637,12 @@ bool IndexCompiler::write(const QString &path)
     for (const auto &[c, reading] : m_surnames) {
         appendRaw(out, quint32(c));
         appendRaw(out, quint32(syllableId(reading)));
+    }
+    header.simplifiedOffset = quint32(out.size());
+    header.simplifiedCount = quint32(simplified.size());
+    for (const index::SimplifiedEntry &e : simplified) {
+        appendRaw(out, e.traditional);
+        appendRaw(out, e.simplified);
     }
     // Surnames may have added syllables: they must be in the table too.
     if (syllables.size() != qsizetype(header.syllableCount))

@@ -38,6 +38,8 @@ private:
 
     bool fail(const QString &message);
     QString toSimplified(const QString &text) const;
+    char32_t simplifiedAlone(char32_t c);
+    void noteContext(const QList<char32_t> &traditional, const QList<char32_t> &simplified);
     bool readLines(const QString &path, const std::function<bool(const QString &, int)> &each);
     QString settledReading(const QString &key, const Word &word) const;
     QString composedReading(const QString &key) const;
@@ -50,6 +52,8 @@ private:
     QHash<QString, Word> m_words;
     QHash<char32_t, QString> m_charReadings; // our default reading of a character
     QSet<char32_t> m_onlyReading; // characters with one reading in standard Mandarin
+    QHash<char32_t, char32_t> m_alone; // OpenCC's simplification of a character alone, or 0
+    QSet<char32_t> m_contextual; // traditional characters simplified by their words
     QList<QPair<char32_t, QString>> m_surnames;
     QString m_error;
     QString m_summary;

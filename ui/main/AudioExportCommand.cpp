@@ -2,13 +2,18 @@
 
 #include "AudioExportProgress.h"
 #include "AudioFormat.h"
+#include "AudiobookExport.h"
 #include "BlankText.h"
+#include "ChapterScanner.h"
 #include "Dialogs.h"
+#include "ExportEstimate.h"
 #include "ProgramStrings.h"
 #include "ReadingController.h"
 #include "StatusLine.h"
 #include "TextArea.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 AudioExportCommand::AudioExportCommand(ReadingController &reading, ui::TextArea &text,
@@ -42,19 +47,42 @@ void AudioExportCommand::run()
     const QString formatName =
         audiofile::audioFormatName(audiofile::audioFormatForFileName(fileName, chosen));
 
-    ReadingController &voice = m_reading;
+    // Before a long export, what it will come to; and the audiobook's options.
+    const audiofile::AudioFormat format = audiofile::audioFormatForFileName(fileName, chosen);
+    const ExportEstimate estimate = estimateExport(text, m_reading.rate(), format);
+    const int chapterCount = int(chapters::scan(text).size());
+    const std::optional<ui::AudiobookChoice> options = ui::Dialogs::instance().audiobookOptions(
+        &m_window, {estimate.seconds, estimate.bytes, formatName, chapterCount});
+    if (!options)
+        return;
+
+    AudiobookExport audiobook(m_reading);
+    AudiobookExport::Options settings;
+    settings.format = format;
+    settings.filePerChapter = options->filePerChapter;
+    settings.coverImage = options->coverImage;
+    // One file a chapter goes into a folder named after the file chosen.
+    const QFileInfo chosenFile(fileName);
+    const QString output = options->filePerChapter
+        ? chosenFile.dir().filePath(chosenFile.completeBaseName())
+        : fileName;
+
     AudioExportProgress progress(&m_window, formatName);
-    QObject::connect(&voice, &ReadingController::exportProgress, &progress,
-                     &AudioExportProgress::setProgress);
-    QObject::connect(&progress, &AudioExportProgress::cancelRequested, &voice,
-                     &ReadingController::cancelExport);
+    // The whole book's progress, across its files, in the dialog and on the status line.
+    QObject::connect(&audiobook, &AudiobookExport::progress, &progress,
+                     [this, &progress](qint64 done, qint64 total) {
+                         progress.setProgress(int(done), int(total));
+                         m_statusLine.exportProgress(int(done), int(total));
+                     });
+    QObject::connect(&progress, &AudioExportProgress::cancelRequested, &audiobook,
+                     &AudiobookExport::cancel);
     progress.show();
     m_statusLine.startExport(formatName);
     bool saved = false;
     {
         // A reading's failure meanwhile is told once the export's wait is over.
         const ui::MessageHold hold;
-        saved = voice.exportToFile(fileName, text, chosen);
+        saved = audiobook.run(text, output, settings);
     }
     m_statusLine.finishExport();
     progress.hide();
@@ -62,9 +90,9 @@ void AudioExportCommand::run()
     if (saved)
         ui::showMessage(&m_window, QStringLiteral("文本文件已经转存为%1成功！").arg(formatName),
                         ui::kMessageTitle);
-    else if (!voice.exportCancelled())
+    else if (!audiobook.cancelled())
         ui::showMessage(
             &m_window,
-            QStringLiteral("转存%1文件失败：%2").arg(formatName, voice.lastError().message),
+            QStringLiteral("转存%1文件失败：%2").arg(formatName, audiobook.error().message),
             ui::kMessageTitle);
 }

@@ -1,6 +1,7 @@
 #include "AudioExportProgress.h"
 
 #include "Dialogs.h"
+#include "DurationText.h"
 #include "ProgramStrings.h"
 
 #include <QLabel>
@@ -28,6 +29,7 @@ AudioExportProgress::AudioExportProgress(QWidget *parent, const QString &formatN
     layout->addWidget(m_bar);
     layout->addWidget(m_cancel, 0, Qt::AlignRight);
     setMinimumWidth(360);
+    m_clock.start();
 }
 
 AudioExportProgress::~AudioExportProgress() = default;
@@ -43,6 +45,14 @@ void AudioExportProgress::setProgress(int done, int total)
     // Words come much faster than the bar can show; repaint only on a change.
     if (value != m_bar->value())
         m_bar->setValue(value);
+    // The time left from the pace so far, once there is a pace to go by.
+    const qint64 elapsed = m_clock.elapsed();
+    if (done <= 0 || total <= 0 || elapsed < kLeastElapsedMs)
+        return;
+    const qint64 left = (qint64(total - qBound(0, done, total)) * elapsed / done + 999) / 1000;
+    const QString format = QStringLiteral("已转换 %p%，约剩 ") + ui::durationText(left);
+    if (format != m_bar->format())
+        m_bar->setFormat(format);
 }
 
 void AudioExportProgress::reject()

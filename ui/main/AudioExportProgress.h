@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// Shows how much of the text a WAV export has rendered, with a Cancel.
+// Shows how much of the text an export has rendered and the time left, with a Cancel.
 //
 // Window-modal and shown, not exec()'d: the rendering's own wait runs the
 // event loop, so the main window keeps painting but takes no input, and
@@ -39,4 +40,7 @@ private:
     QLabel *m_label = nullptr;
     QProgressBar *m_bar = nullptr;
     QPushButton *m_cancel = nullptr;
+    QElapsedTimer m_clock;
+    // The pace of the first second says little: the workers are starting.
+    static constexpr qint64 kLeastElapsedMs = 1000;
 };

@@ -23,6 +23,12 @@ const QList<chapters::Chapter> &ChapterNavigator::chapters()
     return m_chapters;
 }
 
+void ChapterNavigator::setChapters(QList<chapters::Chapter> chapters)
+{
+    m_chapters = std::move(chapters);
+    m_scanned = true;
+}
+
 int ChapterNavigator::indexAt(int offset)
 {
     const QList<chapters::Chapter> &all = chapters();

@@ -8,8 +8,10 @@ namespace ui {
 class TextArea;
 }
 
-// The chapters of the text in the text area, found when first asked for and
-// again after the text changes.
+// The chapters of the text in the text area: a book's own table of contents
+// where one was given, else the headings found when first asked for. After
+// the text changes the headings are found again: the given offsets would no
+// longer match.
 class ChapterNavigator : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,8 @@ public:
     explicit ChapterNavigator(ui::TextArea &text, QObject *parent = nullptr);
 
     const QList<chapters::Chapter> &chapters();
+    // The chapters of the text as it is now, in order, in place of its headings.
+    void setChapters(QList<chapters::Chapter> chapters);
     // The chapter that holds the offset into the text; -1 before the first.
     int indexAt(int offset);
     // Where the chapter before or after the one holding the offset starts;

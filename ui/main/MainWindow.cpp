@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "AudioExportCommand.h"
 #include "ChapterCommands.h"
+#include "ChapterNavigator.h"
 #include "Dialogs.h"
 #include "DictionaryCommands.h"
 #include "FileDrop.h"
@@ -118,13 +119,14 @@ void MainWindow::makeParts()
     connect(m_reading.get(), &ReadingController::stateChanged, m_statusLine,
             &StatusLine::setReadingState);
     connect(m_reading.get(), &ReadingController::wordSpoken, m_statusLine, &StatusLine::wordSpoken);
-    connect(m_reading.get(), &ReadingController::exportProgress, m_statusLine,
-            &StatusLine::exportProgress);
     connect(m_reading.get(), &ReadingController::errorOccurred, this,
             [this](speech::ErrorReason, const QString &message) { showSpeechError(message); });
 
     m_chapterCommands = new ChapterCommands(*m_reading, *m_textArea, *this);
     m_textFiles = new TextFileCommands(*m_textArea, *this);
+    // A book's own table of contents stands in for the headings found in its text.
+    connect(m_textFiles, &TextFileCommands::tableOfContentsRead, &m_chapterCommands->navigator(),
+            &ChapterNavigator::setChapters);
     m_audioExport = new AudioExportCommand(*m_reading, *m_textArea, *m_statusLine, *this);
     TextAreaMenu::install(*m_textArea, *m_commands);
     FileDrop *drop = FileDrop::install(*this, *m_textArea);

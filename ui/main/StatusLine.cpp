@@ -1,5 +1,7 @@
 #include "StatusLine.h"
 
+#include "DurationText.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QStringList>
@@ -20,17 +22,6 @@ const QString kPrefix = QStringLiteral("<<<  ");
 int percentOf(qsizetype done, qsizetype total)
 {
     return total > 0 ? int(std::clamp<qsizetype>(done, 0, total) * 100 / total) : 0;
-}
-
-QString duration(qint64 seconds)
-{
-    if (seconds >= 3600)
-        return QStringLiteral("%1小时%2分")
-            .arg(seconds / 3600)
-            .arg((seconds % 3600) / 60, 2, 10, QChar(u'0'));
-    if (seconds >= 60)
-        return QStringLiteral("%1分%2秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
-    return QStringLiteral("%1秒").arg(seconds);
 }
 
 } // namespace
@@ -158,7 +149,7 @@ QString StatusLine::readingPart() const
     const qint64 left = secondsLeft();
     if (left < 0)
         return QStringLiteral("正在朗读：已读 %1%").arg(percent);
-    return QStringLiteral("正在朗读：已读 %1%，约剩 %2").arg(percent).arg(duration(left));
+    return QStringLiteral("正在朗读：已读 %1%，约剩 %2").arg(percent).arg(ui::durationText(left));
 }
 
 void StatusLine::show()

@@ -43,6 +43,8 @@ bool TextFileCommands::openFile(const QString &path)
         return false;
     }
     m_text.setDocument(std::move(imported->document));
+    if (imported->chapters)
+        Q_EMIT tableOfContentsRead(*imported->chapters);
     Q_EMIT opened(path, imported->digest);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChapterScanner.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -50,6 +52,9 @@ Q_SIGNALS:
     // A text file was loaded into the text area: its path as given, and the
     // digest of its text (ReadingPlaces::digest).
     void opened(const QString &path, const QByteArray &textDigest);
+    // The file loaded is a book with a table of contents of its own: its
+    // chapters, offsets into the text. Comes before opened().
+    void tableOfContentsRead(const QList<chapters::Chapter> &chapters);
 
 private:
     ui::TextArea &m_text;

@@ -35,10 +35,11 @@ std::optional<Imported> read(QWidget &window, const QString &path, const Reader 
     auto result = std::make_shared<Imported>();
     QThread *const caller = QThread::currentThread();
     QThread *thread = QThread::create([reader, path, result, caller] {
-        TextFileReader::Result read = reader(path);
+        books::Book read = reader(path);
         result->error = read.error;
         if (read.error.isError())
             return;
+        result->chapters = std::move(read.chapters);
         {
             // Side by side: the document takes most of the time, and the
             // digest only reads the text they share.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextFileReader.h"
+#include "BookReader.h"
 
 #include <QTextDocument>
 
@@ -17,7 +17,7 @@ class QWidget;
 // whose Cancel ends the wait at once (the reading finishes unseen).
 namespace TextImport {
 
-using Reader = std::function<TextFileReader::Result(const QString &path)>;
+using Reader = std::function<books::Book(const QString &path)>;
 
 struct Imported
 {
@@ -25,12 +25,15 @@ struct Imported
     // The text as read, digested (ReadingPlaces::digest): the window's thread
     // would take a second to get a novel's text back out of the document.
     QByteArray digest;
+    // A book's own table of contents; nullopt for a file that has none.
+    std::optional<QList<chapters::Chapter>> chapters;
     TextFileError error;
 };
 
-// The file's text or why it could not be read; nullopt when the user cancelled.
+// The file's text (a text file's, or a book's: see books::read) or why it
+// could not be read; nullopt when the user cancelled.
 std::optional<Imported> read(QWidget &window, const QString &path,
-                             const Reader &reader = TextFileReader::read);
+                             const Reader &reader = books::read);
 
 // How long an import goes on before its progress is shown: 1 s.
 int progressDelayMs();
