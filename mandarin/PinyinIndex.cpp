@@ -198,6 +198,22 @@ quint16 PinyinIndex::syllableId(QLatin1StringView wanted) const
     return 0;
 }
 
+void PinyinIndex::forEachWord(
+    const std::function<void(QStringView key, const quint16 *syllables)> &visit) const
+{
+    if (!m_header)
+        return;
+    for (quint32 at = 0; at < m_header->slotCount; ++at) {
+        const index::Slot &slot = m_slots[at];
+        if (slot.keyLength == 0 || !(slot.flags & index::IsWord)
+            || quint64(slot.keyOffset) + slot.keyLength > m_header->keysLength
+            || quint64(slot.readingOffset) + slot.keyLength > m_header->readingsLength)
+            continue;
+        visit(QStringView(m_keys + slot.keyOffset, slot.keyLength),
+              m_readings + slot.readingOffset);
+    }
+}
+
 char32_t PinyinIndex::simplifiedOf(char32_t c) const
 {
     if (!m_header)

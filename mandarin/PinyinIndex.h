@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 
 namespace mandarin {
@@ -65,6 +66,12 @@ public:
     QLatin1StringView syllable(quint16 id) const;
     // The id of a syllable such as "hang2", 0 when no word has it.
     quint16 syllableId(QLatin1StringView syllable) const;
+
+    // Calls `visit` with every word of the index and its syllable ids (one a code point of the
+    // key), in no particular order: for looking at the whole index (every reading a
+    // character has in some word), not for lookups.
+    void
+    forEachWord(const std::function<void(QStringView key, const quint16 *syllables)> &visit) const;
 
     bool isTraditional(char32_t c) const;
     // The simplified form of a traditional character that simplifies the same way in every

@@ -1,6 +1,7 @@
 #include "ParallelExport.h"
 
 #include "AudioFileStream.h"
+#include "DictionaryFile.h"
 
 #include <QEventLoop>
 #include <QScopeGuard>
@@ -165,6 +166,11 @@ void ParallelExport::startWorkers(int count)
         w->process = new QProcess;
         w->process->setProgram(m_program);
         w->process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The workers read with the listener's dictionary and skips, as reading does here.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : mandarin::DictionaryFile::shared().environment())
+            environment.insert(name, value);
+        w->process->setProcessEnvironment(environment);
         w->lastHeard = m_clock.elapsed();
         connect(w->process, &QProcess::readyReadStandardOutput, this, [this, w] { readFrom(*w); });
         connect(

@@ -25,6 +25,8 @@ packages=(
   # the Mandarin front end: readings and word frequencies its index is
   # compiled from, and traditional-to-simplified lookup (also at run time)
   rime-data-terra-pinyin python3-jieba libopencc-dev libopencc-data
+  # the listener's dictionary: its regular expressions, with limits on their work
+  libpcre2-dev
   # fonts that stand in for the Song and Kai faces of the user interface
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   # sound and display for running and testing without hardware

@@ -27,6 +27,9 @@ const QString kFontUnderline = QStringLiteral("font/underline");
 const QString kFontColor = QStringLiteral("font/color");
 const QString kPlaces = QStringLiteral("places");
 const QString kReadOnInTray = QStringLiteral("window/readOnInTray");
+const QString kSkipBrackets = QStringLiteral("reading/skipBrackets");
+const QString kSkipCitations = QStringLiteral("reading/skipCitations");
+const QString kSkipUrls = QStringLiteral("reading/skipUrls");
 
 std::optional<int> intIn(const QVariant &value, int low, int high)
 {
@@ -144,7 +147,8 @@ bool SettingsStore::holdsOnlyValidValues() const
     }
     if (!intOk(kRate, kMinRate, kMaxRate) || !intOk(kVolume, 0, kMaxVolume) || !pointsOk
         || !boolOk(kFontBold) || !boolOk(kFontItalic) || !boolOk(kFontUnderline)
-        || !boolOk(kReadOnInTray))
+        || !boolOk(kReadOnInTray) || !boolOk(kSkipBrackets) || !boolOk(kSkipCitations)
+        || !boolOk(kSkipUrls))
         return false;
     if (s.contains(kFontColor) && !QColor::isValidColorName(s.value(kFontColor).toString()))
         return false;
@@ -175,6 +179,23 @@ void SettingsStore::set(const QString &key, const QVariant &value)
 {
     if (!m_broken)
         m_settings->setValue(key, value);
+}
+
+SkippedText SettingsStore::skippedText() const
+{
+    if (m_broken)
+        return {};
+    const auto on = [&](const QString &key) {
+        return m_settings->value(key).toString() == u"true";
+    };
+    return {on(kSkipBrackets), on(kSkipCitations), on(kSkipUrls)};
+}
+
+void SettingsStore::setSkippedText(const SkippedText &skipped)
+{
+    set(kSkipBrackets, skipped.brackets);
+    set(kSkipCitations, skipped.citations);
+    set(kSkipUrls, skipped.urls);
 }
 
 std::optional<int> SettingsStore::rate() const

@@ -24,9 +24,21 @@ struct TextFont
     friend bool operator==(const TextFont &, const TextFont &) = default;
 };
 
+// What the listener chose not to hear read; each is off unless chosen.
+struct SkippedText
+{
+    bool brackets = false; // （注：…）, 【…】, […]
+    bool citations = false; // [1], ①
+    bool urls = false;
+
+    friend bool operator==(const SkippedText &, const SkippedText &) = default;
+};
+
 // What the program keeps between runs, in an INI file in the user's XDG
 // configuration folder: the voice's rate, volume and name, the text's font
-// and colour, and for each file read the place reached in it.
+// and colour, what is not to be read, and for each file read the place reached in it.
+// (The listener's pronunciation dictionary is a file of its own beside it, so that
+// a damaged dictionary costs none of these.)
 //
 // A file that cannot be read or parsed, or holds a value this program
 // cannot use (it was edited or damaged), is neither used nor touched: the program runs
@@ -62,6 +74,8 @@ public:
     void setVoice(const QString &id);
     std::optional<TextFont> font() const;
     void setFont(const TextFont &font);
+    SkippedText skippedText() const;
+    void setSkippedText(const SkippedText &skipped);
 
     // The place reached in a file, an offset into its text, keyed by the
     // file's canonical path and a digest of its text: a file edited since

@@ -60,6 +60,16 @@ public:
         return fileName(parent, QFileDialog::AcceptSave, textFileFilters(), initialPath);
     }
 
+    std::optional<QString> openDictionaryFile(QWidget *parent, const QString &initialPath) override
+    {
+        return fileName(parent, QFileDialog::AcceptOpen, dictionaryFileFilters(), initialPath);
+    }
+
+    std::optional<QString> saveDictionaryFile(QWidget *parent, const QString &initialPath) override
+    {
+        return fileName(parent, QFileDialog::AcceptSave, dictionaryFileFilters(), initialPath);
+    }
+
     std::optional<AudioFileChoice> saveAudioFile(QWidget *parent,
                                                  const QString &initialPath) override
     {
@@ -129,6 +139,12 @@ void Dialogs::setInstance(Dialogs *dialogs)
 QStringList textFileFilters()
 {
     return {QCoreApplication::translate("ui::Dialogs", "文本文件") + u"(*.txt)"_s,
+            allFilesFilter()};
+}
+
+QStringList dictionaryFileFilters()
+{
+    return {QCoreApplication::translate("ui::Dialogs", "读音词典") + u"(*.tsv *.txt)"_s,
             allFilesFilter()};
 }
 

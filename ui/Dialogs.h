@@ -86,6 +86,12 @@ public:
     // writes (audioFileFilters()).
     virtual std::optional<AudioFileChoice> saveAudioFile(QWidget *parent,
                                                          const QString &initialPath) = 0;
+    // A listener's pronunciation dictionary to import, or the file to export it to
+    // (dictionaryFileFilters()).
+    virtual std::optional<QString> openDictionaryFile(QWidget *parent,
+                                                      const QString &initialPath) = 0;
+    virtual std::optional<QString> saveDictionaryFile(QWidget *parent,
+                                                      const QString &initialPath) = 0;
     // The audiobook's options, with what the export will come to, after the file is chosen.
     virtual std::optional<AudiobookChoice> audiobookOptions(QWidget *parent,
                                                             const AudiobookSummary &summary) = 0;
@@ -103,6 +109,8 @@ public:
 // The filters of the dialog that saves the text, in Qt's form: text files,
 // then all files.
 QStringList textFileFilters();
+// The filters of the dictionary file dialogs: dictionaries (tab-separated text), then all files.
+QStringList dictionaryFileFilters();
 // The filters of the import's dialog: every kind of file it reads (text
 // files and books, books::patterns), then each kind, then all files.
 QStringList importFileFilters();

@@ -1,5 +1,6 @@
 #include "PinyinSegment.h"
 
+#include "DictionaryFile.h"
 #include "EspeakPhonemes.h"
 #include "SpeakableText.h"
 #include "Transcriber.h"
@@ -47,13 +48,20 @@ bool readsPinyin(const std::string &voice)
 
 TextSegment pinyinSegment(const QString &text, const TextSegment &source)
 {
-    const QStringView words = QStringView(text).sliced(source.start, source.end - source.start);
-    mandarin::ReadingSpans spans = transcriber().spoken(words);
-    spellAsPhonemes(words, spans);
-    const mandarin::SpeakableText spoken(words, spans);
+    // The listener's dictionary as its file is now: an edit counts from the next segment on.
+    // An entry that starts in the segment and runs past its end takes the rest of it along.
+    mandarin::UserDictionary::Pass pass = mandarin::DictionaryFile::shared().current().transcribe(
+        transcriber(), text, source.start, source.end, mandarin::UserDictionary::Tones::Spoken);
+    for (mandarin::ReadingSpan &span : pass.spans) {
+        span.start -= source.start;
+        span.end -= source.start;
+    }
     TextSegment segment;
     segment.start = source.start;
-    segment.end = source.end;
+    segment.end = int(pass.end);
+    const QStringView words = QStringView(text).sliced(segment.start, segment.end - segment.start);
+    spellAsPhonemes(words, pass.spans);
+    const mandarin::SpeakableText spoken(words, pass.spans);
     const QList<uint> codePoints = spoken.text().toUcs4();
     const auto &ranges = spoken.sourceRanges();
     segment.text.reserve(size_t(codePoints.size()));
@@ -75,7 +83,7 @@ TextSegment pinyinSegment(const QString &text, const TextSegment &source)
         segment.offsets.push_back(source.start + int(ranges[size_t(i)].start));
         segment.ends.push_back(source.start + int(ranges[size_t(i)].end));
     }
-    segment.offsets.push_back(source.end);
+    segment.offsets.push_back(segment.end);
     const int count = int(segment.text.size());
     for (const mandarin::SpeakableText::Passage &p : spoken.englishPassages()) {
         // The front end counts from 1.

@@ -26,7 +26,8 @@ inline constexpr int kPinyinMaxCodePoints = 60;
 // digits and symbols as the words that are said, punctuation kept so that the pauses stay.
 // Every code point handed to the engine maps back to the whole source word it stands for, so
 // that a word the engine reports selects exactly that word. The English words among them are
-// marked, for an English voice to say.
+// marked, for an English voice to say. The listener's dictionary is in force; where one of its
+// entries starts in the segment and runs past its end, the segment returned ends with it.
 TextSegment pinyinSegment(const QString &text, const TextSegment &source);
 
 // What the user is told of a reading index that did not load (missing, unreadable, damaged,

@@ -168,8 +168,12 @@ std::optional<SynthJob> SpeechChannel::takeJob()
         m_next = std::max(m_segment.end, m_next + 1);
         if (m_segment.isEmpty())
             continue;
-        if (pinyin)
+        if (pinyin) {
             m_segment = pinyinSegment(m_utterance.text, m_segment);
+            // The listener's dictionary may have taken in more of the text (an entry across
+            // the cut), or left nothing to say (a note it skips: passed over below).
+            m_next = std::max(m_next, m_segment.end);
+        }
         blankUnspeakable(m_segment.text);
         // Nothing in it to say (a line of emoji, say): passed over without asking the engine.
         if (std::all_of(m_segment.text.begin(), m_segment.text.end(),

@@ -250,9 +250,11 @@ void tst_SettingsTabs::focusAndTabOrder()
 
     QTest::mouseClick(d.voiceTab, Qt::LeftButton, {}, QPoint(5, 5));
     d.voicePage->testButton->setFocus();
-    // The voice list, which the design did not have, comes between the last and the first.
+    // The voice list and the dictionary's button, which the design did not have, come between
+    // the last and the first.
     tabsThrough({d.voicePage->rateSlider, d.voicePage->volumeSlider, d.voicePage->helpButton,
-                 d.voicePage->testSentence, d.voicePage->voiceList, d.voicePage->testButton});
+                 d.voicePage->testSentence, d.voicePage->voiceList, d.voicePage->dictionaryButton,
+                 d.voicePage->testButton});
 }
 
 using Press = std::function<void(SettingsDialog &)>;

@@ -32,6 +32,20 @@ std::optional<QString> FakeDialogs::saveTextFile(QWidget *, const QString &initi
     return takeAnswer(saveAnswers);
 }
 
+std::optional<QString> FakeDialogs::openDictionaryFile(QWidget *, const QString &initialPath)
+{
+    asked << QStringLiteral("openDictionaryFile");
+    initialPaths << initialPath;
+    return takeAnswer(openAnswers);
+}
+
+std::optional<QString> FakeDialogs::saveDictionaryFile(QWidget *, const QString &initialPath)
+{
+    asked << QStringLiteral("saveDictionaryFile");
+    initialPaths << initialPath;
+    return takeAnswer(saveAnswers);
+}
+
 std::optional<ui::AudioFileChoice> FakeDialogs::saveAudioFile(QWidget *, const QString &initialPath)
 {
     asked << QStringLiteral("saveAudioFile");

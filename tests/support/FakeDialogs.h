@@ -27,6 +27,8 @@ public:
 
     std::optional<QString> openTextFile(QWidget *parent, const QString &initialPath) override;
     std::optional<QString> saveTextFile(QWidget *parent, const QString &initialPath) override;
+    std::optional<QString> openDictionaryFile(QWidget *parent, const QString &initialPath) override;
+    std::optional<QString> saveDictionaryFile(QWidget *parent, const QString &initialPath) override;
     std::optional<ui::AudioFileChoice> saveAudioFile(QWidget *parent,
                                                      const QString &initialPath) override;
     std::optional<ui::AudiobookChoice>
@@ -36,7 +38,8 @@ public:
     void information(QWidget *parent, const QString &title, const QString &text) override;
 
     // Answers, taken in order; std::nullopt answers as a cancel. The save
-    // answers serve both the text and the audio save dialog.
+    // answers serve the text, dictionary and audio save dialogs alike, the open answers
+    // both open dialogs.
     QList<std::optional<QString>> openAnswers;
     QList<std::optional<QString>> saveAnswers;
     QList<std::optional<ui::FontChoice>> fontAnswers;
@@ -49,7 +52,7 @@ public:
 
     // What was asked and shown.
     QList<ui::AudiobookSummary> audiobookSummaries;
-    QStringList asked; // each file dialog: openTextFile, saveTextFile or saveAudioFile
+    QStringList asked; // each file dialog by its function's name: openTextFile, saveAudioFile...
     QStringList initialPaths; // the initial path of each file dialog
     QList<ui::FontChoice> fontInitials;
     QList<ui::FontDialogOptions> fontOptions;

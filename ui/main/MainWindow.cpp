@@ -9,6 +9,7 @@
 #include "DesktopNotifier.h"
 #include "Dialogs.h"
 #include "ExportNotifications.h"
+#include "DictionaryCommands.h"
 #include "FileDrop.h"
 #include "KeptSettings.h"
 #include "ListeningCommands.h"
@@ -149,6 +150,9 @@ void MainWindow::makeParts()
     FileDrop *drop = FileDrop::install(*this, *m_textArea);
     connect(drop, &FileDrop::filesDropped, m_textFiles, &TextFileCommands::openFromOutside);
     m_kept = KeptSettings::install(*this, *m_reading, *m_textArea, *m_statusLine);
+    m_dictionary =
+        new DictionaryCommands(*this, *m_textArea, *m_reading, m_kept->store(), *m_statusLine);
+    m_dictionary->applyKeptSkips();
     // A file opened gives the focus to Read, then its kept place is restored.
     connect(m_textFiles, &TextFileCommands::opened, m_readButton,
             [this] { m_readButton->setFocus(); });
@@ -257,6 +261,8 @@ void MainWindow::connectCommands()
     on(ReaderCommands::NextChapter, [this] { m_chapterCommands->next(); });
     on(ReaderCommands::FollowSpokenWord, [this] { m_follower->follow(); });
     on(ReaderCommands::Settings, [this] { openSettings(); });
+    on(ReaderCommands::Dictionary, [this] { m_dictionary->openDictionary(this); });
+    on(ReaderCommands::SetReading, [this] { m_dictionary->setReadingOfSelection(); });
     on(ReaderCommands::Reset, [this] { reset(); });
     // 退出 ends the program even while the tray would keep a reading going.
     on(ReaderCommands::Exit, [this] { m_tray->quit(); });
@@ -485,6 +491,8 @@ void MainWindow::openSettings()
     if (!m_settingsDialog) {
         m_settingsDialog = std::make_unique<SettingsDialog>(*m_reading, *m_textArea, this);
         connect(m_settingsDialog.get(), &QDialog::finished, m_kept, &KeptSettings::save);
+        connect(m_settingsDialog.get(), &SettingsDialog::dictionaryRequested, this,
+                [this] { m_dictionary->openDictionary(m_settingsDialog.get()); });
     }
     m_settingsDialog->showModal();
 }

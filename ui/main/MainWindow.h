@@ -11,6 +11,7 @@ class ChapterCommands;
 class ChapterListDialog;
 class ChapterNavigator;
 class ExportNotifications;
+class DictionaryCommands;
 class KeptSettings;
 class ListeningCommands;
 class ReaderMediaPlayer;
@@ -51,6 +52,8 @@ public:
     ChapterNavigator &chapters();
     // The chapter list, once it has been shown; nullptr before.
     ChapterListDialog *chapterListDialog() const;
+    KeptSettings &kept() { return *m_kept; }
+    DictionaryCommands &dictionary() { return *m_dictionary; }
     SleepTimer &sleepTimer() { return *m_sleepTimer; }
     ListeningCommands &listening() { return *m_listening; }
     // The reader as the desktop's media keys and sound menu see it.
@@ -111,6 +114,7 @@ private:
     TextFileCommands *m_textFiles = nullptr;
     AudioExportCommand *m_audioExport = nullptr;
     KeptSettings *m_kept = nullptr;
+    DictionaryCommands *m_dictionary = nullptr;
     SleepTimer *m_sleepTimer = nullptr;
     ListeningCommands *m_listening = nullptr;
     ReaderMediaPlayer *m_mediaPlayer = nullptr;

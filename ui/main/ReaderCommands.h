@@ -60,6 +60,8 @@ public:
         Slower,
         ReadOnInTray, // 关闭窗口后继续在托盘朗读: a setting, checkable
         Settings, // 设置
+        Dictionary, // 读音词典…: the listener's readings and replacements
+        SetReading, // 设置读音…: how the selected word is read
         Reset, // 重置清空: empties the text and stops
         Exit, // 退出
     };

@@ -39,6 +39,7 @@ public:
         SleepTimer, // a sleep timer is set, or it stopped the reading
         Degraded, // the voice reads less well than it should, and why (told once)
         Speed, // the speed was changed while nothing is read
+        Dictionary, // the listener's dictionary, or lines of it, cannot be used
     };
     Q_ENUM(Notice)
 

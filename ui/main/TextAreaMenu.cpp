@@ -31,6 +31,12 @@ QMenu *TextAreaMenu::popUpMenu(const QPoint &pos)
     menu->addSeparator();
     menu->addActions(m_commands.readingActions());
     menu->addSeparator();
+    // How the selected word is read: only with a word selected.
+    QAction *setReading = m_commands.action(ReaderCommands::SetReading);
+    setReading->setEnabled(m_text.selectionLength() > 0);
+    menu->addAction(setReading);
+    menu->addAction(m_commands.action(ReaderCommands::Dictionary));
+    menu->addSeparator();
     if (QMenu *sleepTimer = m_commands.action(ReaderCommands::SleepTimer)->menu())
         menu->addMenu(sleepTimer);
     menu->addAction(m_commands.action(ReaderCommands::ReadOnInTray));

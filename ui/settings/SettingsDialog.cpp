@@ -64,6 +64,7 @@ void SettingsDialog::buildControls()
     pages->setObjectName(QStringLiteral("pages"));
     fontPage = new FontPage(m_mainText, pages);
     voicePage = new VoicePage(m_mainVoice, *m_testVoice, pages);
+    connect(voicePage, &VoicePage::dictionaryRequested, this, &SettingsDialog::dictionaryRequested);
     pages->addWidget(fontPage);
     pages->addWidget(voicePage);
     fontTab = new TabHeader(this);
@@ -87,12 +88,13 @@ void SettingsDialog::buildControls()
     voiceTabLayout->addControls({{voiceTabLabel, {60, 180, 855, 180}}});
     m_layout->activate();
 
-    // The voice list, added beside the other controls, comes first on its page.
+    // The voice list, added beside the other controls, comes first on its page, and the
+    // dictionary's button after it.
     chainTabOrder({fontPage->chooseFontButton, fontPage->preview, fontTabLabel, voiceTabLabel,
-                   voicePage->voiceList, voicePage->testButton, voicePage->rateSlider,
-                   voicePage->volumeSlider, voicePage->helpButton, voicePage->testSentence,
-                   voicePage->rateLabel, voicePage->volumeLabel, voicePage->rateText,
-                   voicePage->volumeText, fontPage->applyButton});
+                   voicePage->voiceList, voicePage->dictionaryButton, voicePage->testButton,
+                   voicePage->rateSlider, voicePage->volumeSlider, voicePage->helpButton,
+                   voicePage->testSentence, voicePage->rateLabel, voicePage->volumeLabel,
+                   voicePage->rateText, voicePage->volumeText, fontPage->applyButton});
 
     connect(fontTab, &TabHeader::clicked, this, &SettingsDialog::showFontPage);
     connect(voiceTab, &TabHeader::clicked, this, &SettingsDialog::showVoicePage);

@@ -47,6 +47,10 @@ public:
     settings::TabHeader *voiceTab = nullptr; // the voice page's header
     QLineEdit *voiceTabLabel = nullptr; // 语 音
 
+Q_SIGNALS:
+    // 读音词典… was pressed on the voice page.
+    void dictionaryRequested();
+
 public Q_SLOTS:
     void showFontPage();
     void showVoicePage();

@@ -72,6 +72,10 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
     // Under the rate's word, between the rows: the speed the step reads at.
     rateFactorText = makeLabelBox(ReadingSpeed::factorText(1.0), this);
     rateFactorText->setObjectName(QStringLiteral("rateFactorText"));
+    // The listener's own readings, after the voice list in the tab order.
+    dictionaryButton = makeButton(tr("读音词典…"), this);
+    dictionaryButton->setObjectName(QStringLiteral("dictionaryButton"));
+    dictionaryButton->setAccessibleName(tr("读音词典"));
     auto *layout = new ui::AnchoredLayout(this, QSize(5175, 2835));
     layout->addControls({
         {volumeText, {4500, 1140, 555, 240}},
@@ -83,6 +87,8 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
         {volumeSlider, {840, 1080, 3555, 255}},
         {rateSlider, {840, 600, 3555, 255}},
         {testButton, {3300, 2100, 1215, 375}},
+        // Beside the design's two buttons, in the free place on their left.
+        {dictionaryButton, {540, 2100, 1215, 375}},
         {voiceLabel, {240, 210, 495, 240}},
         {voiceList, {840, 150, 4215, 360}},
         {rateFactorText, {4500, 855, 555, 240}},
@@ -97,6 +103,7 @@ VoicePage::VoicePage(ReadingController &mainVoice, TestVoice &testVoice, QWidget
     connect(volumeSlider, &QScrollBar::valueChanged, this, &VoicePage::volumeChanged);
     connect(testButton, &QPushButton::clicked, this, &VoicePage::speakTestSentence);
     connect(helpButton, &QPushButton::clicked, this, &VoicePage::showHelp);
+    connect(dictionaryButton, &QPushButton::clicked, this, &VoicePage::dictionaryRequested);
     connect(voiceList, &QComboBox::currentIndexChanged, this, &VoicePage::voiceChanged);
     connect(&m_testVoice, &TestVoice::errorOccurred, this,
             [this](const speech::SpeechError &error) { testVoiceFailed(error.message); });

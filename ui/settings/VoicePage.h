@@ -41,10 +41,15 @@ public:
     QScrollBar *volumeSlider = nullptr; // volume
     QScrollBar *rateSlider = nullptr; // rate
     QPushButton *testButton = nullptr; // 测试
+    QPushButton *dictionaryButton = nullptr; // 读音词典…: the listener's own readings
     // The installed voices, named in Chinese, beside the page's other controls
     // above the rate; each item's data is the voice's backend name.
     QLineEdit *voiceLabel = nullptr;
     QComboBox *voiceList = nullptr;
+
+Q_SIGNALS:
+    // 读音词典… was pressed.
+    void dictionaryRequested();
 
 public Q_SLOTS:
     // The scroll bars start from the main window's voice. A value equal to the
