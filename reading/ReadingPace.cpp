@@ -1,6 +1,7 @@
 #include "ReadingPace.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,9 +14,17 @@ constexpr qint64 kLeastHeardMs = 2'000;
 
 void ReadingPace::start(qsizetype textLength, qint64 now, qsizetype from)
 {
+    if (const double heard = msPerUnit(); heard > 0)
+        m_knownMsPerUnit = heard;
     m_length = textLength;
     m_position = std::clamp<qsizetype>(from, 0, textLength);
     m_pausedAt = -1;
+    m_samples = {{now, m_position}};
+}
+
+void ReadingPace::restartSpeed(qint64 now)
+{
+    m_knownMsPerUnit = -1;
     m_samples = {{now, m_position}};
 }
 
@@ -47,26 +56,21 @@ int ReadingPace::percent() const
 double ReadingPace::msPerUnit() const
 {
     if (m_samples.size() < 2)
-        return -1;
+        return m_knownMsPerUnit;
     const Sample &first = m_samples.constFirst();
     const Sample &last = m_samples.constLast();
     const qint64 heardMs = last.time - first.time;
     const qsizetype read = last.position - first.position;
     if (heardMs < kLeastHeardMs || read <= 0)
-        return -1;
+        return m_knownMsPerUnit;
     return double(heardMs) / double(read);
 }
 
 qint64 ReadingPace::secondsLeft() const
 {
-    if (m_samples.size() < 2)
-        return -1;
-    const Sample &first = m_samples.constFirst();
-    const Sample &last = m_samples.constLast();
-    const qint64 heardMs = last.time - first.time;
-    const qsizetype read = last.position - first.position;
-    if (heardMs < kLeastHeardMs || read <= 0)
+    const double msPerUnit = this->msPerUnit();
+    if (msPerUnit <= 0)
         return -1;
     const qsizetype left = std::max<qsizetype>(0, m_length - m_position);
-    return (qint64(left) * heardMs / read + 999) / 1000;
+    return qint64(std::ceil(double(left) * msPerUnit / 1000.0 - 1e-9));
 }

@@ -14,7 +14,11 @@ public:
     // A reading of a text this long starts at `now`, from the offset `from`
     // into it (reading from the caret, a chapter): what lies before counts as
     // read, and none of it as heard.
+    // The speed heard in the reading before, if any, stands until this one
+    // has been heard long enough: a jump moves the voice, not its speed.
     void start(qsizetype textLength, qint64 now, qsizetype from = 0);
+    // The voice's rate changed: the speed heard so far no longer holds.
+    void restartSpeed(qint64 now);
     // The pause is no part of the speed: the time it lasts is left out.
     void setPaused(bool paused, qint64 now);
     // The reading reached position (the end of the word heard) at `now`.
@@ -42,4 +46,6 @@ private:
     // Where the reading was when, over the last while.
     QList<Sample> m_samples;
     qint64 m_pausedAt = -1;
+    // Milliseconds a unit, as last measured before a jump; -1 when unknown.
+    double m_knownMsPerUnit = -1;
 };

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void readingShowsShareAndTimeLeft();
     void timeLeftFollowsANewSpeed();
     void pauseIsNoPartOfTheSpeed();
+    void timeLeftAfterAJump_data();
+    void timeLeftAfterAJump();
     void exportShowsItsProgress();
     void noticesFollowEveryState();
     void noticesStandInTheirKindsOrder_data();
@@ -150,6 +152,55 @@ void tst_StatusLine::pauseIsNoPartOfTheSpeed()
     line.status.wordSpoken(199, 1);
     // Still 10 characters a second: 800 left, 80 s.
     QCOMPARE(line.label.text(), u"<<<  正在朗读：已读 20%，约剩 1分20秒"_qs);
+}
+
+void tst_StatusLine::timeLeftAfterAJump_data()
+{
+    QTest::addColumn<bool>("heardBefore"); // a minute at 10 characters a second, from 0
+    QTest::addColumn<bool>("rateChanged"); // between that and the jump
+    QTest::addColumn<QList<QPoint>>("words"); // after the jump to 50 000, (ms, end of the word)
+    QTest::addColumn<QString>("shown");
+    // The speed before the jump holds at once: 49 990 left at 10 a second.
+    QTest::newRow("speed carried over") << true << false << QList<QPoint> {{500, 50010}}
+                                        << u"正在朗读：已读 50%，约剩 1小时23分"_qs;
+    // Without one, nothing is guessed from the jump itself.
+    QTest::newRow("first reading")
+        << false << false << QList<QPoint> {{500, 50010}} << u"正在朗读：已读 50%"_qs;
+    QTest::newRow("rate changed") << true << true << QList<QPoint> {{500, 50010}}
+                                  << u"正在朗读 1.5×：已读 50%"_qs;
+    // Once heard, the new speed counts: 5 a second, 49 950 left.
+    QTest::newRow("new speed heard")
+        << true << true << QList<QPoint> {{5000, 50025}, {10000, 50050}}
+        << u"正在朗读 1.5×：已读 50%，约剩 2小时46分"_qs;
+}
+
+// Jumping to a chapter starts a reading in the middle of the text, and a
+// change of rate changes the speed: the estimate is right from the first
+// words after either.
+void tst_StatusLine::timeLeftAfterAJump()
+{
+    QFETCH(bool, heardBefore);
+    QFETCH(bool, rateChanged);
+    QFETCH(QList<QPoint>, words);
+    Line line;
+    line.status.startReading(100000);
+    line.status.setReadingState(ReadingState::Reading);
+    if (heardBefore) {
+        for (int s = 1; s <= 60; ++s) {
+            line.now = s * 1000;
+            line.status.wordSpoken(s * 10 - 1, 1);
+        }
+    }
+    if (rateChanged)
+        line.status.setSpeedFactor(1.5);
+    const qint64 jumpedAt = line.now;
+    line.status.startReading(100000, 50000);
+    for (const QPoint &word : words) {
+        line.now = jumpedAt + word.x();
+        line.status.wordSpoken(word.y() - 1, 1);
+    }
+    QFETCH(QString, shown);
+    QCOMPARE(line.label.text(), u"<<<  "_qs + shown);
 }
 
 void tst_StatusLine::exportShowsItsProgress()

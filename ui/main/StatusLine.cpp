@@ -67,6 +67,9 @@ void StatusLine::setClock(Clock clock)
 
 void StatusLine::setSpeedFactor(double factor)
 {
+    // The speed heard before a change of rate says nothing of the one to come.
+    if (!qFuzzyCompare(factor, m_speedFactor))
+        m_pace.restartSpeed(m_clock());
     m_speedFactor = factor;
     show();
 }
