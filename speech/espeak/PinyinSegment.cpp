@@ -72,7 +72,9 @@ TextSegment pinyinSegment(const QString &text, const TextSegment &source)
         // As the plain segment does: NUL would end the engine's text, a lone surrogate is none.
         // A bracket of the text itself would open or close phonemes.
         const auto &range = ranges[size_t(i)];
-        const bool itself = range.end - range.start == 1 && words[range.start] == QChar(c);
+        // (A character outside the BMP is two units and never one of those marks.)
+        const bool itself =
+            range.end - range.start == 1 && c <= 0xFFFF && words[range.start].unicode() == c;
         if (c == 0
             || (itself
                 && std::u32string_view(U"[]/#@*+~\\%\u30FB").find(c) != std::u32string_view::npos))
