@@ -1,21 +1,8 @@
 #include "SpokenTextAnchor.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
-
 #include <algorithm>
 
 namespace ui {
-
-void SpokenTextAnchor::anchor(const QTextDocument &document)
-{
-    m_blockStarts.clear();
-    m_blockStarts.reserve(document.blockCount());
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        m_blockStarts.append(block.position());
-    m_length = document.characterCount() - 1;
-    m_edits.clear();
-}
 
 void SpokenTextAnchor::anchor(QList<int> blockStarts, int length)
 {

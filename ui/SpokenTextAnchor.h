@@ -4,8 +4,6 @@
 
 #include <optional>
 
-class QTextDocument;
-
 namespace ui {
 
 // Finds the words of a text being read in the document as it is now.
@@ -26,11 +24,9 @@ public:
         int end = 0;
     };
 
-    // Takes the document's text as it is now as the text being read.
-    void anchor(const QTextDocument &document);
-    // The same, from where each of the document's blocks starts (ascending,
-    // the first at 0) and the length of its text: a caller that has just
-    // gone through the whole text found them on the way.
+    // Takes the document's text as it is now as the text being read: where
+    // each of its blocks starts (ascending, the first at 0) and the length of
+    // its text, as the caller found them going through the text once.
     void anchor(QList<int> blockStarts, int length);
     bool isAnchored() const { return !m_blockStarts.isEmpty(); }
     // An edit of the document since (QTextDocument::contentsChange).
