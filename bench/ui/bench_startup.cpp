@@ -58,25 +58,21 @@ struct Display
 
     bool start()
     {
-        for (int n = 90; n < 130 && name.isEmpty(); ++n) {
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-                && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                name = QStringLiteral(":%1").arg(n);
-        }
+        // Xvfb takes the first free display itself, passing over the locks left by a server
+        // that was killed, and names it on the descriptor once it takes connections.
         server.start(QStringLiteral("Xvfb"),
-                     {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp")});
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server.waitForStarted(5000))
             return false;
-        for (int i = 0; i < 200 && !connection; ++i) {
-            Connection c(xcb_connect(name.toLatin1().constData(), nullptr));
-            if (!xcb_connection_has_error(c.get()))
-                connection = std::move(c);
-            else
-                QThread::msleep(25);
-        }
-        if (!connection)
+        while (!server.canReadLine() && server.waitForReadyRead(10000)) { }
+        const QByteArray number = server.readLine().trimmed();
+        if (number.isEmpty())
+            return false;
+        name = u':' + QString::fromLatin1(number);
+        connection.reset(xcb_connect(name.toLatin1().constData(), nullptr));
+        if (xcb_connection_has_error(connection.get()))
             return false;
         root = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data->root;
 
@@ -110,10 +106,14 @@ struct Display
     ~Display()
     {
         connection.reset();
-        windowManager.kill();
-        windowManager.waitForFinished(2000);
-        server.kill();
-        server.waitForFinished(2000);
+        // Asked to end, not killed: a killed Xvfb leaves its socket and lock behind.
+        for (QProcess *process : {&windowManager, &server}) {
+            process->terminate();
+            if (!process->waitForFinished(2000)) {
+                process->kill();
+                process->waitForFinished(2000);
+            }
+        }
     }
 
     // Milliseconds from starting the program to its first top-level window

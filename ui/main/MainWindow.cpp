@@ -8,8 +8,8 @@
 #include "ControlDescriptions.h"
 #include "DesktopNotifier.h"
 #include "Dialogs.h"
-#include "ExportNotifications.h"
 #include "DictionaryCommands.h"
+#include "ExportNotifications.h"
 #include "FileDrop.h"
 #include "KeptSettings.h"
 #include "ListeningCommands.h"
@@ -67,9 +67,18 @@ QPushButton *makeButton(const char *name, QWidget *parent)
     return button;
 }
 
+// The window's size in the design, in twips.
+constexpr QSize kDesignTwips(13230, 8760);
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(FrameOnly {}, parent)
+{
+    build();
+}
+
+MainWindow::MainWindow(FrameOnly, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
@@ -78,7 +87,36 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(tr("<< 岚竹听书2.0>>"));
     setWindowIcon(ui::programIcon());
     setFont(designFont(ui::kKaiFace, 9));
+    // Sized and placed once, before the controls exist: a shown window that is moved again
+    // would move by its frame, which the window manager has added meanwhile.
+    fitToScreen(QSize(ui::AnchoredLayout::toPixels(kDesignTwips.width(), this),
+                      ui::AnchoredLayout::toPixels(kDesignTwips.height(), this)));
+}
 
+// Most of the start-up is here, in laying out text (the font database, the text area's
+// document) and in the skin: the desktop needs none of it to map the window.
+std::unique_ptr<MainWindow> MainWindow::openFrameFirst()
+{
+    std::unique_ptr<MainWindow> window(new MainWindow(FrameOnly {}));
+    window->show();
+    window->build();
+    window->showControls();
+    return window;
+}
+
+void MainWindow::showControls()
+{
+    // A child made under a shown window stays hidden until shown itself; one hidden on
+    // purpose (hide(), setVisible(false)) is left so, and windows of their own are not
+    // controls.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+    }
+}
+
+void MainWindow::build()
+{
     makeControls();
     layOutControls();
     m_statusLine = new StatusLine(m_statusLabel, this);
@@ -291,7 +329,7 @@ void MainWindow::layOutControls()
     const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
     const Qt::Edges all = topLeft | Qt::BottomEdge | Qt::RightEdge;
     const Qt::Edges bottomWide = Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge;
-    auto *windowLayout = new AnchoredLayout(this, QSize(13230, 8760));
+    auto *windowLayout = new AnchoredLayout(this, kDesignTwips);
     auto *panelLayout = new AnchoredLayout(m_textPanel, QSize(13140, 7635));
     const struct
     {
@@ -330,7 +368,6 @@ void MainWindow::layOutControls()
     setDesignTabOrder();
     m_exitButton->setFocus(Qt::OtherFocusReason);
 
-    fitToScreen(windowLayout->designSize());
     // Placed now, not at the first showing: the controls stand where the
     // table puts them from the start, for whoever asks before the window shows. The window's layout
     // sizes the panel first.

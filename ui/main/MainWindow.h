@@ -43,6 +43,12 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The window as the program opens it: the window alone is shown first, at its size and
+    // place, so that the desktop frames and maps it while the controls and the reader's parts
+    // are made. When this returns they are all made and shown as show() shows them, and no
+    // event (no key, no click, no painting) has been handled in between.
+    static std::unique_ptr<MainWindow> openFrameFirst();
+
     // The commands every front end triggers: the buttons, keys and menus here,
     // and whatever is added beside the window.
     ReaderCommands &commands() { return *m_commands; }
@@ -66,6 +72,15 @@ public Q_SLOTS:
     void openFiles(const QStringList &paths);
 
 private:
+    // The window without its controls: caption, icon, font, size and place.
+    struct FrameOnly
+    {
+    };
+    explicit MainWindow(FrameOnly, QWidget *parent = nullptr);
+    // Everything inside the window, and the parts behind it.
+    void build();
+    // Shows the controls made while the window was already shown, as show() would have.
+    void showControls();
     void makeControls();
     void makeParts();
     void connectCommands();

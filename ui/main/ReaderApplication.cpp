@@ -20,12 +20,11 @@ int runReader(int &argc, char **argv, const VoiceFactoryMaker &makeVoices,
     setUpApplication(app);
     speech::VoiceFactory::setInstance(voices.get());
     const auto forget = qScopeGuard([] { speech::VoiceFactory::setInstance(nullptr); });
-    MainWindow window;
+    const std::unique_ptr<MainWindow> window = MainWindow::openFrameFirst();
     if (prepare)
-        prepare(window);
-    window.show();
+        prepare(*window);
     // Qt has taken its own options out; what is left names the file to open.
-    window.openFiles(app.arguments().mid(1));
+    window->openFiles(app.arguments().mid(1));
     return app.exec();
 }
 
