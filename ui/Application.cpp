@@ -5,6 +5,9 @@
 #include "QtTranslation.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 
 namespace ui {
 
@@ -35,9 +38,19 @@ void setUpApplication(QApplication &app)
 
 QIcon programIcon()
 {
+    // The build's pixels taken as they are: a picture file read through Qt's image readers
+    // would load every image format plugin first, before the window could be shown.
     QIcon icon;
-    for (int size : {16, 32, 64, 128})
-        icon.addFile(QStringLiteral(":/tingshu/tingshu-%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 32, 64, 128}) {
+        const QByteArray pixels =
+            QResource(QStringLiteral(":/tingshu/tingshu-%1.rgba").arg(size)).uncompressedData();
+        if (pixels.size() != qsizetype(size) * size * 4)
+            continue; // missing only from a broken build
+        const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), size, size,
+                           size * 4, QImage::Format_RGBA8888_Premultiplied);
+        icon.addPixmap(
+            QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+    }
     return icon;
 }
 

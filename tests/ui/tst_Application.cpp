@@ -15,6 +15,7 @@ private Q_SLOTS:
     void initTestCase() { ui::setUpApplication(*qApp); }
     void designFaces_data();
     void designFaces();
+    void icon_data();
     void icon();
 };
 
@@ -43,15 +44,29 @@ void tst_Application::designFaces()
     QCOMPARE(QFontInfo(font).family(), lookAlikes.first());
 }
 
+void tst_Application::icon_data()
+{
+    QTest::addColumn<int>("size");
+    // The sizes built into the program, and one Qt scales from them.
+    for (int size : {16, 32, 64, 128, 48})
+        QTest::addRow("%d", size) << size;
+}
+
 void tst_Application::icon()
 {
+    QFETCH(int, size);
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
-    const QImage image = icon.pixmap(64, 64).toImage();
-    QCOMPARE(image.size(), QSize(64, 64));
-    // Drawn, not blank: the aqua ground fills the middle.
-    QVERIFY(qAlpha(image.pixel(32, 32)) == 255);
-    QVERIFY(qAlpha(image.pixel(0, 0)) < 255); // rounded corners
+    QCOMPARE(icon.availableSizes(),
+             (QList<QSize> {QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+    const QImage image = icon.pixmap(size, size).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    // Drawn, not blank, nor with its colours swapped: the aqua ground fills the middle, the
+    // corners are rounded off.
+    const QColor middle = image.pixelColor(size / 2, size / 2);
+    QCOMPARE(middle.alpha(), 255);
+    QVERIFY2(middle.blue() > middle.red(), qPrintable(middle.name()));
+    QVERIFY(qAlpha(image.pixel(0, 0)) < 255);
 }
 
 QTEST_MAIN(tst_Application)

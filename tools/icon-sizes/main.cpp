@@ -1,6 +1,10 @@
-// Renders the program's SVG icon into PNG files, one per size, at build time: a window's icon
-// goes to the X server as pictures of a few sizes, and drawing them from the SVG at every start
-// cost the window several milliseconds. Drawn as Qt's own SVG icon engine draws them.
+// Renders the program's SVG icon at build time into pictures of the sizes a window's icon goes
+// to the X server in: drawing them from the SVG at every start cost the window several
+// milliseconds. Each is written as its bare pixels (RGBA, premultiplied, row after row, of a
+// square SIZE wide), not as a PNG: reading a PNG through Qt's image readers loads every image
+// format plugin first, which held the window's first showing up by 2-3 ms more. Drawn as Qt's
+// own SVG icon engine draws them.
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -30,8 +34,17 @@ int main(int argc, char *argv[])
         QPainter painter(&image);
         renderer.render(&painter);
         painter.end();
-        const QString path = args.at(2) + sizeText + QStringLiteral(".png");
-        if (!image.save(path, "PNG")) {
+        QImage pixels(QSize(size, size), QImage::Format_RGBA8888_Premultiplied);
+        pixels.fill(Qt::transparent);
+        QPainter onSquare(&pixels);
+        onSquare.drawImage((size - actual.width()) / 2, (size - actual.height()) / 2, image);
+        onSquare.end();
+        const QString path = args.at(2) + sizeText + QStringLiteral(".rgba");
+        QFile file(path);
+        const auto bytes = qsizetype(pixels.sizeInBytes());
+        if (pixels.bytesPerLine() != size * 4 || !file.open(QIODevice::WriteOnly)
+            || file.write(reinterpret_cast<const char *>(pixels.constBits()), bytes) != bytes
+            || !file.flush()) {
             std::fprintf(stderr, "tingshu-icon-sizes: cannot write %s\n", qPrintable(path));
             return 1;
         }
