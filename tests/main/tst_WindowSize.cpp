@@ -1,5 +1,9 @@
 #include "AnchoredLayout.h"
 #include "MainWindowFixture.h"
+#include "ReadingPlaces.h"
+#include "SleepTimer.h"
+#include "SpokenWordFollower.h"
+#include "StatusLine.h"
 #include "TextArea.h"
 #include "WindowControls.h"
 
@@ -40,6 +44,8 @@ private Q_SLOTS:
     void controlsFitTheirCaptions();
     void maximisedTextTakesTheRoom();
     void smallWindowStaysReadable();
+    void everyNoticeFits_data();
+    void everyNoticeFits();
 
 private:
     // Shown on the screen; without a window manager (Xvfb) it is never
@@ -196,6 +202,76 @@ void tst_WindowSize::smallWindowStaysReadable()
         QVERIFY2(points >= 7,
                  qPrintable(caption->objectName() + u" "_qs + QString::number(points)));
     }
+}
+
+void tst_WindowSize::everyNoticeFits_data()
+{
+    QTest::addColumn<bool>("smallest"); // else at the design size, or the screen's
+    QTest::addColumn<StatusLine::Notice>("kind");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("reading"); // shown beside a long reading, its speed and chapter
+    using Notice = StatusLine::Notice;
+    const struct
+    {
+        const char *name;
+        Notice kind;
+        QString text;
+        bool reading;
+    } notices[] {
+        {"not following", Notice::NotFollowing, SpokenWordFollower::notFollowing(), true},
+        {"place", Notice::Place, ReadingPlaces::backAtPlace(), false},
+        {"sleep timer", Notice::SleepTimer, SleepTimer::tr("定时停止：%1 分钟后").arg(60), true},
+        {"sleep timer chapter", Notice::SleepTimer, SleepTimer::tr("定时停止：本章读完后"), true},
+        {"sleep timer ended", Notice::SleepTimer, SleepTimer::stoppedText(), false},
+        {"speed", Notice::Speed, u"语速 1.5\u00D7"_qs, false},
+        {"degraded", Notice::Degraded,
+         u"读音可能不准，拼音索引文件已损坏：/usr/share/tingshu/tingshu-pinyin.idx。"
+         u"汉字暂按 espeak-ng 自己的读音朗读。"_qs,
+         false},
+    };
+    for (const bool smallest : {false, true}) {
+        for (const auto &[name, kind, text, reading] : notices)
+            QTest::addRow("%s %s", name, smallest ? "smallest" : "design")
+                << smallest << kind << text << reading;
+    }
+}
+
+// Each notice is read whole on the line, at the size the window opens at and
+// at the smallest it goes, also beside the longest reading part.
+void tst_WindowSize::everyNoticeFits()
+{
+    QFETCH(bool, smallest);
+    QFETCH(StatusLine::Notice, kind);
+    QFETCH(QString, notice);
+    QFETCH(bool, reading);
+    MainWindowFixture f;
+    QVERIFY(shown(f));
+    MainWindow &w = *f.window;
+    if (smallest) {
+        w.resize(w.minimumSize());
+        QTRY_COMPARE(w.size(), w.minimumSize());
+    }
+    auto *line = w.findChild<StatusLine *>();
+    QVERIFY(line);
+    qint64 now = 0;
+    line->setClock([&now] { return now; });
+    if (reading) {
+        // 8 MB at ten characters a second: hundreds of hours left, at 1.5 times the speed.
+        line->startReading(8'000'000);
+        line->setReadingState(ReadingState::Reading);
+        line->setSpeedFactor(1.5);
+        line->setChapter(u"第一百二十三章 林教头风雪山神庙 陆虞候火烧草料场"_qs);
+        line->wordSpoken(0, 1);
+        now = 10'000;
+        line->wordSpoken(99, 1);
+    }
+    line->setNotice(kind, notice);
+    const QLabel &label = *controls(w).statusLabel;
+    QVERIFY(line->text().endsWith(notice));
+    const int needed = label.fontMetrics().horizontalAdvance(line->text());
+    QVERIFY2(needed <= label.width(),
+             qPrintable(u"%1: %2 px in %3"_qs.arg(line->text()).arg(needed).arg(label.width())));
+    QCOMPARE(label.text(), line->text());
 }
 
 QTEST_MAIN(tst_WindowSize)
