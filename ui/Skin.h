@@ -23,6 +23,12 @@ public:
 
     QString errorString() const { return m_error; }
 
+    // The window's design is shown scaled down by this factor (1 at its size
+    // and above): the rounded corners shrink with it. A style sheet's corners
+    // that do not fit a control are all dropped, and a button smaller than
+    // twice its radius would turn square.
+    void setScale(double scale);
+
     // The program's skin: Skin/winaqua.skn beside the program.
     static QString defaultSkinPath();
     // Load and apply in one; on failure the window keeps the plain look and one
@@ -35,6 +41,11 @@ public:
     static void setTextColor(QWidget &control, const QColor &color);
 
 private:
+    // The loaded skin with its corners scaled.
+    QString scaledStyleSheet() const;
+
+    QWidget *m_window = nullptr; // where the skin was applied
+    double m_scale = 1;
     QString m_styleSheet;
     QString m_error;
 };

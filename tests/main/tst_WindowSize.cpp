@@ -8,6 +8,7 @@
 #include "WindowControls.h"
 
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void controlsFitTheirCaptions();
     void maximisedTextTakesTheRoom();
     void smallWindowStaysReadable();
+    void skinHoldsAtEverySize_data();
+    void skinHoldsAtEverySize();
     void everyNoticeFits_data();
     void everyNoticeFits();
 
@@ -54,6 +57,17 @@ private:
     {
         f.window->show();
         return QTest::qWaitForWindowExposed(f.window.get());
+    }
+    // Shown, then made as small as it goes, or left at the size it opens at.
+    static bool shownAt(MainWindowFixture &f, bool smallest)
+    {
+        if (!shown(f))
+            return false;
+        if (smallest) {
+            f.window->resize(f.window->minimumSize());
+            QTest::qWaitFor([&f] { return f.window->size() == f.window->minimumSize(); });
+        }
+        return f.window->size() == (smallest ? f.window->minimumSize() : f.window->size());
     }
     static QList<QPushButton *> buttons(const MainWindow &w)
     {
@@ -204,6 +218,52 @@ void tst_WindowSize::smallWindowStaysReadable()
     }
 }
 
+void tst_WindowSize::skinHoldsAtEverySize_data()
+{
+    QTest::addColumn<bool>("smallest"); // else at the size it opens at
+    QTest::newRow("opening") << false;
+    QTest::newRow("smallest") << true;
+}
+
+// The skin's look at every size and scale factor: the buttons are round
+// drops, and the text's frame has its line with a notch for its title
+// above the text. Taken from the window as drawn, in its device pixels.
+void tst_WindowSize::skinHoldsAtEverySize()
+{
+    QFETCH(bool, smallest);
+    MainWindowFixture f;
+    QVERIFY(shownAt(f, smallest));
+    MainWindow &w = *f.window;
+    const QImage drawn = w.grab().toImage();
+    const double ratio = drawn.devicePixelRatio();
+    const auto at = [&](int x, int y) {
+        return QColor(drawn.pixel(int(x * ratio), int(y * ratio)));
+    };
+    const QColor background(0xd8, 0xe9, 0xec); // the skin's window colour
+    for (const QPushButton *button : buttons(w)) {
+        const QRect place = inWindow(button);
+        // Outside a round corner the window shows; a square one is the edge's colour.
+        QVERIFY2(at(place.left(), place.top()) == background,
+                 qPrintable(u"%1 %2x%3: square"_qs.arg(button->objectName())
+                                .arg(place.width())
+                                .arg(place.height())));
+        QVERIFY2(at(place.center().x(), place.top()) != background,
+                 qPrintable(button->objectName() + u": no edge"_qs));
+    }
+    const QRect frame = inWindow(controls(w).textFrame);
+    const int textTop = inWindow(controls(w).textArea).top();
+    const QColor line(0x9a, 0xb8, 0xcf); // the skin's frame colour
+    int lineY = -1;
+    for (int y = frame.top(); y < textTop && lineY < 0; ++y) {
+        if (at(frame.center().x(), y) == line)
+            lineY = y;
+    }
+    QVERIFY2(lineY >= 0, "the frame's top line is covered by the text");
+    // Just inside the title's padding, left of its first character: the notch.
+    QCOMPARE(at(frame.left() + 9, lineY) == line, false);
+    QVERIFY(textTop >= frame.top() + controls(w).textFrame->fontMetrics().height());
+}
+
 void tst_WindowSize::everyNoticeFits_data()
 {
     QTest::addColumn<bool>("smallest"); // else at the design size, or the screen's
@@ -245,12 +305,8 @@ void tst_WindowSize::everyNoticeFits()
     QFETCH(QString, notice);
     QFETCH(bool, reading);
     MainWindowFixture f;
-    QVERIFY(shown(f));
+    QVERIFY(shownAt(f, smallest));
     MainWindow &w = *f.window;
-    if (smallest) {
-        w.resize(w.minimumSize());
-        QTRY_COMPARE(w.size(), w.minimumSize());
-    }
     auto *line = w.findChild<StatusLine *>();
     QVERIFY(line);
     qint64 now = 0;

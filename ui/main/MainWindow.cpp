@@ -331,6 +331,11 @@ void MainWindow::layOutControls()
         control->lower();
     }
 
+    // Fonts stop shrinking at 7 pt, the frame's title with them: it keeps its
+    // room above the text. The skin's round corners shrink with the design.
+    panelLayout->keepBelowTitle(m_textArea, m_textFrame);
+    connect(windowLayout, &AnchoredLayout::scaleChanged, m_skin, &ui::Skin::setScale);
+
     // The panel, the frame and the label take no focus; the rest in tab order.
     m_textPanel->setFocusPolicy(Qt::NoFocus);
     setDesignTabOrder();
