@@ -105,6 +105,15 @@ void Skin::loadAndApply(Skin &skin, QWidget &window, const QString &path)
         std::fprintf(stderr, "tingshu: plain look: %s\n", qPrintable(skin.errorString()));
 }
 
+void Skin::setWindowFont(QWidget &window, const QFont &font)
+{
+    window.setFont(font);
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (control->font().resolveMask() == 0)
+            control->setFont(font);
+    }
+}
+
 void Skin::setTextColor(QWidget &control, const QColor &color)
 {
     QPalette palette = control.palette();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,10 @@ public:
     // skin sets the text colour of every control, and a control's own style
     // sheet wins over its window's.
     static void setTextColor(QWidget &control, const QColor &color);
+    // Gives a window and every control in it without a font of its own the
+    // font: under a style sheet, one set on the window alone reaches none of
+    // its controls, which keep the desktop's.
+    static void setWindowFont(QWidget &window, const QFont &font);
 
 private:
     // The loaded skin with its corners scaled.
