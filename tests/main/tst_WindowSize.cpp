@@ -1,4 +1,5 @@
 #include "AnchoredLayout.h"
+#include "DictionaryCommands.h"
 #include "MainWindowFixture.h"
 #include "ReadingPlaces.h"
 #include "SleepTimer.h"
@@ -65,9 +66,9 @@ private:
             return false;
         if (smallest) {
             f.window->resize(f.window->minimumSize());
-            QTest::qWaitFor([&f] { return f.window->size() == f.window->minimumSize(); });
+            return QTest::qWaitFor([&f] { return f.window->size() == f.window->minimumSize(); });
         }
-        return f.window->size() == (smallest ? f.window->minimumSize() : f.window->size());
+        return true;
     }
     static QList<QPushButton *> buttons(const MainWindow &w)
     {
@@ -271,6 +272,7 @@ void tst_WindowSize::everyNoticeFits_data()
     QTest::addColumn<QString>("notice");
     QTest::addColumn<bool>("reading"); // shown beside a long reading, its speed and chapter
     using Notice = StatusLine::Notice;
+    const QString kDictionary = u"/home/listener/.config/tingshu/dictionary.tsv"_qs;
     const struct
     {
         const char *name;
@@ -284,6 +286,13 @@ void tst_WindowSize::everyNoticeFits_data()
         {"sleep timer chapter", Notice::SleepTimer, SleepTimer::tr("定时停止：本章读完后"), true},
         {"sleep timer ended", Notice::SleepTimer, SleepTimer::stoppedText(), false},
         {"speed", Notice::Speed, u"语速 1.5\u00D7"_qs, false},
+        // Told where the file is: at the size the window opens at, beside nothing else.
+        {"dictionary line", Notice::Dictionary,
+         DictionaryCommands::problemsNotice(kDictionary, {{1234, u"没有读音"_qs}}), false},
+        {"dictionary lines", Notice::Dictionary,
+         DictionaryCommands::problemsNotice(kDictionary,
+                                            QList<mandarin::DictionaryProblem>(5678, {1234, {}})),
+         false},
         {"degraded", Notice::Degraded,
          u"读音可能不准，拼音索引文件已损坏：/usr/share/tingshu/tingshu-pinyin.idx。"
          u"汉字暂按 espeak-ng 自己的读音朗读。"_qs,
