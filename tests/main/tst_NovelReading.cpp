@@ -536,6 +536,9 @@ void tst_NovelReading::statusLineNamesTheChapter_data()
     QTest::newRow("a long heading cut")
         << u"第三章 林教头风雪山神庙陆虞候火烧草料场\r\n雪下得正紧。"_qs << u"雪下"_qs
         << u"  本章：第三章 林教头风雪山神庙陆虞候…"_qs;
+    QTest::newRow("cut before a character outside the BMP")
+        << u"第三章 林教头风雪山神庙陆虞\U00020000候火烧\r\n雪下得正紧。"_qs << u"雪下"_qs
+        << u"  本章：第三章 林教头风雪山神庙陆虞…"_qs;
 }
 
 // While reading, the line names the chapter being heard, and nothing in a text without.
