@@ -1,8 +1,10 @@
 #include "FakeDialogs.h"
 #include "FakeVoice.h"
 #include "MainWindow.h"
+#include "MprisService.h"
 #include "ReaderApplication.h"
 #include "ReaderCommands.h"
+#include "SessionBus.h"
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "TextFileCommands.h"
@@ -11,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStandardPaths>
@@ -96,6 +99,7 @@ private Q_SLOTS:
     void fileOnTheCommandLineIsOpened();
     void keptFontAndColourApply();
     void keysReachTheCommands();
+    void onTheDesktopBus();
 };
 
 void tst_ReaderStartup::windowIsCompleteWhenShown()
@@ -129,6 +133,26 @@ void tst_ReaderStartup::keysReachTheCommands()
     QVERIFY(focus);
     QTest::keySequence(focus, QKeySequence(Qt::Key_F5));
     QTRY_VERIFY(started.voices->log.contains(u"say:"_qs + kFileText));
+}
+
+// The media keys and the sound menu reach the reader started this way too, and see the file
+// named on the command line as its track.
+void tst_ReaderStartup::onTheDesktopBus()
+{
+    TS_REQUIRE_DEVICE(testsupport::hasSessionBus(),
+                      u"no D-Bus session bus (run under dbus-run-session)"_qs);
+    using desktop::MprisService;
+    testsupport::BusClient client;
+    QVERIFY(client.isConnected());
+    QTRY_VERIFY(client.callBus(u"NameHasOwner"_qs, {MprisService::kServiceName})
+                    .arguments()
+                    .value(0)
+                    .toBool());
+    const QVariantMap player = client.properties(
+        MprisService::kServiceName, MprisService::kObjectPath, u"org.mpris.MediaPlayer2.Player"_qs);
+    QCOMPARE(
+        testsupport::unwrapBusMap(player.value(u"Metadata"_qs)).value(u"xesam:title"_qs).toString(),
+        QFileInfo(started.file).fileName());
 }
 
 int main(int argc, char *argv[])
