@@ -18,6 +18,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace ui {
 
 namespace {
@@ -86,6 +88,17 @@ struct TextArea::Private
     bool changingFormat = false;
     // Set while setText puts a whole new text in: that is no edit of the user's.
     bool replacingText = false;
+
+    // A replacement in steps: the part of the new text still to go in, and
+    // what the editor had before, to put back if it is cancelled.
+    struct Replacement
+    {
+        QString rest;
+        std::unique_ptr<QTextDocument> previous;
+        QTextOption::WrapMode previousWrap = kUsualWrap;
+        bool wasReadOnly = false;
+    };
+    std::optional<Replacement> replacement;
 
     QTextDocument *doc() const { return edit->document(); }
 
@@ -227,7 +240,11 @@ TextArea::TextArea(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->edit);
     setFocusProxy(d->edit);
-    connect(d->edit, &QPlainTextEdit::textChanged, this, &TextArea::textChanged);
+    // A text going in in steps is told once, when it is whole.
+    connect(d->edit, &QPlainTextEdit::textChanged, this, [this] {
+        if (!d->replacement)
+            Q_EMIT textChanged();
+    });
     d->followEdits(this);
 }
 
@@ -262,41 +279,101 @@ void TextArea::setText(const QString &text)
     Q_EMIT textReplaced();
 }
 
-std::unique_ptr<QTextDocument> TextArea::makeDocument(const QString &text)
+TextArea::PreparedText TextArea::prepareText(QString text)
 {
-    // Without a layout: laying out needs the window's thread, and QPlainTextEdit
-    // lays out only what it shows.
-    auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    document->setPlainText(withoutLineSeparators(text));
-    document->setUndoRedoEnabled(true);
-    // Looked for here, on the thread that builds the document, not by the
-    // window that takes it; setDocument reads it back.
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(wrapFor(text));
-    document->setDefaultTextOption(option);
-    return document;
+    const QTextOption::WrapMode wrap = wrapFor(text);
+    return {withoutLineSeparators(std::move(text)), wrap};
 }
 
-void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
+void TextArea::beginReplacing(PreparedText text)
 {
-    // To the words being read, the whole text was replaced.
-    d->spokenText.edited(0, d->doc()->characterCount(), document->characterCount());
+    if (d->replacement)
+        cancelReplacing();
+    Private::Replacement r;
+    r.rest = std::move(text.text);
+    r.previousWrap = d->edit->wordWrapMode();
+    r.wasReadOnly = d->edit->isReadOnly();
+    // Kept whole, whoever made it: the editor deletes the document it made
+    // itself when given another.
+    r.previous.reset(d->doc());
+    r.previous->setParent(nullptr);
     d->spoken = QTextCursor();
-    d->edit->setExtraSelections({});
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    d->showSpoken();
+
+    auto *document = new QTextDocument(d->edit);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     document->setDefaultFont(d->edit->font());
-    // The editor gives a document it takes its own wrap mode.
-    d->edit->setWordWrapMode(document->defaultTextOption().wrapMode());
-    // The editor deletes the document it made itself; those given here it
-    // owns as their parent, and this deletes them when replaced.
-    QTextDocument *const given = d->doc()->parent() == d->edit ? d->doc() : nullptr;
-    document->setParent(d->edit);
-    d->edit->setDocument(document.release());
-    delete given;
+    document->setUndoRedoEnabled(false);
+    // Before the text goes in, so that it is laid out once.
+    d->edit->setWordWrapMode(text.wrap);
+    d->edit->setReadOnly(true);
+    // The old text stays on screen until the new one is whole: it goes in
+    // from its end, and its top would run backwards through the book.
+    d->edit->viewport()->setUpdatesEnabled(false);
+    d->replacement = std::move(r);
+    d->edit->setDocument(document);
+}
+
+bool TextArea::replaceStep()
+{
+    if (!d->replacement)
+        return false;
+    // About 10 ms of the window's time a piece; cut after a line end, so that
+    // neither a CR LF nor a line's layout is split between two pieces (a
+    // line without an end goes in whole).
+    constexpr qsizetype kPieceChars = 256 * 1024;
+    QString &rest = d->replacement->rest;
+    qsizetype cut = 0;
+    if (rest.size() > kPieceChars) {
+        const qsizetype lf = rest.lastIndexOf(u'\n', rest.size() - kPieceChars - 1);
+        cut = lf < 0 ? 0 : lf + 1;
+    }
+    QString piece;
+    if (cut == 0) {
+        piece = std::exchange(rest, QString());
+    } else {
+        piece = rest.sliced(cut);
+        rest.truncate(cut);
+        rest.squeeze(); // gives the memory of the piece back at once
+    }
+    QTextCursor(d->doc()).insertText(piece);
+    if (!rest.isEmpty())
+        return true;
+
+    Private::Replacement done = std::move(*d->replacement);
+    d->replacement.reset();
+    d->doc()->setUndoRedoEnabled(true);
+    d->edit->setReadOnly(done.wasReadOnly);
+    d->edit->setTextCursor(QTextCursor(d->doc()));
+    d->edit->viewport()->setUpdatesEnabled(true);
+    // To the words being read, the whole text was replaced.
+    d->spokenText.edited(0, done.previous->characterCount(), d->doc()->characterCount());
+    done.previous.reset();
     d->followEdits(this);
     Q_EMIT textChanged();
     Q_EMIT textReplaced();
+    return false;
+}
+
+void TextArea::cancelReplacing()
+{
+    if (!d->replacement)
+        return;
+    Private::Replacement &r = *d->replacement;
+    QTextDocument *const partial = d->doc();
+    d->edit->setWordWrapMode(r.previousWrap);
+    r.previous->setParent(d->edit);
+    d->edit->setDocument(r.previous.release());
+    delete partial;
+    const bool wasReadOnly = r.wasReadOnly;
+    d->replacement.reset(); // not before: the old text is no change to the rest of the window
+    d->edit->setReadOnly(wasReadOnly);
+    d->edit->viewport()->setUpdatesEnabled(true);
+}
+
+bool TextArea::isReplacing() const
+{
+    return d->replacement.has_value();
 }
 
 void TextArea::clearText()
@@ -378,6 +455,8 @@ QString TextArea::anchorSpokenText()
 
 void TextArea::showSpokenWord(int offset, int length)
 {
+    if (d->replacement)
+        return; // the text the word is in is going
     if (!d->spokenText.isAnchored())
         anchorSpokenText();
     d->spoken = QTextCursor();

@@ -5,6 +5,7 @@
 #include "FakeDialogs.h"
 #include "ImportProgress.h"
 #include "PaintCounter.h"
+#include "TextArea.h"
 #include "TextImport.h"
 
 #include <QPushButton>
@@ -53,6 +54,7 @@ void tst_TextImport::windowPaintsWhileTheFileIsRead()
 {
     testsupport::PaintCounter window;
     window.resize(200, 100);
+    ui::TextArea text(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     HeldReader held;
@@ -72,11 +74,11 @@ void tst_TextImport::windowPaintsWhileTheFileIsRead()
     painter.start(5);
 
     const std::optional<TextImport::Imported> read =
-        TextImport::read(window, QStringLiteral("/书.txt"), held.reader());
+        TextImport::read(window, text, QStringLiteral("/书.txt"), held.reader());
     QVERIFY(read.has_value());
     QVERIFY(!read->error.isError());
-    QCOMPARE(read->document->thread(), QThread::currentThread());
-    QCOMPARE(read->document->toRawText(), QStringLiteral("读自 /书.txt"));
+    QCOMPARE(text.text(), QStringLiteral("读自 /书.txt"));
+    QVERIFY(!text.isReplacing());
     QVERIFY(paintsWhileHeld >= 3);
     QVERIFY(!progressShown); // a short import shows no progress
     QVERIFY(!window.findChild<ImportProgress *>());
@@ -87,6 +89,8 @@ void tst_TextImport::longImportShowsProgressAndCancels()
     TextImport::setProgressDelayMs(20);
     QWidget window;
     window.resize(200, 100);
+    ui::TextArea text(&window);
+    text.setText(u"原来的文字"_qs);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     HeldReader held;
@@ -102,9 +106,10 @@ void tst_TextImport::longImportShowsProgressAndCancels()
     user.start(5);
 
     const std::optional<TextImport::Imported> read =
-        TextImport::read(window, QStringLiteral("/书.txt"), held.reader());
+        TextImport::read(window, text, QStringLiteral("/书.txt"), held.reader());
     QVERIFY(!read.has_value());
     QVERIFY(shownOverWindow);
+    QCOMPARE(text.text(), u"原来的文字"_qs);
     held.release(); // the reading ends unseen
     QTRY_VERIFY(held.returned->loadAcquire());
 }
@@ -126,6 +131,7 @@ void tst_TextImport::messagesWaitForTheImport()
     testsupport::FakeDialogs dialogs;
     QWidget window;
     window.resize(200, 100);
+    ui::TextArea text(&window);
     window.show();
     HeldReader held;
     TextImport::setProgressDelayMs(0);
@@ -141,7 +147,7 @@ void tst_TextImport::messagesWaitForTheImport()
             held.release();
         }
     });
-    const auto imported = TextImport::read(window, u"x.txt"_qs, held.reader());
+    const auto imported = TextImport::read(window, text, u"x.txt"_qs, held.reader());
     if (cancel)
         held.release();
     QCOMPARE(imported.has_value(), !cancel);

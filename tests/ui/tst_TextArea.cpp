@@ -8,6 +8,19 @@
 
 using ui::TextArea;
 
+namespace {
+
+// Puts the text in as an opened file's goes in: prepared, then in steps.
+void replaceInSteps(TextArea &box, const QString &text)
+{
+    box.beginReplacing(TextArea::prepareText(text));
+    while (box.replaceStep())
+        QVERIFY(box.isReplacing());
+    QVERIFY(!box.isReplacing());
+}
+
+} // namespace
+
 class tst_TextArea : public QObject
 {
     Q_OBJECT
@@ -15,6 +28,7 @@ class tst_TextArea : public QObject
 private Q_SLOTS:
     void textRoundTrip_data();
     void textRoundTrip();
+    void cancelledReplacementKeepsTheText();
     void selection_data();
     void selection();
     void spokenWordFollowsEdits_data();
@@ -53,6 +67,15 @@ void tst_TextArea::textRoundTrip_data()
     QTest::newRow("no-break space kept") << u"a\u00a0b"_qs << u"a\u00a0b"_qs;
     QTest::newRow("non-BMP kept") << u"𠴲𡋯\r\nx"_qs << u"𠴲𡋯\r\nx"_qs;
     QTest::newRow("empty lines") << u"\r\n\r\n\r\n"_qs << u"\r\n\r\n\r\n"_qs;
+    // Texts that go in as many pieces when opened.
+    const QString lines = QStringLiteral("第一回　宴桃园豪杰三结义𠴲\r\n\r\n").repeated(40000);
+    QTest::newRow("many lines") << lines << lines;
+    QTest::newRow("no line end at the end") << lines + u"末"_qs << lines + u"末"_qs;
+    const QString longLine = QString(700000, u'字');
+    QTest::newRow("a line longer than a piece")
+        << lines + longLine + u"\r\n尾"_qs << lines + longLine + u"\r\n尾"_qs;
+    QTest::newRow("lone line ends among many") << (lines + u"甲\n乙\r丙\u2028丁"_qs).repeated(2)
+                                               << (lines + u"甲\r\n乙\r\n丙\r\n丁"_qs).repeated(2);
 }
 
 void tst_TextArea::textRoundTrip()
@@ -63,6 +86,49 @@ void tst_TextArea::textRoundTrip()
     box.setText(in);
     QCOMPARE(box.text(), out);
     QCOMPARE(box.textLength(), out.size());
+
+    // An opened file's text goes in in pieces, and is the same to the unit.
+    TextArea opened;
+    opened.resize(300, 200);
+    opened.show();
+    opened.setText(u"原来的文字"_qs);
+    QSignalSpy replaced(&opened, &TextArea::textReplaced);
+    QSignalSpy changed(&opened, &TextArea::textChanged);
+    replaceInSteps(opened, in);
+    QCOMPARE(opened.text(), out);
+    QCOMPARE(opened.editor()->document()->blockCount(), box.editor()->document()->blockCount());
+    QCOMPARE(replaced.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(opened.selectionStart(), 0);
+    QVERIFY(!opened.editor()->isReadOnly());
+    QVERIFY(!opened.undo()); // the text was put in, not typed
+}
+
+// An import cancelled while its text goes in leaves the text, its undo and
+// the wrapping as they were; the editor takes no input meanwhile.
+void tst_TextArea::cancelledReplacementKeepsTheText()
+{
+    TextArea box;
+    box.resize(300, 200);
+    box.show();
+    box.setText(QString(3000, u'8')); // wrapped anywhere
+    box.focusEditor();
+    QTest::keyClicks(box.editor(), u"9"_qs);
+    const QString before = box.text();
+    const auto wrap = box.editor()->wordWrapMode();
+
+    box.beginReplacing(TextArea::prepareText(QStringLiteral("新的一行\r\n").repeated(200000)));
+    QVERIFY(box.replaceStep());
+    QVERIFY(box.editor()->isReadOnly());
+    QVERIFY(box.editor()->document()->characterCount() > 1);
+    box.cancelReplacing();
+
+    QVERIFY(!box.isReplacing());
+    QCOMPARE(box.text(), before);
+    QCOMPARE(box.editor()->wordWrapMode(), wrap);
+    QVERIFY(!box.editor()->isReadOnly());
+    QVERIFY(box.undo());
+    QCOMPARE(box.text(), QString(3000, u'8'));
 }
 
 void tst_TextArea::selection_data()
@@ -397,7 +463,7 @@ void tst_TextArea::editsAndReplacementsAreTold_data()
     QTest::newRow("caret moved") << u"caret"_qs << false << false;
     QTest::newRow("text set") << u"setText"_qs << false << true;
     QTest::newRow("text set empty") << u"clear"_qs << false << true;
-    QTest::newRow("document given") << u"setDocument"_qs << false << true;
+    QTest::newRow("text opened") << u"opened"_qs << false << true;
 }
 
 // What was said of the text (a place in it) holds through a change of format
@@ -426,7 +492,7 @@ void tst_TextArea::editsAndReplacementsAreTold()
     } else if (change == u"clear") {
         box.setText(QString());
     } else {
-        box.setDocument(TextArea::makeDocument(u"另一段"_qs));
+        replaceInSteps(box, u"另一段"_qs);
     }
     QTEST(!edited.isEmpty(), "edited");
     QTEST(!replaced.isEmpty(), "replaced");
@@ -529,7 +595,7 @@ void tst_TextArea::clearedTextComesBack()
     TextArea box;
     box.show();
     if (asDocument)
-        box.setDocument(TextArea::makeDocument(text));
+        replaceInSteps(box, text);
     else
         box.setText(text);
     const auto wrap = box.editor()->wordWrapMode();
@@ -555,7 +621,7 @@ void tst_TextArea::unbrokenRunsWrapAnywhere_data()
     const QString words = QStringLiteral("long words but spaces between them ").repeated(200);
     const QString chinese = QStringLiteral("天地玄黄宇宙洪荒，日月盈昃辰宿列张。").repeated(300);
     const QString url = u"https://example.com/"_qs + QString(3000, u'a');
-    for (const char *how : {"setText", "setDocument", "paste"}) {
+    for (const char *how : {"setText", "opened", "paste"}) {
         const QByteArray h(how);
         QTest::newRow(h + ": digits") << digits << QString::fromLatin1(how) << true;
         QTest::newRow(h + ": url in chinese")
@@ -580,8 +646,8 @@ void tst_TextArea::unbrokenRunsWrapAnywhere()
     box.show();
     if (how == u"setText") {
         box.setText(text);
-    } else if (how == u"setDocument") {
-        box.setDocument(TextArea::makeDocument(text));
+    } else if (how == u"opened") {
+        replaceInSteps(box, text);
     } else {
         box.setText(u"前文"_qs);
         QTextCursor end = box.editor()->textCursor();
