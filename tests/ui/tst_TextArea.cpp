@@ -2,6 +2,7 @@
 #include "TextArea.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void spokenWordFollowsEdits_data();
     void spokenWordFollowsEdits();
     void spokenWordMovesWithLaterEdits();
+    void spokenWordOnScreen_data();
+    void spokenWordOnScreen();
     void endOfReadingLeavesCaretAtLastWord();
     void wordsOfCorpusSelectExactly();
     void textChangedUnderSelectionClamps();
@@ -250,6 +253,66 @@ void tst_TextArea::spokenWordFollowsEdits()
     QCOMPARE(drawn.first().format.foreground(),
              box.editor()->palette().brush(QPalette::HighlightedText));
     QCOMPARE(box.text().mid(box.spokenWordStart(), box.spokenWordLength()), word);
+}
+
+void tst_TextArea::spokenWordOnScreen_data()
+{
+    QTest::addColumn<QList<int>>("words"); // offsets of the words heard one after another
+    // Lines of 20 characters and a CR LF.
+    QTest::newRow("along a line") << QList<int> {0, 2, 4, 6};
+    QTest::newRow("to the next line") << QList<int> {2, 24, 46};
+    QTest::newRow("far below, scrolled to") << QList<int> {2, 2202, 2224};
+    QTest::newRow("back up") << QList<int> {2202, 4};
+}
+
+// The highlight as the window paints it after each move (only the lines that
+// changed, the rest of the view moved by a copy): the word now heard shows in
+// the selection's colour, and nothing of an earlier one stays on screen.
+void tst_TextArea::spokenWordOnScreen()
+{
+    QFETCH(QList<int>, words);
+    TextArea box;
+    box.resize(320, 200);
+    const QColor mark(255, 0, 255);
+    QPalette palette = box.editor()->palette();
+    palette.setColor(QPalette::Highlight, mark);
+    box.editor()->setPalette(palette);
+    box.setText(QStringLiteral("天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往\r\n").repeated(200));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    for (const int word : words) {
+        box.showSpokenWord(word, 2);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(box.spokenWordStart(), words.last());
+
+    const QImage screen = box.screen()->grabWindow(box.winId()).toImage();
+    QRect marked;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixelColor(x, y) == mark)
+                marked |= QRect(x, y, 1, 1);
+        }
+    }
+    const QTextCursor word = box.editor()->extraSelections().first().cursor;
+    QTextCursor at = word;
+    at.setPosition(word.selectionStart());
+    const QRect start = box.editor()->cursorRect(at);
+    at.setPosition(word.selectionEnd());
+    const QRect end = box.editor()->cursorRect(at);
+    const QRect expected(box.editor()->viewport()->mapTo(&box, start.topLeft()),
+                         box.editor()->viewport()->mapTo(&box, end.bottomRight()));
+    QVERIFY2(marked.isValid(), "the word heard is not shown");
+    QVERIFY2(expected.adjusted(-2, -2, 2, 2).contains(marked),
+             qPrintable(QStringLiteral("marked %1,%2 %3x%4, the word at %5,%6 %7x%8")
+                            .arg(marked.x())
+                            .arg(marked.y())
+                            .arg(marked.width())
+                            .arg(marked.height())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expected.width())
+                            .arg(expected.height())));
 }
 
 // Once shown, the highlight stays on its word while the user types elsewhere,
