@@ -97,6 +97,9 @@ struct TextArea::Private
         std::unique_ptr<QTextDocument> previous;
         QTextOption::WrapMode previousWrap = kUsualWrap;
         bool wasReadOnly = false;
+        // The user's caret and selection in the old text, in units of text().
+        int selectionStart = 0;
+        int selectionLength = 0;
     };
     std::optional<Replacement> replacement;
 
@@ -106,7 +109,15 @@ struct TextArea::Private
     // two there and one separator in the document.
     int toText(int docPos) const { return docPos + doc()->findBlock(docPos).blockNumber(); }
 
-    int textLength() const { return doc()->characterCount() - 1 + doc()->blockCount() - 1; }
+    int textLength() const { return lengthOf(*doc()); }
+    static int lengthOf(const QTextDocument &d)
+    {
+        return d.characterCount() - 1 + d.blockCount() - 1;
+    }
+
+    // Until a replacement is whole, the text on screen, and the one a reading
+    // or a command takes, is the old one.
+    const QTextDocument &shown() const { return replacement ? *replacement->previous : *doc(); }
 
     // The document position of an offset into Text. `end` says which way an
     // offset in the middle of a CR LF or of a surrogate pair goes: a start
@@ -264,7 +275,7 @@ QString TextArea::text() const
 {
     // The raw text keeps every character as typed (toPlainText would turn
     // no-break spaces into spaces); only the block separators become CR LF.
-    return withCrLfLines(d->doc()->toRawText());
+    return withCrLfLines(d->shown().toRawText());
 }
 
 void TextArea::setText(const QString &text)
@@ -293,6 +304,8 @@ void TextArea::beginReplacing(PreparedText text)
     r.rest = std::move(text.text);
     r.previousWrap = d->edit->wordWrapMode();
     r.wasReadOnly = d->edit->isReadOnly();
+    r.selectionStart = selectionStart();
+    r.selectionLength = selectionLength();
     // Kept whole, whoever made it: the editor deletes the document it made
     // itself when given another.
     r.previous.reset(d->doc());
@@ -397,11 +410,13 @@ bool TextArea::undo()
 
 int TextArea::textLength() const
 {
-    return d->textLength();
+    return Private::lengthOf(d->shown());
 }
 
 int TextArea::selectionStart() const
 {
+    if (d->replacement)
+        return d->replacement->selectionStart;
     return d->toText(d->edit->textCursor().selectionStart());
 }
 
@@ -428,6 +443,8 @@ void TextArea::showAtTop(int offset)
 
 int TextArea::selectionLength() const
 {
+    if (d->replacement)
+        return d->replacement->selectionLength;
     const QTextCursor c = d->edit->textCursor();
     return d->toText(c.selectionEnd()) - d->toText(c.selectionStart());
 }
@@ -446,7 +463,7 @@ QString TextArea::selectedText() const
 
 QString TextArea::anchorSpokenText()
 {
-    const QString raw = d->doc()->toRawText();
+    const QString raw = d->shown().toRawText();
     QList<int> blockStarts;
     QString text = withCrLfLines(raw, &blockStarts);
     d->spokenText.anchor(std::move(blockStarts), int(raw.size()));

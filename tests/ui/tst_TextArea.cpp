@@ -108,7 +108,8 @@ void tst_TextArea::textRoundTrip()
 }
 
 // An import cancelled while its text goes in leaves the text, its undo and
-// the wrapping as they were; the editor takes no input meanwhile.
+// the wrapping as they were; meanwhile the editor takes no input, and the
+// text the window takes is the one on screen.
 void tst_TextArea::cancelledReplacementKeepsTheText()
 {
     TextArea box;
@@ -120,10 +121,19 @@ void tst_TextArea::cancelledReplacementKeepsTheText()
     const QString before = box.text();
     const auto wrap = box.editor()->wordWrapMode();
 
+    box.setSelectionStart(7);
+    box.setSelectionLength(2);
+
     box.beginReplacing(TextArea::prepareText(QStringLiteral("新的一行\r\n").repeated(200000)));
     QVERIFY(box.replaceStep());
     QVERIFY(box.editor()->isReadOnly());
     QVERIFY(box.editor()->document()->characterCount() > 1);
+    // Meanwhile a reading or a command takes the text still on screen.
+    QCOMPARE(box.text(), before);
+    QCOMPARE(box.textLength(), before.size());
+    QCOMPARE(box.anchorSpokenText(), before);
+    QCOMPARE(box.selectionStart(), 7);
+    QCOMPARE(box.selectionLength(), 2);
     box.cancelReplacing();
 
     QVERIFY(!box.isReplacing());
