@@ -46,6 +46,7 @@ private Q_SLOTS:
     void cleanup() { TextImport::setProgressDelayMs(1000); }
     void windowPaintsWhileTheFileIsRead();
     void longImportShowsProgressAndCancels();
+    void cancelWhileTheTextGoesInKeepsTheOldText();
     void messagesWaitForTheImport_data();
     void messagesWaitForTheImport();
 };
@@ -112,6 +113,39 @@ void tst_TextImport::longImportShowsProgressAndCancels()
     QCOMPARE(text.text(), u"原来的文字"_qs);
     held.release(); // the reading ends unseen
     QTRY_VERIFY(held.returned->loadAcquire());
+}
+
+// A novel goes into the text area in pieces after it is read; Cancel then
+// too leaves the text as it was.
+void tst_TextImport::cancelWhileTheTextGoesInKeepsTheOldText()
+{
+    TextImport::setProgressDelayMs(0);
+    QWidget window;
+    window.resize(200, 100);
+    ui::TextArea text(&window);
+    text.setText(u"原来的文字"_qs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TextImport::Reader novel = [](const QString &) {
+        return books::Book {QStringLiteral("一行字\r\n").repeated(300000), {}, {}, {}};
+    };
+    bool cancelledMidway = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, &window, [&] {
+        auto *progress = window.findChild<ImportProgress *>();
+        if (!text.isReplacing() || !progress || !progress->isVisible())
+            return;
+        cancelledMidway = true;
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    });
+    user.start(0);
+
+    const std::optional<TextImport::Imported> read =
+        TextImport::read(window, text, QStringLiteral("/长篇.txt"), novel);
+    QVERIFY(cancelledMidway);
+    QVERIFY(!read.has_value());
+    QVERIFY(!text.isReplacing());
+    QCOMPARE(text.text(), u"原来的文字"_qs);
 }
 
 void tst_TextImport::messagesWaitForTheImport_data()

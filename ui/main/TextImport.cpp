@@ -56,13 +56,19 @@ std::optional<Imported> read(QWidget &window, ui::TextArea &text, const QString 
 
     QEventLoop wait;
     bool cancelled = false;
+    bool done = false;
     // The text goes in a piece a turn of the event loop, once it is read.
     QTimer steps;
     QObject::connect(&steps, &QTimer::timeout, &wait, [&] {
-        if (!text.replaceStep())
-            wait.quit();
+        if (done || text.replaceStep())
+            return;
+        done = true;
+        steps.stop();
+        wait.quit();
     });
     QObject::connect(thread, &QThread::finished, &wait, [&] {
+        if (cancelled)
+            return;
         if (work->imported.error.isError()) {
             wait.quit();
             return;
@@ -72,7 +78,8 @@ std::optional<Imported> read(QWidget &window, ui::TextArea &text, const QString 
     });
     ImportProgress progress(&window);
     QObject::connect(&progress, &ImportProgress::cancelRequested, &wait, [&] {
-        cancelled = true;
+        // Too late once the text is in: the import is over.
+        cancelled = !done;
         wait.quit();
     });
     QTimer showProgress;
