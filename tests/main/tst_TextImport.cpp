@@ -45,8 +45,8 @@ class tst_TextImport : public QObject
 private Q_SLOTS:
     void cleanup() { TextImport::setProgressDelayMs(1000); }
     void windowPaintsWhileTheFileIsRead();
+    void longImportShowsProgressAndCancels_data();
     void longImportShowsProgressAndCancels();
-    void cancelWhileTheTextGoesInKeepsTheOldText();
     void messagesWaitForTheImport_data();
     void messagesWaitForTheImport();
 };
@@ -85,9 +85,20 @@ void tst_TextImport::windowPaintsWhileTheFileIsRead()
     QVERIFY(!window.findChild<ImportProgress *>());
 }
 
+void tst_TextImport::longImportShowsProgressAndCancels_data()
+{
+    QTest::addColumn<bool>("whileGoingIn"); // the file read, its text going into the text area
+    QTest::newRow("while the file is read") << false;
+    QTest::newRow("while its text goes in") << true;
+}
+
+// A long import shows its progress over the window. Cancel, while the file is
+// read or while its text goes into the text area in pieces, ends the wait at
+// once and leaves the text as it was.
 void tst_TextImport::longImportShowsProgressAndCancels()
 {
-    TextImport::setProgressDelayMs(20);
+    QFETCH(bool, whileGoingIn);
+    TextImport::setProgressDelayMs(whileGoingIn ? 0 : 20);
     QWidget window;
     window.resize(200, 100);
     ui::TextArea text(&window);
@@ -95,57 +106,30 @@ void tst_TextImport::longImportShowsProgressAndCancels()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     HeldReader held;
+    const TextImport::Reader novel = [](const QString &) {
+        return books::Book {QStringLiteral("一行字\r\n").repeated(300000), {}, {}, {}};
+    };
     bool shownOverWindow = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, &window, [&] {
         auto *progress = window.findChild<ImportProgress *>();
-        if (!progress || !progress->isVisible())
+        if (!progress || !progress->isVisible() || (whileGoingIn && !text.isReplacing()))
             return;
         shownOverWindow = progress->isModal() || progress->windowModality() == Qt::WindowModal;
         QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
     });
-    user.start(5);
+    user.start(whileGoingIn ? 0 : 5);
 
-    const std::optional<TextImport::Imported> read =
-        TextImport::read(window, text, QStringLiteral("/书.txt"), held.reader());
+    const std::optional<TextImport::Imported> read = TextImport::read(
+        window, text, QStringLiteral("/书.txt"), whileGoingIn ? novel : held.reader());
     QVERIFY(!read.has_value());
     QVERIFY(shownOverWindow);
-    QCOMPARE(text.text(), u"原来的文字"_qs);
-    held.release(); // the reading ends unseen
-    QTRY_VERIFY(held.returned->loadAcquire());
-}
-
-// A novel goes into the text area in pieces after it is read; Cancel then
-// too leaves the text as it was.
-void tst_TextImport::cancelWhileTheTextGoesInKeepsTheOldText()
-{
-    TextImport::setProgressDelayMs(0);
-    QWidget window;
-    window.resize(200, 100);
-    ui::TextArea text(&window);
-    text.setText(u"原来的文字"_qs);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const TextImport::Reader novel = [](const QString &) {
-        return books::Book {QStringLiteral("一行字\r\n").repeated(300000), {}, {}, {}};
-    };
-    bool cancelledMidway = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, &window, [&] {
-        auto *progress = window.findChild<ImportProgress *>();
-        if (!text.isReplacing() || !progress || !progress->isVisible())
-            return;
-        cancelledMidway = true;
-        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
-    });
-    user.start(0);
-
-    const std::optional<TextImport::Imported> read =
-        TextImport::read(window, text, QStringLiteral("/长篇.txt"), novel);
-    QVERIFY(cancelledMidway);
-    QVERIFY(!read.has_value());
     QVERIFY(!text.isReplacing());
     QCOMPARE(text.text(), u"原来的文字"_qs);
+    if (!whileGoingIn) {
+        held.release(); // the reading ends unseen
+        QTRY_VERIFY(held.returned->loadAcquire());
+    }
 }
 
 void tst_TextImport::messagesWaitForTheImport_data()
