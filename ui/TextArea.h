@@ -49,9 +49,11 @@ public:
     // waits (an opened novel): beginReplacing puts a new, empty document in
     // place, and each replaceStep puts in a piece of the text, until it
     // returns false: then the whole text is in, the caret at its start, and
-    // textChanged and textReplaced are told. Meanwhile the editor takes no
-    // input and shows no spoken word. cancelReplacing puts the old text back
-    // as it was, its undo included.
+    // textChanged and textReplaced are told. Meanwhile the old text stays on
+    // screen and is the one text(), textLength(), the selection and
+    // anchorSpokenText() give; the editor takes no input and shows no spoken
+    // word. cancelReplacing puts the old text back as it was, its undo
+    // included.
     //
     // Qt lays out nothing of a document it is given while it is empty, but
     // it makes a layout for each of its lines when given a full one: for a
