@@ -1,6 +1,5 @@
 #include "XDisplay.h"
 
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -15,9 +14,13 @@ namespace bench {
 XDisplay::~XDisplay()
 {
     m_connection.reset();
+    // Asked to end, not killed: a killed Xvfb leaves its socket and lock behind.
     for (QProcess *p : {&m_windowManager, &m_server}) {
-        p->kill();
-        p->waitForFinished(2000);
+        p->terminate();
+        if (!p->waitForFinished(2000)) {
+            p->kill();
+            p->waitForFinished(2000);
+        }
     }
 }
 
@@ -28,25 +31,21 @@ QString XDisplay::start()
             return QStringLiteral("%1 is not installed (scripts/setup-deps.sh installs it)")
                 .arg(QString::fromUtf8(program));
     }
-    for (int n = 90; n < 160 && m_name.isEmpty(); ++n) {
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            m_name = QStringLiteral(":%1").arg(n);
-    }
+    // Xvfb takes the first free display itself, passing over the locks left by a server
+    // that was killed, and names it on the descriptor once it takes connections.
     m_server.start(QStringLiteral("Xvfb"),
-                   {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server.waitForStarted(5000))
         return QStringLiteral("Xvfb did not start");
-    for (int i = 0; i < 200 && !m_connection; ++i) {
-        m_connection.reset(xcb_connect(m_name.toLatin1().constData(), nullptr));
-        if (xcb_connection_has_error(m_connection.get())) {
-            m_connection.reset();
-            QThread::msleep(25);
-        }
-    }
-    if (!m_connection)
+    while (!m_server.canReadLine() && m_server.waitForReadyRead(10000)) { }
+    const QByteArray number = m_server.readLine().trimmed();
+    if (number.isEmpty())
+        return QStringLiteral("Xvfb named no display");
+    m_name = u':' + QString::fromLatin1(number);
+    m_connection.reset(xcb_connect(m_name.toLatin1().constData(), nullptr));
+    if (xcb_connection_has_error(m_connection.get()))
         return QStringLiteral("Xvfb on %1 took no connection").arg(m_name);
     xcb_connection_t *c = m_connection.get();
     m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
