@@ -2,7 +2,8 @@
 // window manager's _NET_WM_PING is answered by the window's event loop, so the longest wait
 // for an answer is how long the window stood still. The server is a private PulseAudio
 // stopped with SIGSTOP before 朗读 (F5) is pressed; the peer is the same reading on a
-// server that answers. Also how soon the user is told, as the message's window appears.
+// server that answers, watched as long. Also how soon the user is told, as the message's window
+// appears.
 #include "BenchSupport.h"
 #include "PrivateSoundServer.h"
 #include "XDisplay.h"
@@ -158,7 +159,7 @@ int main(int argc, char **argv)
     // The peer: a reading on a server that answers.
     if (!window.press("F5"))
         return skip(QStringLiteral("xdotool could not press F5"));
-    const Window::Watch answering = window.watch(3000);
+    const Window::Watch answering = window.watch(12000); // as long as the hung watch
     window.press("Escape");
     window.watch(500);
 
