@@ -34,6 +34,8 @@ public:
 
     bool say(const QString &text) override;
     bool enqueue(const QString &text) override;
+    bool beginSaying(const QString &firstPart) override;
+    void sayMore(const QString &part, bool last) override;
     void stop() override;
     void pause() override;
     void resume() override;
@@ -76,12 +78,13 @@ public:
 
 private:
     bool failsNow();
-    bool queue(const QString &text);
+    bool queue(const QString &text, bool open = false);
+    void add(QList<Event> events);
     void silence();
     void setState(State state);
     void runNext();
     bool holds(const Event &event) const;
-    QList<Event> scriptFor(const QString &text) const;
+    QList<Event> scriptFor(const QString &text, int base = 0) const;
     void wakeWaiter();
 
     QStringList &m_log;
@@ -98,6 +101,9 @@ private:
     bool m_scriptFromText = false;
     QEventLoop *m_waiter = nullptr; // the loop of a waitUntilDone under way
     QList<Event> m_pending;
+    // The text beginSaying() started takes more parts; they count on from m_openLength.
+    bool m_open = false;
+    int m_openLength = 0;
     SpeechError m_error;
     SpeechError m_failNext;
 };
@@ -116,7 +122,8 @@ public:
     // through whenDegraded, and to those who ask later.
     void reportDegradation(const SpeechError &problem);
 
-    // Every call on every voice, in order: "say:text", "enqueue:text", "stop",
+    // Every call on every voice, in order: "say:text", "enqueue:text", "beginSaying:text",
+    // "sayMore:text" ("sayMore(last):text" for the last part), "stop",
     // "Pause", "Resume", "setRate(3)", "setVolume(40)", "setVoice(id)",
     // "setOutputStream(path)", "waitUntilDone(-1)".
     QStringList log;
