@@ -73,11 +73,25 @@ QString withCrLfLines(const QString &raw, QList<int> *blockStarts = nullptr)
 
 } // namespace
 
+// The largest part of a text being read taken in one event-loop turn: about a
+// millisecond's work.
+constexpr int kLargestSpokenPart = 1 << 18;
+
 struct TextArea::Private
 {
     TextEditor *edit = nullptr;
     QColor textColor;
     SpokenTextAnchor spokenText;
+    // The rest of the text being read, taken part by part: document positions,
+    // moved by every edit since.
+    struct Taking
+    {
+        bool active = false;
+        int next = 0; // where the next part starts
+        int end = -1; // where the text ends; -1: at the document's end
+        int textOffset = 0; // of the next part, in units of the text being read
+        int units = 0; // the next part's length at most
+    } taking;
     // The highlighted word; a document cursor, so it moves with the edits.
     QTextCursor spoken;
     bool followSpoken = true;
@@ -140,12 +154,41 @@ struct TextArea::Private
                          [this, area](int position, int removed, int added) {
                              if (changingFormat)
                                  return;
-                             spokenText.edited(position, removed, added);
-                             if (!replacingText) {
+                             editedText(position, removed, added);
+                             if (replacingText)
+                                 endTaking();
+                             else {
                                  wrapAnywhereIfRunAround(position, added);
                                  Q_EMIT area->textEdited();
                              }
                          });
+    }
+
+    // The text being read and its parts still to take move with the edit.
+    // Text put in where the next part starts was typed after what was taken,
+    // and is read with the next part.
+    void editedText(int position, int removed, int added)
+    {
+        spokenText.edited(position, removed, added);
+        if (!taking.active)
+            return;
+        const int editEnd = position + removed;
+        const auto move = [&](int &at) {
+            if (at >= editEnd && at > position)
+                at += added - removed;
+            else if (at > position)
+                at = position;
+        };
+        move(taking.next);
+        if (taking.end >= 0)
+            move(taking.end);
+    }
+
+    // A whole new text was put in: the text being read ends with what was taken of it.
+    void endTaking()
+    {
+        if (taking.active)
+            taking.end = taking.next;
     }
 
     // An edit can make a run too long to be wrapped at word boundaries;
@@ -281,7 +324,8 @@ std::unique_ptr<QTextDocument> TextArea::makeDocument(const QString &text)
 void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
 {
     // To the words being read, the whole text was replaced.
-    d->spokenText.edited(0, d->doc()->characterCount(), document->characterCount());
+    d->editedText(0, d->doc()->characterCount(), document->characterCount());
+    d->endTaking();
     d->spoken = QTextCursor();
     d->edit->setExtraSelections({});
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
@@ -373,7 +417,43 @@ QString TextArea::anchorSpokenText()
     QList<int> blockStarts;
     QString text = withCrLfLines(raw, &blockStarts);
     d->spokenText.anchor(std::move(blockStarts), int(raw.size()));
+    d->taking = {};
     return text;
+}
+
+TextArea::SpokenPart TextArea::beginSpokenText(int offset, int length, int firstPartUnits)
+{
+    d->spokenText.restart();
+    const int start = d->toDocument(offset, false);
+    d->taking = {true, start, length < 0 ? -1 : d->toDocument(offset + length, true),
+                 d->toText(start), qMax(1, firstPartUnits)};
+    return nextSpokenText();
+}
+
+TextArea::SpokenPart TextArea::nextSpokenText()
+{
+    Private::Taking &t = d->taking;
+    if (!t.active)
+        return {QString(), t.textOffset, true};
+    const int documentEnd = d->doc()->characterCount() - 1;
+    const int end = t.end < 0 ? documentEnd : qMin(t.end, documentEnd);
+    const int from = qMin(t.next, end);
+    int to = from + qMin(t.units, end - from);
+    // A character is never split between two parts.
+    if (to < end && to > from + 1 && d->doc()->characterAt(to - 1).isHighSurrogate())
+        --to;
+    QTextCursor range(d->doc());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString raw = range.selectedText();
+    QList<int> blockStarts;
+    SpokenPart part {withCrLfLines(raw, &blockStarts), t.textOffset, to >= end};
+    d->spokenText.anchorPart(t.textOffset, from, std::move(blockStarts), int(raw.size()));
+    t.textOffset += int(part.text.size());
+    t.next = to;
+    t.units = qMin(t.units * 2, kLargestSpokenPart);
+    t.active = !part.last;
+    return part;
 }
 
 void TextArea::showSpokenWord(int offset, int length)

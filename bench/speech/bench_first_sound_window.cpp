@@ -4,7 +4,8 @@
 // read_press_stall_*: how long the window's thread was busy with the press
 // (the window answers nothing meanwhile). first_sound_window_50mb_ratio: the
 // 50 MB text's first sound over the 3 KB text's, in the same run (goal 1:
-// the size of the text should not matter).
+// the size of the text should not matter). The 64mb_line text is Chinese of
+// that size on one line, without a break to cut it at.
 #include "BenchSupport.h"
 #include "EspeakVoiceFactory.h"
 #include "MainWindow.h"
@@ -87,12 +88,18 @@ int main(int argc, char **argv)
                 {
                     const char *name;
                     qsizetype bytes;
+                    bool oneLine = false;
                 };
                 double small = -1;
                 for (const Size size : {Size {"3kb", 3 * 1024}, Size {"3mb", 3 * 1024 * 1024},
-                                        Size {"50mb", 50 * 1024 * 1024}}) {
-                    area->setText(bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"),
-                                                            size.bytes));
+                                        Size {"50mb", 50 * 1024 * 1024},
+                                        Size {"64mb_line", 64 * 1024 * 1024, true}}) {
+                    QString text = bench::repeatedCorpusText(
+                        QStringLiteral("guwenguanzhi.utf8.txt"), size.bytes);
+                    if (size.oneLine)
+                        text.remove(u'\r').remove(u'\n');
+                    area->setText(text);
+                    text.clear();
                     spinUntil([] { return false; }, 300);
                     const Press press = pressRead(window, sink, clock);
                     if (press.firstSoundMs < 0) {
@@ -107,7 +114,7 @@ int main(int argc, char **argv)
                                   press.stallMs, "ms");
                     if (small < 0)
                         small = press.firstSoundMs;
-                    else if (size.bytes > 10 * 1024 * 1024)
+                    else if (size.bytes == 50 * 1024 * 1024)
                         bench::report("first_sound_window_50mb_ratio", press.firstSoundMs / small,
                                       "x");
                 }

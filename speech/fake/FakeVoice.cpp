@@ -50,6 +50,7 @@ void FakeVoice::sayMore(const QString &part, bool last)
     m_log << (last ? QStringLiteral("sayMore(last):%1") : QStringLiteral("sayMore:%1")).arg(part);
     if (!m_open)
         return;
+    m_lastText += part;
     QList<Event> events;
     if (m_scriptFromText) {
         events = scriptFor(part, m_openLength);
@@ -59,7 +60,9 @@ void FakeVoice::sayMore(const QString &part, bool last)
     m_openLength += int(part.size());
     if (last) {
         m_open = false;
-        events.append(Event {Event::End});
+        // Unscripted, the test raises the end itself.
+        if (m_openScripted)
+            events.append(Event {Event::End});
     }
     add(std::move(events));
     wakeWaiter();
@@ -98,18 +101,19 @@ bool FakeVoice::queue(const QString &text, bool open)
     }
     m_lastText = text;
     QList<Event> events = scriptFor(text);
+    if (open) {
+        m_open = true;
+        m_openLength = int(text.size());
+        m_openScripted = !events.isEmpty();
+    }
     if (events.isEmpty())
         return true;
     if (events.first().kind != Event::Start)
         events.prepend(Event {Event::Start});
     if (events.last().kind != Event::End)
         events.append(Event {Event::End});
-    if (open) {
-        // Its end comes after its last part.
-        events.removeLast();
-        m_open = true;
-        m_openLength = int(text.size());
-    }
+    if (open)
+        events.removeLast(); // its end comes after its last part
     add(std::move(events));
     return true;
 }

@@ -74,7 +74,10 @@ public:
 
     bool speaking() const { return m_state == State::Speaking || m_state == State::Paused; }
     bool paused() const { return m_paused; }
+    // The last text said or queued; of one said in parts, the parts handed on so far.
     QString lastText() const { return m_lastText; }
+    // A text said in parts waits for more of them.
+    bool awaitsMoreParts() const { return m_open; }
 
 private:
     bool failsNow();
@@ -104,6 +107,7 @@ private:
     // The text beginSaying() started takes more parts; they count on from m_openLength.
     bool m_open = false;
     int m_openLength = 0;
+    bool m_openScripted = false; // its script raises an end after the last part
     SpeechError m_error;
     SpeechError m_failNext;
 };
