@@ -91,7 +91,41 @@ struct TextArea::Private
         int end = -1; // where the text ends; -1: at the document's end
         int textOffset = 0; // of the next part, in units of the text being read
         int units = 0; // the next part's length at most
+        // The text of the one long line the parts are being taken from, at
+        // longLinePosition (-1: none): copied once for all its parts.
+        QString longLine;
+        int longLinePosition = -1;
     } taking;
+
+    // The document's text from one position to another, block separators as
+    // U+2029. Without a cursor: a cursor placed inside a line lays the whole
+    // line out, which in a line of millions of characters takes a second.
+    QString textBetween(int from, int to)
+    {
+        QString out;
+        out.reserve(to - from);
+        for (QTextBlock block = doc()->findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            const int position = block.position();
+            const int contentEnd = position + block.length() - 1;
+            const int start = qMax(from, position);
+            const int stop = qMin(to, contentEnd);
+            if (stop > start) {
+                if (block.length() <= kLargestSpokenPart) {
+                    out += QStringView(block.text()).sliced(start - position, stop - start);
+                } else {
+                    if (taking.longLinePosition != position) {
+                        taking.longLine = block.text();
+                        taking.longLinePosition = position;
+                    }
+                    out += QStringView(taking.longLine).sliced(start - position, stop - start);
+                }
+            }
+            if (contentEnd < to)
+                out += kParagraphSeparator;
+        }
+        return out;
+    }
     // The highlighted word; a document cursor, so it moves with the edits.
     QTextCursor spoken;
     bool followSpoken = true;
@@ -170,6 +204,8 @@ struct TextArea::Private
     void editedText(int position, int removed, int added)
     {
         spokenText.edited(position, removed, added);
+        taking.longLine.clear();
+        taking.longLinePosition = -1;
         if (!taking.active)
             return;
         const int editEnd = position + removed;
@@ -425,8 +461,12 @@ TextArea::SpokenPart TextArea::beginSpokenText(int offset, int length, int first
 {
     d->spokenText.restart();
     const int start = d->toDocument(offset, false);
-    d->taking = {true, start, length < 0 ? -1 : d->toDocument(offset + length, true),
-                 d->toText(start), qMax(1, firstPartUnits)};
+    d->taking = {};
+    d->taking.active = true;
+    d->taking.next = start;
+    d->taking.end = length < 0 ? -1 : d->toDocument(offset + length, true);
+    d->taking.textOffset = d->toText(start);
+    d->taking.units = qMax(1, firstPartUnits);
     return nextSpokenText();
 }
 
@@ -442,10 +482,7 @@ TextArea::SpokenPart TextArea::nextSpokenText()
     // A character is never split between two parts.
     if (to < end && to > from + 1 && d->doc()->characterAt(to - 1).isHighSurrogate())
         --to;
-    QTextCursor range(d->doc());
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    const QString raw = range.selectedText();
+    const QString raw = d->textBetween(from, to);
     QList<int> blockStarts;
     SpokenPart part {withCrLfLines(raw, &blockStarts), t.textOffset, to >= end};
     d->spokenText.anchorPart(t.textOffset, from, std::move(blockStarts), int(raw.size()));
@@ -453,6 +490,8 @@ TextArea::SpokenPart TextArea::nextSpokenText()
     t.next = to;
     t.units = qMin(t.units * 2, kLargestSpokenPart);
     t.active = !part.last;
+    if (part.last)
+        t.longLine.clear();
     return part;
 }
 
