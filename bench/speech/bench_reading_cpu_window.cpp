@@ -82,7 +82,8 @@ double treeCpuSeconds(qint64 root)
         const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
         if (f.size() < 15)
             continue;
-        all.insert(pid, {f.at(1).toLongLong(), (f.at(13).toDouble() + f.at(14).toDouble()) / ticks});
+        all.insert(pid,
+                   {f.at(1).toLongLong(), (f.at(13).toDouble() + f.at(14).toDouble()) / ticks});
     }
     double total = 0;
     QList<qint64> open {root};
