@@ -69,6 +69,12 @@ void AnchoredLayout::moveControl(QWidget *control, const QRect &twips)
     activate();
 }
 
+void AnchoredLayout::keepBelowTitle(QWidget *control, QWidget *frame)
+{
+    m_belowTitles.append(BelowTitle {control, frame});
+    invalidate();
+}
+
 QSize AnchoredLayout::designSize() const
 {
     const QWidget *parent = parentWidget();
@@ -168,6 +174,19 @@ void AnchoredLayout::setGeometry(const QRect &rect)
         else
             control.item->setGeometry(QRect(rect.x() + x, rect.y() + y, width, height));
     }
+    // At the design size the design has room for the titles.
+    if (scale < 1) {
+        for (const auto &[control, frame] : std::as_const(m_belowTitles)) {
+            const int titleBottom = frame->y() + frame->fontMetrics().height();
+            QRect placed = control->geometry();
+            if (placed.top() < titleBottom) {
+                placed.setTop(std::min(titleBottom, placed.bottom()));
+                control->setGeometry(placed);
+            }
+        }
+    }
+    if (fontsChange)
+        Q_EMIT scaleChanged(scale);
 }
 
 } // namespace ui

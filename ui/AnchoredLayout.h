@@ -54,6 +54,10 @@ public:
     void addControls(std::initializer_list<Placement> design);
     // Moves a control already added to another place in the design, at once.
     void moveControl(QWidget *control, const QRect &twips);
+    // Scaled down, a control that lies in a frame keeps below the frame's
+    // title: the title's font stops shrinking at a size that can be read,
+    // and would otherwise be covered, with the frame's line beside it.
+    void keepBelowTitle(QWidget *control, QWidget *frame);
 
     // A length or a rectangle of a design in the widget's pixels.
     static int toPixels(int twips, const QWidget *widget = nullptr);
@@ -72,6 +76,10 @@ public:
     QSize minimumSize() const override;
     void setGeometry(const QRect &rect) override;
 
+Q_SIGNALS:
+    // The design is now shown scaled by this factor (see scaleAt).
+    void scaleChanged(double scale);
+
 private:
     struct Control
     {
@@ -84,6 +92,12 @@ private:
 
     QSize m_designTwips;
     QList<Control> m_controls;
+    struct BelowTitle
+    {
+        QWidget *control;
+        QWidget *frame;
+    };
+    QList<BelowTitle> m_belowTitles;
     double m_fontScale = 1;
 };
 

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace ui {
@@ -53,8 +55,43 @@ bool Skin::apply(WId hwnd)
         m_error = QStringLiteral("no skin is loaded");
         return false;
     }
-    window->setStyleSheet(m_styleSheet);
+    m_window = window;
+    window->setStyleSheet(scaledStyleSheet());
     return true;
+}
+
+void Skin::setScale(double scale)
+{
+    scale = std::clamp(scale, 0.1, 1.0);
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    if (!m_window || m_styleSheet.isEmpty())
+        return;
+    // Restyling the window costs: only when a corner's size changes.
+    const QString styleSheet = scaledStyleSheet();
+    if (styleSheet != m_window->styleSheet())
+        m_window->setStyleSheet(styleSheet);
+}
+
+QString Skin::scaledStyleSheet() const
+{
+    if (m_scale >= 1)
+        return m_styleSheet;
+    static const QRegularExpression radius(
+        QStringLiteral(R"((border(?:-(?:top|bottom)-(?:left|right))?-radius\s*:\s*)(\d+)px)"));
+    QString scaled;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch &match : radius.globalMatch(m_styleSheet)) {
+        const int pixels = match.captured(2).toInt();
+        // A corner that was round stays a little round.
+        const int now = pixels == 0 ? 0 : std::max(1, int(std::floor(pixels * m_scale)));
+        scaled += QStringView(m_styleSheet).sliced(done, match.capturedStart() - done);
+        scaled += match.captured(1) + QString::number(now) + QStringLiteral("px");
+        done = match.capturedEnd();
+    }
+    scaled += QStringView(m_styleSheet).sliced(done);
+    return scaled;
 }
 
 QString Skin::defaultSkinPath()
@@ -66,6 +103,15 @@ void Skin::loadAndApply(Skin &skin, QWidget &window, const QString &path)
 {
     if (!skin.load(path) || !skin.apply(window.winId()))
         std::fprintf(stderr, "tingshu: plain look: %s\n", qPrintable(skin.errorString()));
+}
+
+void Skin::setWindowFont(QWidget &window, const QFont &font)
+{
+    window.setFont(font);
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (control->font().resolveMask() == 0)
+            control->setFont(font);
+    }
 }
 
 void Skin::setTextColor(QWidget &control, const QColor &color)

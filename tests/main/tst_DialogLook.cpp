@@ -1,22 +1,30 @@
+#include "Application.h"
 #include "AudioExportProgress.h"
+#include "ChapterListDialog.h"
 #include "Dialogs.h"
 #include "FontDialog.h"
 #include "FontPage.h"
 #include "MainWindowFixture.h"
 #include "SettingsDialog.h"
 #include "TextArea.h"
+#include "VoicePage.h"
 #include "WindowControls.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGlyphRun>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTreeView>
 #include <QtTest>
 
@@ -30,13 +38,33 @@ class tst_DialogLook : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the program sets itself up: its faces stand in for the ones its windows name.
+    void initTestCase() { ui::setUpApplication(*qApp); }
     void dialogFrames_data();
     void dialogFrames();
     void fileDialogShowsWholeDates();
     void previewShowsItsFirstCharacter();
     void colourListFitsTheScreen();
     void uncheckedBoxesShow();
+    void textIsReadable_data();
+    void textIsReadable();
 };
+
+namespace {
+
+// The face that draws the Chinese of a text in the font, and its size in
+// pixels: a family without Chinese glyphs hands them to a fallback face.
+QRawFont chineseFace(const QFont &font)
+{
+    QTextLayout layout(u"章节语速"_qs, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return runs.isEmpty() ? QRawFont() : runs.constFirst().rawFont();
+}
+
+} // namespace
 
 void tst_DialogLook::dialogFrames_data()
 {
@@ -152,6 +180,62 @@ void tst_DialogLook::uncheckedBoxesShow()
                 differing += qGray(picture.pixel(x, y)) < qGray(ground) - 40;
         QVERIFY2(differing >= 20, qPrintable(box->text()));
     }
+}
+
+void tst_DialogLook::textIsReadable_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("leastPixels");
+    QTest::newRow("chapter list") << u"chapters"_qs << 14;
+    QTest::newRow("no chapters") << u"no chapters"_qs << 12;
+    QTest::newRow("font tab") << u"字 体"_qs << 12;
+    QTest::newRow("voice tab") << u"语 音"_qs << 12;
+    QTest::newRow("rate label") << u"语速"_qs << 12;
+    QTest::newRow("rate word") << u"中速"_qs << 12;
+    QTest::newRow("volume label") << u"音量"_qs << 12;
+    QTest::newRow("voice label") << u"语音"_qs << 12;
+    QTest::newRow("font button") << u"设置"_qs << 12;
+    QTest::newRow("apply button") << u"确定"_qs << 12;
+}
+
+// Text that must be read is large enough to read, and its Chinese is never
+// left to the desktop's fallback: here that is a thin Kai face that reads as
+// smaller than it is.
+void tst_DialogLook::textIsReadable()
+{
+    QFETCH(QString, control);
+    QFETCH(int, leastPixels);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    controls(*f.window).textArea->setText(u"第一章 风起\n风从西边来。"_qs);
+    SettingsDialog settings(f.window->reading(), *controls(*f.window).textArea, f.window.get());
+    ChapterListDialog chapters(f.window.get());
+    QWidget *shown = nullptr;
+    if (control == u"chapters") {
+        chapters.setChapters({{0, u"第一章 风起"_qs}}, 0);
+        shown = chapters.list;
+    } else if (control == u"no chapters") {
+        chapters.setChapters({}, -1);
+        shown = chapters.emptyLabel;
+    } else {
+        for (QWidget *child : settings.findChildren<QWidget *>()) {
+            const auto *box = qobject_cast<QLineEdit *>(child);
+            const auto *button = qobject_cast<QPushButton *>(child);
+            if ((box && box->text() == control) || (button && button->text() == control))
+                shown = child;
+        }
+    }
+    QVERIFY2(shown, qPrintable(control));
+    shown->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown->window()));
+    const QRawFont face = chineseFace(shown->font());
+    QVERIFY(face.isValid());
+    QVERIFY2(!face.familyName().contains(u"kai"_qs, Qt::CaseInsensitive)
+                 && !face.familyName().contains(u"楷"_qs),
+             qPrintable(face.familyName()));
+    QVERIFY2(face.pixelSize() >= leastPixels, qPrintable(u"%1 px"_qs.arg(face.pixelSize())));
+    // The font the design quotes for the text fields stays.
+    QCOMPARE(settings.voicePage->volumeText->font().pointSizeF(), 10.5);
 }
 
 QTEST_MAIN(tst_DialogLook)

@@ -93,7 +93,8 @@ void tst_MainWindow::controls_data()
     row("textPanel", "MainWindow", {60, 1080, 13140, 7635}, QString());
     row("textArea", "textPanel", {180, 240, 12840, 6915}, QString(), 12);
     row("textFrame", "textPanel", {105, 0, 13035, 7275}, u"文字内容："_qs);
-    row("statusLabel", "textPanel", {480, 7380, 5535, 375}, u"<<<  欢迎使用岚竹听书2.0 ......"_qs);
+    // As wide as the frame: the reading, its chapter and a notice fit beside each other.
+    row("statusLabel", "textPanel", {480, 7380, 12540, 375}, u"<<<  欢迎使用岚竹听书2.0 ......"_qs);
     row("settingsButton", "MainWindow", {300, 240, 1035, 615}, u"设置"_qs);
     row("importButton", "MainWindow", {1440, 240, 1095, 615}, u"导入文本"_qs);
     row("exportButton", "MainWindow", {2640, 240, 1095, 615}, u"输出文本"_qs);

@@ -134,6 +134,8 @@ private Q_SLOTS:
     void chapterListJumpsAndReads();
     void chapterKeysWhileReading_data();
     void chapterKeysWhileReading();
+    void statusLineNamesTheChapter_data();
+    void statusLineNamesTheChapter();
 
     void sleepTimer_data();
     void sleepTimer();
@@ -502,13 +504,69 @@ void tst_NovelReading::chapterKeysWhileReading()
     f.voice().emitStart();
     f.voice().emitWord(chapterStart(readingIn) + 30, 1);
     const QString before = f.voice().lastText();
+    const QLabel &status = *controls(*f.window).statusLabel;
+    const auto named = [&](int c) {
+        return statusShown(status).endsWith(u"  本章：第%1章 论语之%1"_qs.arg(c + 1));
+    };
+    QVERIFY2(named(readingIn), qPrintable(statusShown(status)));
     area.focusEditor();
     press(keys);
     QVERIFY(f.wholeTextHandedOn());
-    if (readsFrom < 0)
+    if (readsFrom < 0) {
         QCOMPARE(f.voice().lastText(), before);
-    else
+        QVERIFY2(named(readingIn), qPrintable(statusShown(status)));
+    } else {
         QCOMPARE(f.voice().lastText(), text.mid(chapterStart(readsFrom)));
+        // Named at once, before a word of it is heard.
+        f.voice().emitStart();
+        QVERIFY2(named(readsFrom), qPrintable(statusShown(status)));
+    }
+}
+
+void tst_NovelReading::statusLineNamesTheChapter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("heard"); // the word heard, found in the text
+    QTest::addColumn<QString>("named"); // the line's end; empty: no chapter named
+
+    const QString preface = u"前面的话，不是一章。\r\n"_qs;
+    const QString novel =
+        preface + u"第一章 风起\r\n风从西边来。\r\n第二章 云涌\r\n云从东边来。\r\n"_qs;
+    QTest::newRow("in a chapter") << novel << u"云从"_qs << u"  本章：第二章 云涌"_qs;
+    QTest::newRow("on its heading") << novel << u"第一章"_qs << u"  本章：第一章 风起"_qs;
+    QTest::newRow("before the first") << novel << u"前面"_qs << QString();
+    QTest::newRow("no chapters") << u"学而时习之，不亦说乎？\r\n有朋自远方来。"_qs << u"有朋"_qs
+                                 << QString();
+    QTest::newRow("a long heading cut")
+        << u"第三章 林教头风雪山神庙陆虞候火烧草料场\r\n雪下得正紧。"_qs << u"雪下"_qs
+        << u"  本章：第三章 林教头风雪山神庙陆虞候…"_qs;
+    QTest::newRow("cut before a character outside the BMP")
+        << u"第三章 林教头风雪山神庙陆虞\U00020000候火烧\r\n雪下得正紧。"_qs << u"雪下"_qs
+        << u"  本章：第三章 林教头风雪山神庙陆虞…"_qs;
+}
+
+// While reading, the line names the chapter being heard, and nothing in a text without.
+void tst_NovelReading::statusLineNamesTheChapter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, heard);
+    QFETCH(QString, named);
+    MainWindowFixture f;
+    QVERIFY(f.show());
+    controls(*f.window).textArea->setText(text);
+    controls(*f.window).readButton->click();
+    f.voice().emitStart();
+    f.voice().emitWord(int(text.indexOf(heard)), int(heard.size()));
+    const QString shown = statusShown(*controls(*f.window).statusLabel);
+    QVERIFY2(shown.startsWith(u"<<<  正在朗读："_qs), qPrintable(shown));
+    if (named.isEmpty())
+        QVERIFY2(!shown.contains(u"本章"_qs), qPrintable(shown));
+    else
+        QVERIFY2(shown.endsWith(named), qPrintable(shown));
+    // Paused, it still says where.
+    controls(*f.window).pauseButton->click();
+    QTRY_VERIFY(statusShown(*controls(*f.window).statusLabel).startsWith(u"<<<  已暂停"_qs));
+    QCOMPARE(statusShown(*controls(*f.window).statusLabel).endsWith(named), true);
 }
 
 void tst_NovelReading::sleepTimer_data()
@@ -563,10 +621,11 @@ void tst_NovelReading::sleepTimer()
     QCOMPARE(statusShown(*controls(*f.window).statusLabel),
              u"<<<  "_qs + SleepTimer::stoppedText());
     QCOMPARE(timer.mode(), SleepTimer::Mode::Off);
-    // It is told until the next reading starts.
+    // It is told until the next reading starts, which names its chapter.
     controls(*f.window).readButton->click();
     f.voice().emitStart();
-    QCOMPARE(statusShown(*controls(*f.window).statusLabel), u"<<<  正在朗读：已读 0%"_qs);
+    QCOMPARE(statusShown(*controls(*f.window).statusLabel),
+             u"<<<  正在朗读：已读 0%  本章：第1章 论语之1"_qs);
 }
 
 void tst_NovelReading::sleepTimerTurnedOff()

@@ -1,9 +1,15 @@
 #include "AnchoredLayout.h"
+#include "DictionaryCommands.h"
 #include "MainWindowFixture.h"
+#include "ReadingPlaces.h"
+#include "SleepTimer.h"
+#include "SpokenWordFollower.h"
+#include "StatusLine.h"
 #include "TextArea.h"
 #include "WindowControls.h"
 
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -40,6 +46,10 @@ private Q_SLOTS:
     void controlsFitTheirCaptions();
     void maximisedTextTakesTheRoom();
     void smallWindowStaysReadable();
+    void skinHoldsAtEverySize_data();
+    void skinHoldsAtEverySize();
+    void everyNoticeFits_data();
+    void everyNoticeFits();
 
 private:
     // Shown on the screen; without a window manager (Xvfb) it is never
@@ -48,6 +58,17 @@ private:
     {
         f.window->show();
         return QTest::qWaitForWindowExposed(f.window.get());
+    }
+    // Shown, then made as small as it goes, or left at the size it opens at.
+    static bool shownAt(MainWindowFixture &f, bool smallest)
+    {
+        if (!shown(f))
+            return false;
+        if (smallest) {
+            f.window->resize(f.window->minimumSize());
+            return QTest::qWaitFor([&f] { return f.window->size() == f.window->minimumSize(); });
+        }
+        return true;
     }
     static QList<QPushButton *> buttons(const MainWindow &w)
     {
@@ -196,6 +217,126 @@ void tst_WindowSize::smallWindowStaysReadable()
         QVERIFY2(points >= 7,
                  qPrintable(caption->objectName() + u" "_qs + QString::number(points)));
     }
+}
+
+void tst_WindowSize::skinHoldsAtEverySize_data()
+{
+    QTest::addColumn<bool>("smallest"); // else at the size it opens at
+    QTest::newRow("opening") << false;
+    QTest::newRow("smallest") << true;
+}
+
+// The skin's look at every size and scale factor: the buttons are round
+// drops, and the text's frame has its line with a notch for its title
+// above the text. Taken from the window as drawn, in its device pixels.
+void tst_WindowSize::skinHoldsAtEverySize()
+{
+    QFETCH(bool, smallest);
+    MainWindowFixture f;
+    QVERIFY(shownAt(f, smallest));
+    MainWindow &w = *f.window;
+    const QImage drawn = w.grab().toImage();
+    const double ratio = drawn.devicePixelRatio();
+    const auto at = [&](int x, int y) {
+        return QColor(drawn.pixel(int(x * ratio), int(y * ratio)));
+    };
+    const QColor background(0xd8, 0xe9, 0xec); // the skin's window colour
+    for (const QPushButton *button : buttons(w)) {
+        const QRect place = inWindow(button);
+        // Outside a round corner the window shows; a square one is the edge's colour.
+        QVERIFY2(at(place.left(), place.top()) == background,
+                 qPrintable(u"%1 %2x%3: square"_qs.arg(button->objectName())
+                                .arg(place.width())
+                                .arg(place.height())));
+        QVERIFY2(at(place.center().x(), place.top()) != background,
+                 qPrintable(button->objectName() + u": no edge"_qs));
+    }
+    const QRect frame = inWindow(controls(w).textFrame);
+    const int textTop = inWindow(controls(w).textArea).top();
+    const QColor line(0x9a, 0xb8, 0xcf); // the skin's frame colour
+    int lineY = -1;
+    for (int y = frame.top(); y < textTop && lineY < 0; ++y) {
+        if (at(frame.center().x(), y) == line)
+            lineY = y;
+    }
+    QVERIFY2(lineY >= 0, "the frame's top line is covered by the text");
+    // Just inside the title's padding, left of its first character: the notch.
+    QCOMPARE(at(frame.left() + 9, lineY) == line, false);
+    QVERIFY(textTop >= frame.top() + controls(w).textFrame->fontMetrics().height());
+}
+
+void tst_WindowSize::everyNoticeFits_data()
+{
+    QTest::addColumn<bool>("smallest"); // else at the design size, or the screen's
+    QTest::addColumn<StatusLine::Notice>("kind");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("reading"); // shown beside a long reading, its speed and chapter
+    using Notice = StatusLine::Notice;
+    const QString kDictionary = u"/home/listener/.config/tingshu/dictionary.tsv"_qs;
+    const struct
+    {
+        const char *name;
+        Notice kind;
+        QString text;
+        bool reading;
+    } notices[] {
+        {"not following", Notice::NotFollowing, SpokenWordFollower::notFollowing(), true},
+        {"place", Notice::Place, ReadingPlaces::backAtPlace(), false},
+        {"sleep timer", Notice::SleepTimer, SleepTimer::tr("定时停止：%1 分钟后").arg(60), true},
+        {"sleep timer chapter", Notice::SleepTimer, SleepTimer::tr("定时停止：本章读完后"), true},
+        {"sleep timer ended", Notice::SleepTimer, SleepTimer::stoppedText(), false},
+        {"speed", Notice::Speed, u"语速 1.5\u00D7"_qs, false},
+        // Told where the file is: at the size the window opens at, beside nothing else.
+        {"dictionary line", Notice::Dictionary,
+         DictionaryCommands::problemsNotice(kDictionary, {{1234, u"没有读音"_qs}}), false},
+        {"dictionary lines", Notice::Dictionary,
+         DictionaryCommands::problemsNotice(kDictionary,
+                                            QList<mandarin::DictionaryProblem>(5678, {1234, {}})),
+         false},
+        {"degraded", Notice::Degraded,
+         u"读音可能不准，拼音索引文件已损坏：/usr/share/tingshu/tingshu-pinyin.idx。"
+         u"汉字暂按 espeak-ng 自己的读音朗读。"_qs,
+         false},
+    };
+    for (const bool smallest : {false, true}) {
+        for (const auto &[name, kind, text, reading] : notices)
+            QTest::addRow("%s %s", name, smallest ? "smallest" : "design")
+                << smallest << kind << text << reading;
+    }
+}
+
+// Each notice is read whole on the line, at the size the window opens at and
+// at the smallest it goes, also beside the longest reading part.
+void tst_WindowSize::everyNoticeFits()
+{
+    QFETCH(bool, smallest);
+    QFETCH(StatusLine::Notice, kind);
+    QFETCH(QString, notice);
+    QFETCH(bool, reading);
+    MainWindowFixture f;
+    QVERIFY(shownAt(f, smallest));
+    MainWindow &w = *f.window;
+    auto *line = w.findChild<StatusLine *>();
+    QVERIFY(line);
+    qint64 now = 0;
+    line->setClock([&now] { return now; });
+    if (reading) {
+        // 8 MB at ten characters a second: hundreds of hours left, at 1.5 times the speed.
+        line->startReading(8'000'000);
+        line->setReadingState(ReadingState::Reading);
+        line->setSpeedFactor(1.5);
+        line->setChapter(u"第一百二十三章 林教头风雪山神庙 陆虞候火烧草料场"_qs);
+        line->wordSpoken(0, 1);
+        now = 10'000;
+        line->wordSpoken(99, 1);
+    }
+    line->setNotice(kind, notice);
+    const QLabel &label = *controls(w).statusLabel;
+    QVERIFY(line->text().endsWith(notice));
+    const int needed = label.fontMetrics().horizontalAdvance(line->text());
+    QVERIFY2(needed <= label.width(),
+             qPrintable(u"%1: %2 px in %3"_qs.arg(line->text()).arg(needed).arg(label.width())));
+    QCOMPARE(label.text(), line->text());
 }
 
 QTEST_MAIN(tst_WindowSize)

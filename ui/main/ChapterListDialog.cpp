@@ -1,5 +1,8 @@
 #include "ChapterListDialog.h"
 
+#include "ProgramStrings.h"
+#include "Skin.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -17,6 +20,12 @@ ChapterListDialog::ChapterListDialog(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(list);
     layout->addWidget(emptyLabel);
+    // Headings to be read and chosen from: in the Song face at the size of the
+    // settings' text fields. Without a face of its own the dialog took the
+    // desktop's, whose Chinese came from a thin Kai face hard to read at 9 pt.
+    QFont font(ui::kSongFace);
+    font.setPointSizeF(10.5);
+    ui::Skin::setWindowFont(*this, font);
     resize(320, 420);
 
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -22,6 +22,9 @@ public:
     const QList<chapters::Chapter> &chapters();
     // The chapters of the text as it is now, in order, in place of its headings.
     void setChapters(QList<chapters::Chapter> chapters);
+    // Whether the chapters of the text as it is now are known, so that asking
+    // for them costs no pass over the text.
+    bool isKnown() const { return m_scanned; }
     // The chapter that holds the offset into the text; -1 before the first.
     int indexAt(int offset);
     // Where the chapter before or after the one holding the offset starts;

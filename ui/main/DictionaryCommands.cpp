@@ -53,18 +53,30 @@ DictionaryCommands::DictionaryCommands(QWidget &window, ui::TextArea &text,
     });
 }
 
+QString DictionaryCommands::problemsNotice(const QString &path,
+                                           const QList<mandarin::DictionaryProblem> &problems)
+{
+    // Short enough for the status line: the file and where; what is wrong
+    // with each line is what the dictionary's own window lists.
+    const QString shown = QDir::toNativeSeparators(path);
+    if (problems.size() == 1)
+        return tr("读音词典“%1”第%2行无法使用，朗读时不用它。")
+            .arg(shown)
+            .arg(problems.first().line);
+    if (problems.isEmpty())
+        return QString();
+    return tr("读音词典“%1”有%2行无法使用（第%3行起），朗读时不用它们。")
+        .arg(shown)
+        .arg(problems.size())
+        .arg(problems.first().line);
+}
+
 void DictionaryCommands::tellProblems()
 {
     mandarin::DictionaryFile &file = mandarin::DictionaryFile::shared();
     QString told = file.errorString();
-    if (told.isEmpty()) {
-        const QList<mandarin::DictionaryProblem> problems = file.problems();
-        if (!problems.isEmpty())
-            told = tr("读音词典“%1”有%2行无法使用（%3），朗读时不用它们。")
-                       .arg(QDir::toNativeSeparators(file.path()))
-                       .arg(problems.size())
-                       .arg(problems.first().toString());
-    }
+    if (told.isEmpty())
+        told = problemsNotice(file.path(), file.problems());
     if (told == m_told)
         return;
     m_told = told;

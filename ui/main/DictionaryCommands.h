@@ -33,6 +33,11 @@ public:
                        store::SettingsStore &settings, StatusLine &statusLine);
     ~DictionaryCommands() override;
 
+    // The status line's notice of lines of the dictionary file that cannot be used; empty
+    // for none.
+    static QString problemsNotice(const QString &path,
+                                  const QList<mandarin::DictionaryProblem> &problems);
+
     // Applies the kept switches to the reading; called once the settings are read.
     void applyKeptSkips();
     // Tells on the status line, once for each state of the file, that the dictionary or some

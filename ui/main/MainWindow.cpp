@@ -17,6 +17,7 @@
 #include "ProgramStrings.h"
 #include "ReaderCommands.h"
 #include "ReaderMediaPlayer.h"
+#include "ReadingChapter.h"
 #include "ReadingController.h"
 #include "ReadingPlaces.h"
 #include "ReadingTray.h"
@@ -141,6 +142,9 @@ void MainWindow::makeParts()
     });
 
     m_chapterCommands = new ChapterCommands(*m_reading, *m_textArea, *this);
+    m_readingChapter = new ReadingChapter(m_chapterCommands->navigator(), *m_statusLine, this);
+    connect(m_reading.get(), &ReadingController::wordSpoken, m_readingChapter,
+            &ReadingChapter::wordSpoken);
     m_textFiles = new TextFileCommands(*m_textArea, *this);
     // A book's own table of contents stands in for the headings found in its text.
     connect(m_textFiles, &TextFileCommands::tableOfContentsRead, &m_chapterCommands->navigator(),
@@ -306,7 +310,9 @@ void MainWindow::layOutControls()
         {m_textPanel, {60, 1080, 13140, 7635}, all},
         {m_textArea, {180, 240, 12840, 6915}, all},
         {m_textFrame, {105, 0, 13035, 7275}, all},
-        {m_statusLabel, {480, 7380, 5535, 375}, bottomWide},
+        // As wide as the frame above it: the welcome text needs a third of
+        // that, but the reading, its chapter and a notice need it all.
+        {m_statusLabel, {480, 7380, 12540, 375}, bottomWide},
         {m_settingsButton, {300, 240, 1035, 615}, topLeft},
         {m_importButton, {1440, 240, 1095, 615}, topLeft},
         {m_exportButton, {2640, 240, 1095, 615}, topLeft},
@@ -324,6 +330,11 @@ void MainWindow::layOutControls()
                                                  : AnchoredLayout::ScaleFont);
         control->lower();
     }
+
+    // Fonts stop shrinking at 7 pt, the frame's title with them: it keeps its
+    // room above the text. The skin's round corners shrink with the design.
+    panelLayout->keepBelowTitle(m_textArea, m_textFrame);
+    connect(windowLayout, &AnchoredLayout::scaleChanged, m_skin, &ui::Skin::setScale);
 
     // The panel, the frame and the label take no focus; the rest in tab order.
     m_textPanel->setFocusPolicy(Qt::NoFocus);
@@ -416,6 +427,7 @@ void MainWindow::startReading(int offset, int length)
     const int total = m_textArea->textLength();
     offset = qBound(0, offset, total);
     m_statusLine->startReading(total, offset);
+    m_readingChapter->startReading(offset);
     // The voice starts on the first few thousand characters at once; the rest
     // follows part by part while they are heard, so that a novel starts as
     // soon as a page. Each part is found as the text is when it is taken,

@@ -15,6 +15,7 @@ class DictionaryCommands;
 class KeptSettings;
 class ListeningCommands;
 class ReaderMediaPlayer;
+class ReadingChapter;
 class ReadingTray;
 class ReaderCommands;
 class SettingsDialog;
@@ -111,6 +112,7 @@ private:
     StatusLine *m_statusLine = nullptr; // what m_statusLabel says
     SpokenWordFollower *m_follower = nullptr;
     ChapterCommands *m_chapterCommands = nullptr;
+    ReadingChapter *m_readingChapter = nullptr; // the chapter the status line names
     TextFileCommands *m_textFiles = nullptr;
     AudioExportCommand *m_audioExport = nullptr;
     KeptSettings *m_kept = nullptr;

@@ -14,6 +14,9 @@
 namespace {
 
 const QString kPrefix = QStringLiteral("<<<  ");
+// Characters of a heading shown: enough for "第一百二十三章" and a few words
+// of its title, with room left on the line for a notice beside it.
+constexpr qsizetype kHeadingShown = 16;
 
 int percentOf(qsizetype done, qsizetype total)
 {
@@ -71,6 +74,22 @@ void StatusLine::setSpeedFactor(double factor)
     if (!qFuzzyCompare(factor, m_speedFactor))
         m_pace.restartSpeed(m_clock());
     m_speedFactor = factor;
+    show();
+}
+
+void StatusLine::setChapter(const QString &heading)
+{
+    QString shown = heading.simplified();
+    if (shown.size() > kHeadingShown) {
+        qsizetype cut = kHeadingShown - 1;
+        // Never half a character outside the BMP.
+        if (shown.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown = shown.left(cut) + u'…';
+    }
+    if (shown == m_chapter)
+        return;
+    m_chapter = shown;
     show();
 }
 
@@ -136,12 +155,14 @@ void StatusLine::show()
     QStringList parts;
     if (m_exporting)
         parts << tr("正在转存%1：已转换 %2%").arg(m_exportFormat).arg(m_exportPercent);
-    else if (m_state != ReadingState::Idle)
+    else if (m_state != ReadingState::Idle) {
         parts << readingPart();
+        if (!m_chapter.isEmpty())
+            parts << tr("本章：%1").arg(m_chapter);
+    }
     for (const Shown &notice : std::as_const(m_notices))
         parts << notice.text;
-    // The welcome text says that nothing goes on: a notice takes its room,
-    // which on the window at the size it opens at holds little more than one of them.
+    // The welcome text says that nothing goes on: a notice takes its room.
     const QString text =
         parts.isEmpty() ? welcomeText() : kPrefix + parts.join(QStringLiteral("  "));
     if (text == m_text)

@@ -70,6 +70,10 @@ public:
     // The speed of the reading as a factor of the voice's normal one: shown
     // with the reading while it is not the normal one.
     void setSpeedFactor(double factor);
+    // The heading of the chapter being read, shown with the reading; empty
+    // for a text without chapters or before its first. A long one is cut.
+    void setChapter(const QString &heading);
+    QString chapter() const { return m_chapter; }
 
 public Q_SLOTS:
     // A reading of a text this long (UTF-16 units) starts now, at the offset `from`.
@@ -108,6 +112,7 @@ private:
     ReadingState m_state = ReadingState::Idle;
     ReadingPace m_pace;
     double m_speedFactor = 1.0;
+    QString m_chapter;
 
     bool m_exporting = false;
     int m_exportPercent = 0;

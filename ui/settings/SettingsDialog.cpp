@@ -86,6 +86,10 @@ void SettingsDialog::buildControls()
     fontTabLayout->addControls({{fontTabLabel, {60, 180, 855, 375}}});
     auto *voiceTabLayout = new ui::AnchoredLayout(voiceTab, QSize(975, 735));
     voiceTabLayout->addControls({{voiceTabLabel, {60, 180, 855, 180}}});
+    // The labels are in the toolkit's default font, which on the Chinese
+    // desktops the dialog was made for is the Song face at 9 pt; here the
+    // default's Chinese would come from a thin Kai face, too small to read.
+    ui::Skin::setWindowFont(*this, songFont(9));
     m_layout->activate();
 
     // The voice list, added beside the other controls, comes first on its page, and the
