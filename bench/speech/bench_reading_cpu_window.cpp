@@ -1,14 +1,14 @@
 // reading_cpu_ratio_window: the real program reading a text as a user runs it
-// (tingshu on a private X display, the text opened from its command line, F5
-// pressed in its window) against espeak-ng's own command line speaking the same
-// text to the same test sink, in the same run: CPU seconds (user and system, of
-// the process and every process it starts) per second of sound heard at the
-// sink, ours over theirs (goal at most 1.2). The two take turns, the reader
-// paused (F6) while the command line speaks, so that whatever else the machine
-// does falls on both. reading_cpu_window_ms_per_s and reading_cpu_espeak_ms_per_s
-// are the two sides' own figures, CPU milliseconds per second heard.
+// (tingshu on a private X display with a window manager, the text opened from
+// its command line, F5 pressed in its window) against espeak-ng's own command line speaking the
+// same text to the same test sink, in the same run: CPU seconds (user and system, of the process
+// and every process it starts) per second of sound heard at the sink, ours over theirs (goal at
+// most 1.2). The two take turns, the reader paused (F6) while the command line speaks, so that
+// whatever else the machine does falls on both. reading_cpu_window_ms_per_s and
+// reading_cpu_espeak_ms_per_s are the two sides' own figures, CPU milliseconds per second heard.
 #include "BenchSupport.h"
 #include "SinkRecording.h"
+#include "XDisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,16 +139,15 @@ bool soundStarts(SinkRecording &sink, const QElapsedTimer &clock, int limitMs)
     return runUntil([&] { return sink.firstSound(from) >= 0; }, limitMs);
 }
 
-bool xdotool(const QProcessEnvironment &env, const QStringList &arguments, QString *out = nullptr)
+// Presses the key in the window, made active as a user's click would.
+bool press(const QProcessEnvironment &env, xcb_window_t window, const char *key)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(15000) || tool.exitCode() != 0)
-        return false;
-    if (out)
-        *out = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-    return true;
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(u"xdotool"_qs,
+                  {u"windowactivate"_qs, u"--sync"_qs, QString::number(window), u"key"_qs,
+                   QString::fromLatin1(key)});
+    return xdotool.waitForFinished(15000) && xdotool.exitCode() == 0;
 }
 
 int fail(const char *why)
@@ -165,7 +164,7 @@ int main(int argc, char **argv)
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(u"../tingshu"_qs);
     if (!QFileInfo(program).isExecutable())
         return fail("the program (build/tingshu) is not built");
-    for (const char *tool : {"Xvfb", "xdotool", "espeak-ng", "parec"}) {
+    for (const char *tool : {"xdotool", "espeak-ng", "parec"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return fail(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
     }
@@ -179,25 +178,13 @@ int main(int argc, char **argv)
     SinkRecording sink(clock);
     if (!sink.waitRunning(5000))
         return fail("cannot record the test sink's monitor; run it through `make bench`");
-
-    // A display of its own; it tells its number once it listens.
-    QProcess xvfb;
-    xvfb.start(u"Xvfb"_qs,
-               {u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1280x900x24"_qs,
-                u"-nolisten"_qs, u"tcp"_qs});
-    if (!runUntil([&] { return xvfb.canReadLine(); }, 10000))
-        return fail("Xvfb did not start");
-    const QString display = u":"_qs + QString::fromLatin1(xvfb.readLine()).trimmed();
-    const auto stopXvfb = qScopeGuard([&] {
-        xvfb.terminate();
-        xvfb.waitForFinished(5000);
-    });
+    bench::XDisplay display;
+    if (const QString why = display.start(); !why.isEmpty())
+        return fail(qPrintable(why));
 
     // A first run's settings, and no session bus: nothing of the user's is read or touched.
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DISPLAY"_qs, display);
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+    QProcessEnvironment env = display.environment();
     env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
     env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
     env.insert(u"XDG_CACHE_HOME"_qs, home.filePath(u"cache"_qs));
@@ -206,22 +193,21 @@ int main(int argc, char **argv)
     QProcess reader;
     reader.setProcessEnvironment(env);
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.setStandardOutputFile(QProcess::nullDevice());
     reader.start(program, {text});
     const auto stopReader = qScopeGuard([&] {
         reader.kill();
         reader.waitForFinished(5000);
     });
-    QString window;
-    if (!xdotool(env,
-                 {u"search"_qs, u"--sync"_qs, u"--onlyvisible"_qs, u"--name"_qs, u"岚竹听书"_qs},
-                 &window)
-        || window.isEmpty())
+    xcb_window_t window = 0;
+    for (int i = 0; i < 400 && !window; ++i) {
+        display.drainEvents(50);
+        window = display.clientWindowOf(reader.processId());
+    }
+    if (!window)
         return fail("the program's window did not show");
-    window = window.section(u'\n', 0, 0);
-    runFor(1000); // the file is opened
-    // With no window manager the focus is given by hand, and the key goes where a user's would.
-    if (!xdotool(env, {u"windowfocus"_qs, u"--sync"_qs, window})
-        || !xdotool(env, {u"key"_qs, u"F5"_qs}) || !soundStarts(sink, clock, 10000))
+    runFor(1500); // settled: the text laid out, the index loaded
+    if (!press(env, window, "F5") || !soundStarts(sink, clock, 10000))
         return fail("the program did not start reading on F5");
 
     constexpr int kRounds = 3;
@@ -229,12 +215,12 @@ int main(int argc, char **argv)
     Turn ours;
     Turn theirs;
     for (int round = 0; round < kRounds; ++round) {
-        if (round > 0 && (!xdotool(env, {u"key"_qs, u"F6"_qs}) || !soundStarts(sink, clock, 10000)))
+        if (round > 0 && (!press(env, window, "F6") || !soundStarts(sink, clock, 10000)))
             return fail("the program did not read on after F6");
         const Turn reading = measure(reader.processId(), sink, clock, roundSeconds);
         ours.cpu += reading.cpu;
         ours.heard += reading.heard;
-        if (!xdotool(env, {u"key"_qs, u"F6"_qs}))
+        if (!press(env, window, "F6"))
             return fail("could not pause the program");
         runFor(500);
 
