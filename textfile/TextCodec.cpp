@@ -224,10 +224,12 @@ QString decodeGb18030InPieces(QByteArrayView bytes, bool *ok)
     qsizetype length = 0;
     for (const QString &text : texts)
         length += text.size();
-    QString text;
+    // Joined onto the first piece, each of the others given back as soon as
+    // it is in: a novel's text is not held twice over beside its bytes.
+    QString text = std::exchange(texts.front(), QString());
     text.reserve(length);
-    for (QString &piece : texts)
-        text += std::exchange(piece, QString());
+    for (size_t i = 1; i < texts.size(); ++i)
+        text += std::exchange(texts[i], QString());
     return text;
 }
 

@@ -18,6 +18,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace ui {
 
 namespace {
@@ -104,7 +106,7 @@ struct TextArea::Private
     {
         QString out;
         out.reserve(to - from);
-        for (QTextBlock block = doc()->findBlock(from); block.isValid() && block.position() < to;
+        for (QTextBlock block = shown().findBlock(from); block.isValid() && block.position() < to;
              block = block.next()) {
             const int position = block.position();
             const int contentEnd = position + block.length() - 1;
@@ -135,13 +137,35 @@ struct TextArea::Private
     // Set while setText puts a whole new text in: that is no edit of the user's.
     bool replacingText = false;
 
+    // A replacement in steps: the part of the new text still to go in, and
+    // what the editor had before, to put back if it is cancelled.
+    struct Replacement
+    {
+        QString rest;
+        std::unique_ptr<QTextDocument> previous;
+        QTextOption::WrapMode previousWrap = kUsualWrap;
+        bool wasReadOnly = false;
+        // The user's caret and selection in the old text, in units of text().
+        int selectionStart = 0;
+        int selectionLength = 0;
+    };
+    std::optional<Replacement> replacement;
+
     QTextDocument *doc() const { return edit->document(); }
 
     // Each block before a position adds one character in Text: its CR LF is
     // two there and one separator in the document.
     int toText(int docPos) const { return docPos + doc()->findBlock(docPos).blockNumber(); }
 
-    int textLength() const { return doc()->characterCount() - 1 + doc()->blockCount() - 1; }
+    int textLength() const { return lengthOf(*doc()); }
+    static int lengthOf(const QTextDocument &d)
+    {
+        return d.characterCount() - 1 + d.blockCount() - 1;
+    }
+
+    // Until a replacement is whole, the text on screen, and the one a reading
+    // or a command takes, is the old one.
+    const QTextDocument &shown() const { return replacement ? *replacement->previous : *doc(); }
 
     // The document position of an offset into Text. `end` says which way an
     // offset in the middle of a CR LF or of a surrogate pair goes: a start
@@ -306,7 +330,11 @@ TextArea::TextArea(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->edit);
     setFocusProxy(d->edit);
-    connect(d->edit, &QPlainTextEdit::textChanged, this, &TextArea::textChanged);
+    // A text going in in steps is told once, when it is whole.
+    connect(d->edit, &QPlainTextEdit::textChanged, this, [this] {
+        if (!d->replacement)
+            Q_EMIT textChanged();
+    });
     d->followEdits(this);
 }
 
@@ -326,7 +354,7 @@ QString TextArea::text() const
 {
     // The raw text keeps every character as typed (toPlainText would turn
     // no-break spaces into spaces); only the block separators become CR LF.
-    return withCrLfLines(d->doc()->toRawText());
+    return withCrLfLines(d->shown().toRawText());
 }
 
 void TextArea::setText(const QString &text)
@@ -341,42 +369,105 @@ void TextArea::setText(const QString &text)
     Q_EMIT textReplaced();
 }
 
-std::unique_ptr<QTextDocument> TextArea::makeDocument(const QString &text)
+TextArea::PreparedText TextArea::prepareText(QString text)
 {
-    // Without a layout: laying out needs the window's thread, and QPlainTextEdit
-    // lays out only what it shows.
-    auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    document->setPlainText(withoutLineSeparators(text));
-    document->setUndoRedoEnabled(true);
-    // Looked for here, on the thread that builds the document, not by the
-    // window that takes it; setDocument reads it back.
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(wrapFor(text));
-    document->setDefaultTextOption(option);
-    return document;
+    const QTextOption::WrapMode wrap = wrapFor(text);
+    return {withoutLineSeparators(std::move(text)), wrap};
 }
 
-void TextArea::setDocument(std::unique_ptr<QTextDocument> document)
+void TextArea::beginReplacing(PreparedText text)
 {
-    // To the words being read, the whole text was replaced.
-    d->editedText(0, d->doc()->characterCount(), document->characterCount());
-    d->endTaking();
+    if (d->replacement)
+        cancelReplacing();
+    Private::Replacement r;
+    r.rest = std::move(text.text);
+    r.previousWrap = d->edit->wordWrapMode();
+    r.wasReadOnly = d->edit->isReadOnly();
+    r.selectionStart = selectionStart();
+    r.selectionLength = selectionLength();
+    // Kept whole, whoever made it: the editor deletes the document it made
+    // itself when given another.
+    r.previous.reset(d->doc());
+    r.previous->setParent(nullptr);
     d->spoken = QTextCursor();
-    d->edit->setExtraSelections({});
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    d->showSpoken();
+
+    auto *document = new QTextDocument(d->edit);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     document->setDefaultFont(d->edit->font());
-    // The editor gives a document it takes its own wrap mode.
-    d->edit->setWordWrapMode(document->defaultTextOption().wrapMode());
-    // The editor deletes the document it made itself; those given here it
-    // owns as their parent, and this deletes them when replaced.
-    QTextDocument *const given = d->doc()->parent() == d->edit ? d->doc() : nullptr;
-    document->setParent(d->edit);
-    d->edit->setDocument(document.release());
-    delete given;
+    document->setUndoRedoEnabled(false);
+    // Before the text goes in, so that it is laid out once.
+    d->edit->setWordWrapMode(text.wrap);
+    d->edit->setReadOnly(true);
+    // The old text stays on screen until the new one is whole: it goes in
+    // from its end, and its top would run backwards through the book.
+    d->edit->viewport()->setUpdatesEnabled(false);
+    d->replacement = std::move(r);
+    d->edit->setDocument(document);
+}
+
+bool TextArea::replaceStep()
+{
+    if (!d->replacement)
+        return false;
+    // About 10 ms of the window's time a piece; cut after a line end, so that
+    // neither a CR LF nor a line's layout is split between two pieces (a
+    // line without an end goes in whole).
+    constexpr qsizetype kPieceChars = 256 * 1024;
+    QString &rest = d->replacement->rest;
+    qsizetype cut = 0;
+    if (rest.size() > kPieceChars) {
+        const qsizetype lf = rest.lastIndexOf(u'\n', rest.size() - kPieceChars - 1);
+        cut = lf < 0 ? 0 : lf + 1;
+    }
+    QString piece;
+    if (cut == 0) {
+        piece = std::exchange(rest, QString());
+    } else {
+        piece = rest.sliced(cut);
+        rest.truncate(cut);
+        rest.squeeze(); // gives the memory of the piece back at once
+    }
+    QTextCursor(d->doc()).insertText(piece);
+    if (!rest.isEmpty())
+        return true;
+
+    Private::Replacement done = std::move(*d->replacement);
+    d->replacement.reset();
+    d->doc()->setUndoRedoEnabled(true);
+    d->edit->setReadOnly(done.wasReadOnly);
+    d->edit->setTextCursor(QTextCursor(d->doc()));
+    d->edit->viewport()->setUpdatesEnabled(true);
+    // To the words being read, the whole text was replaced: nothing more of
+    // it is taken.
+    d->editedText(0, done.previous->characterCount(), d->doc()->characterCount());
+    d->endTaking();
+    done.previous.reset();
     d->followEdits(this);
     Q_EMIT textChanged();
     Q_EMIT textReplaced();
+    return false;
+}
+
+void TextArea::cancelReplacing()
+{
+    if (!d->replacement)
+        return;
+    Private::Replacement &r = *d->replacement;
+    QTextDocument *const partial = d->doc();
+    d->edit->setWordWrapMode(r.previousWrap);
+    r.previous->setParent(d->edit);
+    d->edit->setDocument(r.previous.release());
+    delete partial;
+    const bool wasReadOnly = r.wasReadOnly;
+    d->replacement.reset(); // not before: the old text is no change to the rest of the window
+    d->edit->setReadOnly(wasReadOnly);
+    d->edit->viewport()->setUpdatesEnabled(true);
+}
+
+bool TextArea::isReplacing() const
+{
+    return d->replacement.has_value();
 }
 
 void TextArea::clearText()
@@ -400,11 +491,13 @@ bool TextArea::undo()
 
 int TextArea::textLength() const
 {
-    return d->textLength();
+    return Private::lengthOf(d->shown());
 }
 
 int TextArea::selectionStart() const
 {
+    if (d->replacement)
+        return d->replacement->selectionStart;
     return d->toText(d->edit->textCursor().selectionStart());
 }
 
@@ -431,6 +524,8 @@ void TextArea::showAtTop(int offset)
 
 int TextArea::selectionLength() const
 {
+    if (d->replacement)
+        return d->replacement->selectionLength;
     const QTextCursor c = d->edit->textCursor();
     return d->toText(c.selectionEnd()) - d->toText(c.selectionStart());
 }
@@ -449,7 +544,7 @@ QString TextArea::selectedText() const
 
 QString TextArea::anchorSpokenText()
 {
-    const QString raw = d->doc()->toRawText();
+    const QString raw = d->shown().toRawText();
     QList<int> blockStarts;
     QString text = withCrLfLines(raw, &blockStarts);
     d->spokenText.anchor(std::move(blockStarts), int(raw.size()));
@@ -459,6 +554,16 @@ QString TextArea::anchorSpokenText()
 
 TextArea::SpokenPart TextArea::beginSpokenText(int offset, int length, int firstPartUnits)
 {
+    if (d->replacement) {
+        // The text shown is not the editor's document: taken whole, as it is
+        // for a command.
+        const QString whole = anchorSpokenText();
+        offset = qBound(0, offset, int(whole.size()));
+        return {whole.sliced(offset,
+                             length < 0 ? whole.size() - offset
+                                        : qMin<qsizetype>(length, whole.size() - offset)),
+                offset, true};
+    }
     d->spokenText.restart();
     const int start = d->toDocument(offset, false);
     d->taking = {};
@@ -475,12 +580,14 @@ TextArea::SpokenPart TextArea::nextSpokenText()
     Private::Taking &t = d->taking;
     if (!t.active)
         return {QString(), t.textOffset, true};
-    const int documentEnd = d->doc()->characterCount() - 1;
+    // While another text goes in, the one being read is still the one shown.
+    const QTextDocument &document = d->shown();
+    const int documentEnd = document.characterCount() - 1;
     const int end = t.end < 0 ? documentEnd : qMin(t.end, documentEnd);
     const int from = qMin(t.next, end);
     int to = from + qMin(t.units, end - from);
     // A character is never split between two parts.
-    if (to < end && to > from + 1 && d->doc()->characterAt(to - 1).isHighSurrogate())
+    if (to < end && to > from + 1 && document.characterAt(to - 1).isHighSurrogate())
         --to;
     const QString raw = d->textBetween(from, to);
     QList<int> blockStarts;
@@ -497,6 +604,8 @@ TextArea::SpokenPart TextArea::nextSpokenText()
 
 void TextArea::showSpokenWord(int offset, int length)
 {
+    if (d->replacement)
+        return; // the text the word is in is going
     if (!d->spokenText.isAnchored())
         anchorSpokenText();
     d->spoken = QTextCursor();

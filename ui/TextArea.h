@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QTextOption>
 #include <QWidget>
 
 #include <functional>
@@ -35,12 +36,34 @@ public:
 
     QString text() const;
     void setText(const QString &text);
-    // setText in two steps, for a text too large to be taken in while the
-    // window waits: makeDocument builds, on any thread, the document that
-    // setText would give the text area (the caller moves it to the window's
-    // thread); setDocument puts it in place of the text.
-    static std::unique_ptr<QTextDocument> makeDocument(const QString &text);
-    void setDocument(std::unique_ptr<QTextDocument> document);
+    // A text made ready, on any thread, to go in place of the text area's:
+    // what setText does to a text before it goes in (its line separators made
+    // line breaks, the wrapping it needs found), done off the window's thread.
+    struct PreparedText
+    {
+        QString text;
+        QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    };
+    static PreparedText prepareText(QString text);
+    // setText in steps, for a text too large to be taken in while the window
+    // waits (an opened novel): beginReplacing puts a new, empty document in
+    // place, and each replaceStep puts in a piece of the text, until it
+    // returns false: then the whole text is in, the caret at its start, and
+    // textChanged and textReplaced are told. Meanwhile the old text stays on
+    // screen and is the one text(), textLength(), the selection and
+    // anchorSpokenText() give; the editor takes no input and shows no spoken
+    // word. cancelReplacing puts the old text back as it was, its undo
+    // included.
+    //
+    // Qt lays out nothing of a document it is given while it is empty, but
+    // it makes a layout for each of its lines when given a full one: for a
+    // novel of 64 MB that was twice the file's size more. The text goes in
+    // from its end, and each piece is given back from the text as it goes
+    // in: a novel is not held twice.
+    void beginReplacing(PreparedText text);
+    bool replaceStep();
+    void cancelReplacing();
+    bool isReplacing() const;
     // Empties the text as an edit the user can take back (Ctrl+Z in the
     // editor, or undo()): a click on the wrong button loses nothing. To the
     // rest of the window it is a whole new text (textReplaced).
@@ -140,9 +163,9 @@ public:
 Q_SIGNALS:
     void textChanged();
     // Text was typed, pasted or deleted: not a change of format, nor a new
-    // document (setText, setDocument).
+    // text (setText, beginReplacing).
     void textEdited();
-    // A whole new text was put in (setText, setDocument): what was said of
+    // A whole new text was put in (setText, a replacement finished): what was said of
     // the text before, a place in it, no longer holds.
     void textReplaced();
     // A new word is highlighted, or the highlight went.

@@ -2,6 +2,8 @@
 // 64 MB (the largest file taken) to the text shown; goal 1500.
 // import_64mb_memory_ratio: the process's peak resident memory during that
 // import above what it held before, over the file's size; goal 3.
+// import_64mb_resident_ratio: what it holds once the text is shown, the same
+// way: what a novel open in the window costs.
 // import_64mb_longest_stall: the longest the window's event loop stood still
 // meanwhile (the text area takes the text on the window's thread).
 // get_text_64mb: the text taken back out of the text area, as a reading or an
@@ -80,6 +82,7 @@ int main(int argc, char *argv[])
 
     std::vector<double> imports;
     double worstRatio = 0;
+    double worstResident = 0;
     double longestStall = 0;
     for (int i = 0; i < kRuns; ++i) {
         controls(form).textArea->setText(QString());
@@ -104,11 +107,13 @@ int main(int argc, char *argv[])
         turns.stop();
         longestStall = std::max(longestStall, sinceTurn.elapsedMs());
         worstRatio = std::max(worstRatio, (bench::peakResidentMB() - before) / sizeMB);
+        worstResident = std::max(worstResident, (bench::residentMB() - before) / sizeMB);
         if (!dialogs.messages.isEmpty() || controls(form).textArea->textLength() < size / 2)
             return 3;
     }
     bench::report("import_64mb", bench::median(imports), "ms");
     bench::report("import_64mb_memory_ratio", worstRatio, "x");
+    bench::report("import_64mb_resident_ratio", worstResident, "x");
     bench::report("import_64mb_longest_stall", longestStall, "ms");
 
     // What 朗读, 转WAV and 输出文本 take first: the imported novel's text, on the window's thread.

@@ -1,7 +1,10 @@
 // A whole novel in the text area: how long setting it takes, what memory it
 // holds, and what highlighting a spoken word near its end costs: the first
 // one, which scrolls there, and then the words that follow, each against the
-// rich-text editor doing the same in the same run. A line of 1 MB with
+// rich-text editor doing the same in the same font in the same run. A move
+// costs what the window does for it: the highlight and the view moved, and
+// the paint that asks for (the lines scrolled into view, the old and the new
+// word's line), not a paint of the whole view. A line of 1 MB with
 // nowhere to break it (digits) against a line of Chinese as long, each put in
 // and scrolled to its end: the window waits that long.
 #include "Application.h"
@@ -83,7 +86,7 @@ int main(int argc, char *argv[])
     box.anchorSpokenText();
     const Highlights plain = timeHighlights(length, [&](int start) {
         box.showSpokenWord(start, 2);
-        box.editor()->viewport()->repaint();
+        QCoreApplication::processEvents(); // the paint the move asks for
     });
     bench::report("highlight_near_end_10mb_first", plain.firstMs, "ms");
     bench::report("highlight_near_end_10mb", plain.nextMs, "ms");
@@ -113,7 +116,10 @@ int main(int argc, char *argv[])
     bench::report("set_text_unbroken_1mb_ratio", digitsMs / chineseMs, "x");
 
     // The rich-text editor for comparison: it lays out the whole document.
+    // In the text area's font: Qt's default face draws a line of Chinese in
+    // a third of the time of the Song face the reader chose.
     QTextEdit rich;
+    rich.setFont(box.editor()->font());
     rich.resize(856, 461);
     rich.show();
     QCoreApplication::processEvents();
@@ -134,7 +140,7 @@ int main(int argc, char *argv[])
         if (at.bottom() > rich.viewport()->height() || at.top() < 0)
             rich.verticalScrollBar()->setValue(rich.verticalScrollBar()->value() + at.bottom()
                                                - rich.viewport()->height() + 1);
-        rich.viewport()->repaint();
+        QCoreApplication::processEvents();
     });
     bench::report("highlight_near_end_10mb_qtextedit_first", rich10.firstMs, "ms");
     bench::report("highlight_near_end_10mb_qtextedit", rich10.nextMs, "ms");

@@ -157,7 +157,9 @@ void tst_KeptSettings::settingsKeptBetweenRuns()
     QCOMPARE(text.textColor(), QColor(Qt::red));
     // The whole text shows it, and a file opened now too.
     QCOMPARE(text.editor()->palette().color(QPalette::Text), QColor(Qt::red));
-    controls(second.window).textArea->setDocument(ui::TextArea::makeDocument(u"新的书"_qs));
+    ui::TextArea &area = *controls(second.window).textArea;
+    area.beginReplacing(ui::TextArea::prepareText(u"新的书"_qs));
+    while (area.replaceStep()) { }
     QCOMPARE(text.editor()->palette().color(QPalette::Text), QColor(Qt::red));
     QVERIFY(second.dialogs.messages.isEmpty());
 }

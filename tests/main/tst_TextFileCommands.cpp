@@ -211,8 +211,9 @@ void tst_TextFileCommands::importDoesNotStopTheReading()
     QCOMPARE(w.platform.log, spoken);
 }
 
-// A novel of some 20 MB takes a while to read and decode: meanwhile the
-// window's event loop goes on (it paints, its timers run).
+// A novel of some 20 MB takes a while to read, decode and take in: meanwhile
+// the window's event loop goes on (it paints, its timers run), and the text
+// that arrives in pieces is the file's to the last unit.
 void tst_TextFileCommands::largeImportKeepsTheWindowPainting()
 {
     const QByteArray book = testsupport::readCorpus(u"lunyu.gbk.txt"_qs);
@@ -227,8 +228,9 @@ void tst_TextFileCommands::largeImportKeepsTheWindowPainting()
     loop.stop();
     QVERIFY2(turns > 0, "the window stood still while the file was read");
     QVERIFY(w.dialogs.messages.isEmpty());
-    QCOMPARE(controls(w.form).textArea->textLength(),
-             TextCodec::decode(book).text.size() * (20 * 1024 * 1024 / book.size()));
+    const QString expected = TextCodec::decode(book).text.repeated(20 * 1024 * 1024 / book.size());
+    QCOMPARE(controls(w.form).textArea->textLength(), expected.size());
+    QVERIFY(controls(w.form).textArea->text() == expected);
     QVERIFY(QFile::remove(path));
 }
 

@@ -5,6 +5,7 @@
 #include "FakeDialogs.h"
 #include "ImportProgress.h"
 #include "PaintCounter.h"
+#include "TextArea.h"
 #include "TextImport.h"
 
 #include <QPushButton>
@@ -44,6 +45,7 @@ class tst_TextImport : public QObject
 private Q_SLOTS:
     void cleanup() { TextImport::setProgressDelayMs(1000); }
     void windowPaintsWhileTheFileIsRead();
+    void longImportShowsProgressAndCancels_data();
     void longImportShowsProgressAndCancels();
     void messagesWaitForTheImport_data();
     void messagesWaitForTheImport();
@@ -53,6 +55,7 @@ void tst_TextImport::windowPaintsWhileTheFileIsRead()
 {
     testsupport::PaintCounter window;
     window.resize(200, 100);
+    ui::TextArea text(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     HeldReader held;
@@ -72,41 +75,61 @@ void tst_TextImport::windowPaintsWhileTheFileIsRead()
     painter.start(5);
 
     const std::optional<TextImport::Imported> read =
-        TextImport::read(window, QStringLiteral("/书.txt"), held.reader());
+        TextImport::read(window, text, QStringLiteral("/书.txt"), held.reader());
     QVERIFY(read.has_value());
     QVERIFY(!read->error.isError());
-    QCOMPARE(read->document->thread(), QThread::currentThread());
-    QCOMPARE(read->document->toRawText(), QStringLiteral("读自 /书.txt"));
+    QCOMPARE(text.text(), QStringLiteral("读自 /书.txt"));
+    QVERIFY(!text.isReplacing());
     QVERIFY(paintsWhileHeld >= 3);
     QVERIFY(!progressShown); // a short import shows no progress
     QVERIFY(!window.findChild<ImportProgress *>());
 }
 
+void tst_TextImport::longImportShowsProgressAndCancels_data()
+{
+    QTest::addColumn<bool>("whileGoingIn"); // the file read, its text going into the text area
+    QTest::newRow("while the file is read") << false;
+    QTest::newRow("while its text goes in") << true;
+}
+
+// A long import shows its progress over the window. Cancel, while the file is
+// read or while its text goes into the text area in pieces, ends the wait at
+// once and leaves the text as it was.
 void tst_TextImport::longImportShowsProgressAndCancels()
 {
-    TextImport::setProgressDelayMs(20);
+    QFETCH(bool, whileGoingIn);
+    TextImport::setProgressDelayMs(whileGoingIn ? 0 : 20);
     QWidget window;
     window.resize(200, 100);
+    ui::TextArea text(&window);
+    text.setText(u"原来的文字"_qs);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     HeldReader held;
+    const TextImport::Reader novel = [](const QString &) {
+        return books::Book {QStringLiteral("一行字\r\n").repeated(300000), {}, {}, {}};
+    };
     bool shownOverWindow = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, &window, [&] {
         auto *progress = window.findChild<ImportProgress *>();
-        if (!progress || !progress->isVisible())
+        if (!progress || !progress->isVisible() || (whileGoingIn && !text.isReplacing()))
             return;
         shownOverWindow = progress->isModal() || progress->windowModality() == Qt::WindowModal;
         QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
     });
-    user.start(5);
+    user.start(whileGoingIn ? 0 : 5);
 
-    const std::optional<TextImport::Imported> read =
-        TextImport::read(window, QStringLiteral("/书.txt"), held.reader());
+    const std::optional<TextImport::Imported> read = TextImport::read(
+        window, text, QStringLiteral("/书.txt"), whileGoingIn ? novel : held.reader());
     QVERIFY(!read.has_value());
     QVERIFY(shownOverWindow);
-    held.release(); // the reading ends unseen
-    QTRY_VERIFY(held.returned->loadAcquire());
+    QVERIFY(!text.isReplacing());
+    QCOMPARE(text.text(), u"原来的文字"_qs);
+    if (!whileGoingIn) {
+        held.release(); // the reading ends unseen
+        QTRY_VERIFY(held.returned->loadAcquire());
+    }
 }
 
 void tst_TextImport::messagesWaitForTheImport_data()
@@ -126,6 +149,7 @@ void tst_TextImport::messagesWaitForTheImport()
     testsupport::FakeDialogs dialogs;
     QWidget window;
     window.resize(200, 100);
+    ui::TextArea text(&window);
     window.show();
     HeldReader held;
     TextImport::setProgressDelayMs(0);
@@ -141,7 +165,7 @@ void tst_TextImport::messagesWaitForTheImport()
             held.release();
         }
     });
-    const auto imported = TextImport::read(window, u"x.txt"_qs, held.reader());
+    const auto imported = TextImport::read(window, text, u"x.txt"_qs, held.reader());
     if (cancel)
         held.release();
     QCOMPARE(imported.has_value(), !cancel);

@@ -2,11 +2,25 @@
 #include "TextArea.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
 
 using ui::TextArea;
+
+namespace {
+
+// Puts the text in as an opened file's goes in: prepared, then in steps.
+void replaceInSteps(TextArea &box, const QString &text)
+{
+    box.beginReplacing(TextArea::prepareText(text));
+    while (box.replaceStep())
+        QVERIFY(box.isReplacing());
+    QVERIFY(!box.isReplacing());
+}
+
+} // namespace
 
 class tst_TextArea : public QObject
 {
@@ -15,11 +29,14 @@ class tst_TextArea : public QObject
 private Q_SLOTS:
     void textRoundTrip_data();
     void textRoundTrip();
+    void cancelledReplacementKeepsTheText();
     void selection_data();
     void selection();
     void spokenWordFollowsEdits_data();
     void spokenWordFollowsEdits();
     void spokenWordMovesWithLaterEdits();
+    void spokenWordOnScreen_data();
+    void spokenWordOnScreen();
     void endOfReadingLeavesCaretAtLastWord();
     void wordsOfCorpusSelectExactly();
     void textChangedUnderSelectionClamps();
@@ -53,6 +70,15 @@ void tst_TextArea::textRoundTrip_data()
     QTest::newRow("no-break space kept") << u"a\u00a0b"_qs << u"a\u00a0b"_qs;
     QTest::newRow("non-BMP kept") << u"𠴲𡋯\r\nx"_qs << u"𠴲𡋯\r\nx"_qs;
     QTest::newRow("empty lines") << u"\r\n\r\n\r\n"_qs << u"\r\n\r\n\r\n"_qs;
+    // Texts that go in as many pieces when opened.
+    const QString lines = QStringLiteral("第一回　宴桃园豪杰三结义𠴲\r\n\r\n").repeated(40000);
+    QTest::newRow("many lines") << lines << lines;
+    QTest::newRow("no line end at the end") << lines + u"末"_qs << lines + u"末"_qs;
+    const QString longLine = QString(700000, u'字');
+    QTest::newRow("a line longer than a piece")
+        << lines + longLine + u"\r\n尾"_qs << lines + longLine + u"\r\n尾"_qs;
+    QTest::newRow("lone line ends among many") << (lines + u"甲\n乙\r丙\u2028丁"_qs).repeated(2)
+                                               << (lines + u"甲\r\n乙\r\n丙\r\n丁"_qs).repeated(2);
 }
 
 void tst_TextArea::textRoundTrip()
@@ -63,6 +89,59 @@ void tst_TextArea::textRoundTrip()
     box.setText(in);
     QCOMPARE(box.text(), out);
     QCOMPARE(box.textLength(), out.size());
+
+    // An opened file's text goes in in pieces, and is the same to the unit.
+    TextArea opened;
+    opened.resize(300, 200);
+    opened.show();
+    opened.setText(u"原来的文字"_qs);
+    QSignalSpy replaced(&opened, &TextArea::textReplaced);
+    QSignalSpy changed(&opened, &TextArea::textChanged);
+    replaceInSteps(opened, in);
+    QCOMPARE(opened.text(), out);
+    QCOMPARE(opened.editor()->document()->blockCount(), box.editor()->document()->blockCount());
+    QCOMPARE(replaced.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(opened.selectionStart(), 0);
+    QVERIFY(!opened.editor()->isReadOnly());
+    QVERIFY(!opened.undo()); // the text was put in, not typed
+}
+
+// An import cancelled while its text goes in leaves the text, its undo and
+// the wrapping as they were; meanwhile the editor takes no input, and the
+// text the window takes is the one on screen.
+void tst_TextArea::cancelledReplacementKeepsTheText()
+{
+    TextArea box;
+    box.resize(300, 200);
+    box.show();
+    box.setText(QString(3000, u'8')); // wrapped anywhere
+    box.focusEditor();
+    QTest::keyClicks(box.editor(), u"9"_qs);
+    const QString before = box.text();
+    const auto wrap = box.editor()->wordWrapMode();
+
+    box.setSelectionStart(7);
+    box.setSelectionLength(2);
+
+    box.beginReplacing(TextArea::prepareText(QStringLiteral("新的一行\r\n").repeated(200000)));
+    QVERIFY(box.replaceStep());
+    QVERIFY(box.editor()->isReadOnly());
+    QVERIFY(box.editor()->document()->characterCount() > 1);
+    // Meanwhile a reading or a command takes the text still on screen.
+    QCOMPARE(box.text(), before);
+    QCOMPARE(box.textLength(), before.size());
+    QCOMPARE(box.anchorSpokenText(), before);
+    QCOMPARE(box.selectionStart(), 7);
+    QCOMPARE(box.selectionLength(), 2);
+    box.cancelReplacing();
+
+    QVERIFY(!box.isReplacing());
+    QCOMPARE(box.text(), before);
+    QCOMPARE(box.editor()->wordWrapMode(), wrap);
+    QVERIFY(!box.editor()->isReadOnly());
+    QVERIFY(box.undo());
+    QCOMPARE(box.text(), QString(3000, u'8'));
 }
 
 void tst_TextArea::selection_data()
@@ -184,6 +263,66 @@ void tst_TextArea::spokenWordFollowsEdits()
     QCOMPARE(drawn.first().format.foreground(),
              box.editor()->palette().brush(QPalette::HighlightedText));
     QCOMPARE(box.text().mid(box.spokenWordStart(), box.spokenWordLength()), word);
+}
+
+void tst_TextArea::spokenWordOnScreen_data()
+{
+    QTest::addColumn<QList<int>>("words"); // offsets of the words heard one after another
+    // Lines of 20 characters and a CR LF.
+    QTest::newRow("along a line") << QList<int> {0, 2, 4, 6};
+    QTest::newRow("to the next line") << QList<int> {2, 24, 46};
+    QTest::newRow("far below, scrolled to") << QList<int> {2, 2202, 2224};
+    QTest::newRow("back up") << QList<int> {2202, 4};
+}
+
+// The highlight as the window paints it after each move (only the lines that
+// changed, the rest of the view moved by a copy): the word now heard shows in
+// the selection's colour, and nothing of an earlier one stays on screen.
+void tst_TextArea::spokenWordOnScreen()
+{
+    QFETCH(QList<int>, words);
+    TextArea box;
+    box.resize(320, 200);
+    const QColor mark(255, 0, 255);
+    QPalette palette = box.editor()->palette();
+    palette.setColor(QPalette::Highlight, mark);
+    box.editor()->setPalette(palette);
+    box.setText(QStringLiteral("天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往\r\n").repeated(200));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    for (const int word : words) {
+        box.showSpokenWord(word, 2);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(box.spokenWordStart(), words.last());
+
+    const QImage screen = box.screen()->grabWindow(box.winId()).toImage();
+    QRect marked;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixelColor(x, y) == mark)
+                marked |= QRect(x, y, 1, 1);
+        }
+    }
+    const QTextCursor word = box.editor()->extraSelections().first().cursor;
+    QTextCursor at = word;
+    at.setPosition(word.selectionStart());
+    const QRect start = box.editor()->cursorRect(at);
+    at.setPosition(word.selectionEnd());
+    const QRect end = box.editor()->cursorRect(at);
+    const QRect expected(box.editor()->viewport()->mapTo(&box, start.topLeft()),
+                         box.editor()->viewport()->mapTo(&box, end.bottomRight()));
+    QVERIFY2(marked.isValid(), "the word heard is not shown");
+    QVERIFY2(expected.adjusted(-2, -2, 2, 2).contains(marked),
+             qPrintable(QStringLiteral("marked %1,%2 %3x%4, the word at %5,%6 %7x%8")
+                            .arg(marked.x())
+                            .arg(marked.y())
+                            .arg(marked.width())
+                            .arg(marked.height())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expected.width())
+                            .arg(expected.height())));
 }
 
 // Once shown, the highlight stays on its word while the user types elsewhere,
@@ -397,7 +536,7 @@ void tst_TextArea::editsAndReplacementsAreTold_data()
     QTest::newRow("caret moved") << u"caret"_qs << false << false;
     QTest::newRow("text set") << u"setText"_qs << false << true;
     QTest::newRow("text set empty") << u"clear"_qs << false << true;
-    QTest::newRow("document given") << u"setDocument"_qs << false << true;
+    QTest::newRow("text opened") << u"opened"_qs << false << true;
 }
 
 // What was said of the text (a place in it) holds through a change of format
@@ -426,7 +565,7 @@ void tst_TextArea::editsAndReplacementsAreTold()
     } else if (change == u"clear") {
         box.setText(QString());
     } else {
-        box.setDocument(TextArea::makeDocument(u"另一段"_qs));
+        replaceInSteps(box, u"另一段"_qs);
     }
     QTEST(!edited.isEmpty(), "edited");
     QTEST(!replaced.isEmpty(), "replaced");
@@ -529,7 +668,7 @@ void tst_TextArea::clearedTextComesBack()
     TextArea box;
     box.show();
     if (asDocument)
-        box.setDocument(TextArea::makeDocument(text));
+        replaceInSteps(box, text);
     else
         box.setText(text);
     const auto wrap = box.editor()->wordWrapMode();
@@ -555,7 +694,7 @@ void tst_TextArea::unbrokenRunsWrapAnywhere_data()
     const QString words = QStringLiteral("long words but spaces between them ").repeated(200);
     const QString chinese = QStringLiteral("天地玄黄宇宙洪荒，日月盈昃辰宿列张。").repeated(300);
     const QString url = u"https://example.com/"_qs + QString(3000, u'a');
-    for (const char *how : {"setText", "setDocument", "paste"}) {
+    for (const char *how : {"setText", "opened", "paste"}) {
         const QByteArray h(how);
         QTest::newRow(h + ": digits") << digits << QString::fromLatin1(how) << true;
         QTest::newRow(h + ": url in chinese")
@@ -580,8 +719,8 @@ void tst_TextArea::unbrokenRunsWrapAnywhere()
     box.show();
     if (how == u"setText") {
         box.setText(text);
-    } else if (how == u"setDocument") {
-        box.setDocument(TextArea::makeDocument(text));
+    } else if (how == u"opened") {
+        replaceInSteps(box, text);
     } else {
         box.setText(u"前文"_qs);
         QTextCursor end = box.editor()->textCursor();

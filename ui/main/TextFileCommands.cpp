@@ -35,14 +35,13 @@ bool TextFileCommands::openFile(const QString &path)
         return false;
     m_importing = true;
     const auto done = qScopeGuard([this] { m_importing = false; });
-    std::optional<TextImport::Imported> imported = TextImport::read(m_window, path);
+    std::optional<TextImport::Imported> imported = TextImport::read(m_window, m_text, path);
     if (!imported)
         return false; // cancelled: the text stays as it was
     if (imported->error.isError()) {
         ui::showMessage(&m_window, imported->error.message, programTitle());
         return false;
     }
-    m_text.setDocument(std::move(imported->document));
     if (imported->chapters)
         Q_EMIT tableOfContentsRead(*imported->chapters);
     Q_EMIT opened(path, imported->digest);

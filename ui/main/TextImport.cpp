@@ -29,35 +29,57 @@ void setProgressDelayMs(int ms)
     g_progressDelayMs = ms;
 }
 
-std::optional<Imported> read(QWidget &window, const QString &path, const Reader &reader)
+std::optional<Imported> read(QWidget &window, ui::TextArea &text, const QString &path,
+                             const Reader &reader)
 {
+    struct Work
+    {
+        Imported imported;
+        ui::TextArea::PreparedText text;
+    };
     // Shared with the thread, which may outlive this call when cancelled.
-    auto result = std::make_shared<Imported>();
-    QThread *const caller = QThread::currentThread();
-    QThread *thread = QThread::create([reader, path, result, caller] {
+    auto work = std::make_shared<Work>();
+    QThread *thread = QThread::create([reader, path, work] {
         books::Book read = reader(path);
-        result->error = read.error;
+        work->imported.error = read.error;
         if (read.error.isError())
             return;
-        result->chapters = std::move(read.chapters);
-        {
-            // Side by side: the document takes most of the time, and the
-            // digest only reads the text they share.
-            std::thread digesting(
-                [text = read.text, result] { result->digest = ReadingPlaces::digest(text); });
-            const auto join = qScopeGuard([&] { digesting.join(); });
-            result->document = ui::TextArea::makeDocument(std::exchange(read.text, QString()));
-        }
-        result->document->moveToThread(caller);
+        work->imported.chapters = std::move(read.chapters);
+        // Side by side: both only read the text they share, and the digest's
+        // copy goes before the text is handed over.
+        std::thread digesting(
+            [text = read.text, work] { work->imported.digest = ReadingPlaces::digest(text); });
+        const auto join = qScopeGuard([&] { digesting.join(); });
+        work->text = ui::TextArea::prepareText(std::exchange(read.text, QString()));
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 
     QEventLoop wait;
     bool cancelled = false;
-    QObject::connect(thread, &QThread::finished, &wait, &QEventLoop::quit);
+    bool done = false;
+    // The text goes in a piece a turn of the event loop, once it is read.
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, &wait, [&] {
+        if (done || text.replaceStep())
+            return;
+        done = true;
+        steps.stop();
+        wait.quit();
+    });
+    QObject::connect(thread, &QThread::finished, &wait, [&] {
+        if (cancelled)
+            return;
+        if (work->imported.error.isError()) {
+            wait.quit();
+            return;
+        }
+        text.beginReplacing(std::move(work->text));
+        steps.start(0);
+    });
     ImportProgress progress(&window);
     QObject::connect(&progress, &ImportProgress::cancelRequested, &wait, [&] {
-        cancelled = true;
+        // Too late once the text is in: the import is over.
+        cancelled = !done;
         wait.quit();
     });
     QTimer showProgress;
@@ -72,10 +94,13 @@ std::optional<Imported> read(QWidget &window, const QString &path, const Reader 
         const ui::MessageHold hold;
         wait.exec();
     }
+    steps.stop();
     progress.hide();
-    if (cancelled)
+    if (cancelled) {
+        text.cancelReplacing();
         return std::nullopt;
-    return std::move(*result);
+    }
+    return std::move(work->imported);
 }
 
 } // namespace TextImport
