@@ -22,6 +22,9 @@ ReadingController::ReadingController(QObject *parent)
         Q_EMIT wordSpoken(m_textOffset + start, length);
     });
     connect(m_voice.get(), &Voice::errorOccurred, this, &ReadingController::fail);
+    // One part an event-loop turn: the window stays live while a long text is handed on.
+    m_partTimer.setInterval(0);
+    connect(&m_partTimer, &QTimer::timeout, this, &ReadingController::handOnNextPart);
 }
 
 ReadingController::~ReadingController()
@@ -53,6 +56,8 @@ void ReadingController::followVoice(State state)
         break;
     case State::Ready:
     case State::Error: // errorOccurred tells why
+        // The text ended (it was stopped, or failed): nothing more of it is said.
+        dropParts();
         setState(ReadingState::Idle);
         break;
     }
@@ -66,13 +71,45 @@ void ReadingController::fail(ErrorReason reason, const QString &message)
 
 void ReadingController::read(const QString &text, int textOffset)
 {
+    read(TextPart {text, true}, textOffset, {});
+}
+
+void ReadingController::read(const TextPart &first, int textOffset, std::function<TextPart()> next)
+{
+    dropParts();
     m_textOffset = textOffset;
-    if (!m_voice->say(text))
+    const bool whole = first.last || !next;
+    if (!(whole ? m_voice->say(first.text) : m_voice->beginSaying(first.text))) {
         fail(m_voice->errorReason(), m_voice->errorString());
+        return;
+    }
+    if (whole)
+        return;
+    m_nextPart = std::move(next);
+    m_partTimer.start();
+}
+
+void ReadingController::handOnNextPart()
+{
+    if (!m_nextPart) {
+        m_partTimer.stop();
+        return;
+    }
+    TextPart part = m_nextPart();
+    if (part.last)
+        dropParts();
+    m_voice->sayMore(part.text, part.last);
+}
+
+void ReadingController::dropParts()
+{
+    m_nextPart = {};
+    m_partTimer.stop();
 }
 
 void ReadingController::stop()
 {
+    dropParts();
     m_voice->stop();
     // A voice's pause outlasts its texts: left held, the next read would start silent
     // while it shows as reading.

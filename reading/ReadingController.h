@@ -5,7 +5,9 @@
 #include "Voice.h"
 
 #include <QObject>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace audiofile {
@@ -36,6 +38,17 @@ public:
     // one that starts at textOffset in it (reading from the caret, a
     // selection, a chapter): wordSpoken counts from the start of the longer text.
     void read(const QString &text, int textOffset = 0);
+    // A part of a text handed over as it is read, and whether it is the last.
+    struct TextPart
+    {
+        QString text;
+        bool last = true;
+    };
+    // Reads a text handed over in parts, so that a long one starts at once: the first now,
+    // then each that `next` gives, asked for one at a time from the event loop while the
+    // first is heard, up to the last. It is one reading, as read() of the whole text would
+    // be: its words count from the first part's start (plus textOffset), and it ends once.
+    void read(const TextPart &first, int textOffset, std::function<TextPart()> next);
     // Silences the voice and drops what was queued; a pause ends with it.
     void stop();
     void pause();
@@ -100,6 +113,8 @@ Q_SIGNALS:
 
 private:
     void setState(ReadingState state);
+    void handOnNextPart();
+    void dropParts();
     void followVoice(speech::State state);
     void fail(speech::ErrorReason reason, const QString &message);
     bool render(const QString &path, const QString &text, audiofile::AudioFormat otherwise);
@@ -112,6 +127,9 @@ private:
     // Where the text being read starts in the text the window shows.
     int m_textOffset = 0;
     bool m_voicePaused = false; // pause() was the last word to the voice on holding
+    // The rest of a text read in parts, while there is more of it.
+    std::function<TextPart()> m_nextPart;
+    QTimer m_partTimer;
     speech::SpeechError m_lastError;
     // The voice of the rendering under way. The export speaks with a voice of
     // its own, set like m_voice: the file holds exactly its text even while a

@@ -35,6 +35,15 @@ public:
     virtual bool say(const QString &text) = 0;
     // Says the text after what is being said and queued, as a text of its own.
     virtual bool enqueue(const QString &text) = 0;
+    // Says a text handed over in parts, in place of whatever was being said or queued, as
+    // say() does with its first part; sayMore() hands on the rest as it comes, the last part
+    // with `last` set. The parts are one text: it starts once and ends once, after the last
+    // part, and its words count from the start of the first. Where the voice has said all it
+    // was given before the last part comes, it waits for more, still Speaking.
+    virtual bool beginSaying(const QString &firstPart) = 0;
+    // The next part of the text beginSaying() started; nothing once that text was stopped,
+    // replaced, or ended by a failure.
+    virtual void sayMore(const QString &part, bool last) = 0;
     // Silences the voice and drops what was queued; the state turns Ready at once.
     virtual void stop() = 0;
     // Holds the voice: nothing more is heard until resume(). The hold outlasts the text: a

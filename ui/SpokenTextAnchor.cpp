@@ -6,10 +6,21 @@ namespace ui {
 
 void SpokenTextAnchor::anchor(QList<int> blockStarts, int length)
 {
-    Q_ASSERT(!blockStarts.isEmpty() && blockStarts.first() == 0);
-    m_blockStarts = std::move(blockStarts);
-    m_length = length;
+    restart();
+    anchorPart(0, 0, std::move(blockStarts), length);
+}
+
+void SpokenTextAnchor::restart()
+{
+    m_parts.clear();
     m_edits.clear();
+}
+
+void SpokenTextAnchor::anchorPart(int textOffset, int position, QList<int> blockStarts, int length)
+{
+    Q_ASSERT(!blockStarts.isEmpty() && blockStarts.first() == 0);
+    Q_ASSERT(m_parts.isEmpty() || m_parts.last().textOffset <= textOffset);
+    m_parts.append({textOffset, position, std::move(blockStarts), length, m_edits.size()});
 }
 
 void SpokenTextAnchor::edited(int position, int removed, int added)
@@ -18,52 +29,73 @@ void SpokenTextAnchor::edited(int position, int removed, int added)
         m_edits.append({position, removed, added});
 }
 
-// The document position the offset had when anchored. Block i starts at
-// offset blockStart + i in the text, each earlier line break adding its LF.
-// An offset on the LF of a CR LF goes before the line break as a start and
-// after it as an end.
-int SpokenTextAnchor::anchoredPosition(int textOffset, bool end) const
+const SpokenTextAnchor::Part &SpokenTextAnchor::partAt(int textOffset, bool end) const
 {
-    const int blocks = int(m_blockStarts.size());
-    textOffset = qBound(0, textOffset, m_length + blocks - 1);
+    const auto after = std::upper_bound(
+        m_parts.begin() + 1, m_parts.end(), textOffset, [end](int offset, const Part &part) {
+            return end ? offset <= part.textOffset : offset < part.textOffset;
+        });
+    return *(after - 1);
+}
+
+// Block i of a part starts at offset blockStart + i into it, each earlier line
+// break adding its LF. An offset on the LF of a CR LF goes before the line
+// break as a start and after it as an end.
+int SpokenTextAnchor::anchoredPosition(const Part &part, int textOffset, bool end) const
+{
+    const QList<int> &starts = part.blockStarts;
+    const int blocks = int(starts.size());
+    textOffset = qBound(0, textOffset - part.textOffset, part.length + blocks - 1);
     int index = 0;
     for (int low = 0, high = blocks - 1; low <= high;) {
         const int mid = low + (high - low) / 2;
-        if (m_blockStarts.at(mid) + mid <= textOffset) {
+        if (starts.at(mid) + mid <= textOffset) {
             index = mid;
             low = mid + 1;
         } else {
             high = mid - 1;
         }
     }
-    const int start = m_blockStarts.at(index);
-    const int contentLength =
-        (index + 1 < blocks ? m_blockStarts.at(index + 1) - 1 : m_length) - start;
+    const int start = starts.at(index);
+    const int contentLength = (index + 1 < blocks ? starts.at(index + 1) - 1 : part.length) - start;
     const int inBlock = textOffset - index - start;
     if (inBlock > contentLength)
-        return start + contentLength + (end ? 1 : 0);
-    return start + inBlock;
+        return part.position + start + contentLength + (end ? 1 : 0);
+    return part.position + start + inBlock;
+}
+
+// A start inside a removed part moves after what replaced it, an end there
+// before it: what is left of the word is what was kept.
+int SpokenTextAnchor::positionNow(const Part &part, int anchored, bool end) const
+{
+    int at = anchored;
+    for (qsizetype i = part.firstEdit; i < m_edits.size(); ++i) {
+        const Edit &edit = m_edits.at(i);
+        const int editEnd = edit.position + edit.removed;
+        const int shift = edit.added - edit.removed;
+        if (!end) {
+            if (at >= editEnd)
+                at += shift;
+            else if (at >= edit.position)
+                at = edit.position + edit.added;
+        } else if (at > editEnd) {
+            at += shift;
+        } else if (at > edit.position) {
+            at = edit.position;
+        }
+    }
+    return at;
 }
 
 std::optional<SpokenTextAnchor::Range> SpokenTextAnchor::find(int offset, int length) const
 {
     if (!isAnchored())
         return std::nullopt;
-    Range range {anchoredPosition(offset, false), anchoredPosition(offset + qMax(0, length), true)};
-    for (const Edit &edit : m_edits) {
-        const int editEnd = edit.position + edit.removed;
-        const int shift = edit.added - edit.removed;
-        // A start inside the removed part moves after what replaced it, an
-        // end there before it: what is left of the word is what was kept.
-        if (range.start >= editEnd)
-            range.start += shift;
-        else if (range.start >= edit.position)
-            range.start = edit.position + edit.added;
-        if (range.end > editEnd)
-            range.end += shift;
-        else if (range.end > edit.position)
-            range.end = edit.position;
-    }
+    const int endOffset = offset + qMax(0, length);
+    const Part &first = partAt(offset, false);
+    const Part &last = partAt(endOffset, true);
+    const Range range {positionNow(first, anchoredPosition(first, offset, false), false),
+                       positionNow(last, anchoredPosition(last, endOffset, true), true)};
     if (range.end <= range.start)
         return std::nullopt;
     return range;

@@ -10,10 +10,11 @@ namespace ui {
 //
 // The voice goes on speaking the text it was given while the user edits the
 // document, and names each word by its offset into that text (a CR LF counts
-// two units there, one separator in the document). The anchor keeps the line
-// structure the text had when the reading began and every edit since, so a
-// word's place moves with the edits before it, grows with typing inside it
-// and is gone once the edits removed all of it.
+// two units there, one separator in the document). The text is taken from the
+// document in parts as it is read, each as the document stood when it was
+// taken. The anchor keeps the line structure of each part and every edit
+// since, so a word's place moves with the edits before it, grows with typing
+// inside it and is gone once the edits removed all of it.
 class SpokenTextAnchor
 {
 public:
@@ -24,11 +25,18 @@ public:
         int end = 0;
     };
 
-    // Takes the document's text as it is now as the text being read: where
-    // each of its blocks starts (ascending, the first at 0) and the length of
-    // its text, as the caller found them going through the text once.
+    // Takes the document's text as it is now as the whole text being read:
+    // where each of its blocks starts (ascending, the first at 0) and the
+    // length of its text, as the caller found them going through it once.
     void anchor(QList<int> blockStarts, int length);
-    bool isAnchored() const { return !m_blockStarts.isEmpty(); }
+    // A new text being read, taken in parts by anchorPart(); nothing of it yet.
+    void restart();
+    // Takes a part of the text being read as the document holds it now: it is
+    // at textOffset of that text, and at document position `position`; its
+    // blocks start at blockStarts, relative to position (the first at 0: the
+    // part's own start), and it is `length` characters of the document.
+    void anchorPart(int textOffset, int position, QList<int> blockStarts, int length);
+    bool isAnchored() const { return !m_parts.isEmpty(); }
     // An edit of the document since (QTextDocument::contentsChange).
     void edited(int position, int removed, int added);
     // Where [offset, offset + length) of the anchored text lies now; nothing
@@ -42,13 +50,23 @@ private:
         int removed;
         int added;
     };
+    struct Part
+    {
+        int textOffset = 0;
+        int position = 0;
+        QList<int> blockStarts;
+        int length = 0;
+        qsizetype firstEdit = 0; // the edits made since it was taken
+    };
 
-    int anchoredPosition(int textOffset, bool end) const;
+    // The part that holds the offset: as a start, the last that begins at or
+    // before it; as an end, the last that begins before it.
+    const Part &partAt(int textOffset, bool end) const;
+    // The document position the offset had when its part was taken, and now.
+    int anchoredPosition(const Part &part, int textOffset, bool end) const;
+    int positionNow(const Part &part, int anchored, bool end) const;
 
-    // The document position of each block when anchored, and the length of
-    // the document's text then (without its final separator).
-    QList<int> m_blockStarts;
-    int m_length = 0;
+    QList<Part> m_parts;
     QList<Edit> m_edits;
 };
 

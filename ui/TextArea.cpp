@@ -75,11 +75,59 @@ QString withCrLfLines(const QString &raw, QList<int> *blockStarts = nullptr)
 
 } // namespace
 
+// The largest part of a text being read taken in one event-loop turn: about a
+// millisecond's work.
+constexpr int kLargestSpokenPart = 1 << 18;
+
 struct TextArea::Private
 {
     TextEditor *edit = nullptr;
     QColor textColor;
     SpokenTextAnchor spokenText;
+    // The rest of the text being read, taken part by part: document positions,
+    // moved by every edit since.
+    struct Taking
+    {
+        bool active = false;
+        int next = 0; // where the next part starts
+        int end = -1; // where the text ends; -1: at the document's end
+        int textOffset = 0; // of the next part, in units of the text being read
+        int units = 0; // the next part's length at most
+        // The text of the one long line the parts are being taken from, at
+        // longLinePosition (-1: none): copied once for all its parts.
+        QString longLine;
+        int longLinePosition = -1;
+    } taking;
+
+    // The document's text from one position to another, block separators as
+    // U+2029. Without a cursor: a cursor placed inside a line lays the whole
+    // line out, which in a line of millions of characters takes a second.
+    QString textBetween(int from, int to)
+    {
+        QString out;
+        out.reserve(to - from);
+        for (QTextBlock block = shown().findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            const int position = block.position();
+            const int contentEnd = position + block.length() - 1;
+            const int start = qMax(from, position);
+            const int stop = qMin(to, contentEnd);
+            if (stop > start) {
+                if (block.length() <= kLargestSpokenPart) {
+                    out += QStringView(block.text()).sliced(start - position, stop - start);
+                } else {
+                    if (taking.longLinePosition != position) {
+                        taking.longLine = block.text();
+                        taking.longLinePosition = position;
+                    }
+                    out += QStringView(taking.longLine).sliced(start - position, stop - start);
+                }
+            }
+            if (contentEnd < to)
+                out += kParagraphSeparator;
+        }
+        return out;
+    }
     // The highlighted word; a document cursor, so it moves with the edits.
     QTextCursor spoken;
     bool followSpoken = true;
@@ -164,12 +212,43 @@ struct TextArea::Private
                          [this, area](int position, int removed, int added) {
                              if (changingFormat)
                                  return;
-                             spokenText.edited(position, removed, added);
-                             if (!replacingText) {
+                             editedText(position, removed, added);
+                             if (replacingText)
+                                 endTaking();
+                             else {
                                  wrapAnywhereIfRunAround(position, added);
                                  Q_EMIT area->textEdited();
                              }
                          });
+    }
+
+    // The text being read and its parts still to take move with the edit.
+    // Text put in where the next part starts was typed after what was taken,
+    // and is read with the next part.
+    void editedText(int position, int removed, int added)
+    {
+        spokenText.edited(position, removed, added);
+        taking.longLine.clear();
+        taking.longLinePosition = -1;
+        if (!taking.active)
+            return;
+        const int editEnd = position + removed;
+        const auto move = [&](int &at) {
+            if (at >= editEnd && at > position)
+                at += added - removed;
+            else if (at > position)
+                at = position;
+        };
+        move(taking.next);
+        if (taking.end >= 0)
+            move(taking.end);
+    }
+
+    // A whole new text was put in: the text being read ends with what was taken of it.
+    void endTaking()
+    {
+        if (taking.active)
+            taking.end = taking.next;
     }
 
     // An edit can make a run too long to be wrapped at word boundaries;
@@ -359,8 +438,10 @@ bool TextArea::replaceStep()
     d->edit->setReadOnly(done.wasReadOnly);
     d->edit->setTextCursor(QTextCursor(d->doc()));
     d->edit->viewport()->setUpdatesEnabled(true);
-    // To the words being read, the whole text was replaced.
-    d->spokenText.edited(0, done.previous->characterCount(), d->doc()->characterCount());
+    // To the words being read, the whole text was replaced: nothing more of
+    // it is taken.
+    d->editedText(0, done.previous->characterCount(), d->doc()->characterCount());
+    d->endTaking();
     done.previous.reset();
     d->followEdits(this);
     Q_EMIT textChanged();
@@ -467,7 +548,58 @@ QString TextArea::anchorSpokenText()
     QList<int> blockStarts;
     QString text = withCrLfLines(raw, &blockStarts);
     d->spokenText.anchor(std::move(blockStarts), int(raw.size()));
+    d->taking = {};
     return text;
+}
+
+TextArea::SpokenPart TextArea::beginSpokenText(int offset, int length, int firstPartUnits)
+{
+    if (d->replacement) {
+        // The text shown is not the editor's document: taken whole, as it is
+        // for a command.
+        const QString whole = anchorSpokenText();
+        offset = qBound(0, offset, int(whole.size()));
+        return {whole.sliced(offset,
+                             length < 0 ? whole.size() - offset
+                                        : qMin<qsizetype>(length, whole.size() - offset)),
+                offset, true};
+    }
+    d->spokenText.restart();
+    const int start = d->toDocument(offset, false);
+    d->taking = {};
+    d->taking.active = true;
+    d->taking.next = start;
+    d->taking.end = length < 0 ? -1 : d->toDocument(offset + length, true);
+    d->taking.textOffset = d->toText(start);
+    d->taking.units = qMax(1, firstPartUnits);
+    return nextSpokenText();
+}
+
+TextArea::SpokenPart TextArea::nextSpokenText()
+{
+    Private::Taking &t = d->taking;
+    if (!t.active)
+        return {QString(), t.textOffset, true};
+    // While another text goes in, the one being read is still the one shown.
+    const QTextDocument &document = d->shown();
+    const int documentEnd = document.characterCount() - 1;
+    const int end = t.end < 0 ? documentEnd : qMin(t.end, documentEnd);
+    const int from = qMin(t.next, end);
+    int to = from + qMin(t.units, end - from);
+    // A character is never split between two parts.
+    if (to < end && to > from + 1 && document.characterAt(to - 1).isHighSurrogate())
+        --to;
+    const QString raw = d->textBetween(from, to);
+    QList<int> blockStarts;
+    SpokenPart part {withCrLfLines(raw, &blockStarts), t.textOffset, to >= end};
+    d->spokenText.anchorPart(t.textOffset, from, std::move(blockStarts), int(raw.size()));
+    t.textOffset += int(part.text.size());
+    t.next = to;
+    t.units = qMin(t.units * 2, kLargestSpokenPart);
+    t.active = !part.last;
+    if (part.last)
+        t.longLine.clear();
+    return part;
 }
 
 void TextArea::showSpokenWord(int offset, int length)

@@ -94,6 +94,21 @@ public:
     // (showSpokenWord anchors by itself when nothing was anchored yet.)
     // Returns that text, as text() would: taken once for both.
     QString anchorSpokenText();
+    // A part of the text being read, at textOffset in the text area's text.
+    struct SpokenPart
+    {
+        QString text;
+        int textOffset = 0;
+        bool last = true; // nothing of the text is left to take
+    };
+    // Takes the text from the offset on (`length` units of it, or to its end)
+    // as the one the next words are spoken from, in parts, so that reading a
+    // novel starts without waiting for the whole of it: returns its first part,
+    // firstPartUnits long at most. nextSpokenText() takes the rest, each part
+    // twice as long as the one before up to a bound, from the document as it
+    // is then: an edit before it was taken is read as edited.
+    SpokenPart beginSpokenText(int offset, int length = -1, int firstPartUnits = 4096);
+    SpokenPart nextSpokenText();
     // Highlights the word now heard and, while followsSpokenWord(), scrolls it
     // into view.
     void showSpokenWord(int offset, int length);

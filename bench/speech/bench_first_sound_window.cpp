@@ -2,9 +2,12 @@
 // text area holding a text of that size, to the first sound the test sink
 // played (goal 50 at every size), the medians of a few presses.
 // read_press_stall_*: how long the window's thread was busy with the press
-// (the window answers nothing meanwhile). first_sound_window_50mb_ratio: the
+// (the window answers nothing meanwhile). read_turn_stall_*: the longest one
+// turn of the window's event loop took in the first 700 ms of sound, while the
+// rest of the text is handed to the voice. first_sound_window_50mb_ratio: the
 // 50 MB text's first sound over the 3 KB text's, in the same run (goal 1:
-// the size of the text should not matter).
+// the size of the text should not matter). The 64mb_line text is Chinese of
+// that size on one line, without a break to cut it at.
 #include "BenchSupport.h"
 #include "EspeakVoiceFactory.h"
 #include "MainWindow.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -31,16 +35,31 @@ void spinUntil(const std::function<bool()> &done, int limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
+// The longest a single turn of the event loop took over `ms`.
+double longestTurnMs(int ms)
+{
+    bench::Stopwatch clock;
+    double longest = 0;
+    while (clock.elapsedMs() < ms) {
+        bench::Stopwatch turn;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        longest = std::max(longest, turn.elapsedMs());
+    }
+    return longest;
+}
+
 struct Press
 {
     double firstSoundMs = -1;
     double stallMs = 0;
+    double turnStallMs = 0;
 };
 
 Press pressRead(MainWindow &window, SinkRecording &sink, const QElapsedTimer &clock)
 {
     std::vector<double> sounds;
     std::vector<double> stalls;
+    std::vector<double> turns;
     for (int i = 0; i < kPresses; ++i) {
         const double pressedAt = double(clock.nsecsElapsed()) / 1e6;
         window.commands().trigger(ReaderCommands::Read);
@@ -48,13 +67,15 @@ Press pressRead(MainWindow &window, SinkRecording &sink, const QElapsedTimer &cl
         const qsizetype from = sink.sampleAt(pressedAt);
         qsizetype sound = -1;
         spinUntil([&] { return (sound = sink.firstSound(from)) >= 0; }, 10000);
+        if (sound >= 0)
+            turns.push_back(longestTurnMs(700));
         window.commands().trigger(ReaderCommands::Stop);
         if (sound < 0)
             return {};
         sounds.push_back(sink.playedAtMs(sound) - pressedAt);
         spinUntil([] { return false; }, 600); // the sink falls silent again
     }
-    return {bench::median(sounds), bench::median(stalls)};
+    return {bench::median(sounds), bench::median(stalls), bench::median(turns)};
 }
 
 } // namespace
@@ -87,12 +108,18 @@ int main(int argc, char **argv)
                 {
                     const char *name;
                     qsizetype bytes;
+                    bool oneLine = false;
                 };
                 double small = -1;
                 for (const Size size : {Size {"3kb", 3 * 1024}, Size {"3mb", 3 * 1024 * 1024},
-                                        Size {"50mb", 50 * 1024 * 1024}}) {
-                    area->setText(bench::repeatedCorpusText(QStringLiteral("guwenguanzhi.utf8.txt"),
-                                                            size.bytes));
+                                        Size {"50mb", 50 * 1024 * 1024},
+                                        Size {"64mb_line", 64 * 1024 * 1024, true}}) {
+                    QString text = bench::repeatedCorpusText(
+                        QStringLiteral("guwenguanzhi.utf8.txt"), size.bytes);
+                    if (size.oneLine)
+                        text.remove(u'\r').remove(u'\n');
+                    area->setText(text);
+                    text.clear();
                     spinUntil([] { return false; }, 300);
                     const Press press = pressRead(window, sink, clock);
                     if (press.firstSoundMs < 0) {
@@ -105,9 +132,11 @@ int main(int argc, char **argv)
                                   press.firstSoundMs, "ms");
                     bench::report((QByteArray("read_press_stall_") + size.name).constData(),
                                   press.stallMs, "ms");
+                    bench::report((QByteArray("read_turn_stall_") + size.name).constData(),
+                                  press.turnStallMs, "ms");
                     if (small < 0)
                         small = press.firstSoundMs;
-                    else if (size.bytes > 10 * 1024 * 1024)
+                    else if (size.bytes == 50 * 1024 * 1024)
                         bench::report("first_sound_window_50mb_ratio", press.firstSoundMs / small,
                                       "x");
                 }

@@ -96,6 +96,30 @@ void EspeakVoice::stop()
 
 bool EspeakVoice::enqueue(const QString &text)
 {
+    return queue(text, false);
+}
+
+bool EspeakVoice::beginSaying(const QString &firstPart)
+{
+    purge();
+    m_error = {};
+    if (m_state == State::Error)
+        setState(State::Ready);
+    return queue(firstPart, true);
+}
+
+void EspeakVoice::sayMore(const QString &part, bool last)
+{
+    if (!m_current || !m_current->open)
+        return;
+    m_current->open = !last;
+    m_channel->append(part, last);
+    EspeakEngine::instance().wake();
+    wakeNow();
+}
+
+bool EspeakVoice::queue(const QString &text, bool open)
+{
     m_error = {};
     if (m_state == State::Error)
         setState(State::Ready);
@@ -103,7 +127,7 @@ bool EspeakVoice::enqueue(const QString &text)
     if (engineError.isError())
         return fail(engineError);
 
-    Request request {text, 0, nullptr, m_voice.id().toStdString()};
+    Request request {text, 0, nullptr, m_voice.id().toStdString(), open};
     if (m_output && m_output->isOpen()) {
         const int rate = EspeakEngine::instance().sampleRate();
         if (m_output->sampleRate() != rate)
@@ -131,7 +155,8 @@ SpeechError EspeakVoice::beginNext()
     m_queue.pop_front();
     SpeechChannel::Utterance utterance {
         request.text, request.voice, EspeakEngine::wordsPerMinute(m_rate),
-        m_volume,     request.file,  EspeakEngine::instance().englishVoice()};
+        m_volume,     request.file,  EspeakEngine::instance().englishVoice(),
+        request.open};
     if (!request.file) {
         // The output opens while synthesis starts: neither waits on the other.
         auto player = std::make_unique<AudioPlayer>(EspeakEngine::instance().sampleRate());

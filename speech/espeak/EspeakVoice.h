@@ -31,6 +31,8 @@ public:
 
     bool say(const QString &text) override;
     bool enqueue(const QString &text) override;
+    bool beginSaying(const QString &firstPart) override;
+    void sayMore(const QString &part, bool last) override;
     void stop() override;
     void pause() override;
     void resume() override;
@@ -76,8 +78,10 @@ private:
         int stream = 0;
         std::shared_ptr<SampleSink> file;
         std::string voice;
+        bool open = false; // more of it is to come by sayMore()
     };
 
+    bool queue(const QString &text, bool open);
     bool fail(const SpeechError &error);
     SpeechError beginNext();
     void purge();

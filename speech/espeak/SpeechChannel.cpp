@@ -54,6 +54,16 @@ void SpeechChannel::begin(Utterance utterance)
     m_active = true;
 }
 
+void SpeechChannel::append(const QString &text, bool last)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_active || !m_utterance.open)
+        return;
+    m_utterance.text += text;
+    m_utterance.open = !last;
+    notifyLocked();
+}
+
 void SpeechChannel::stop()
 {
     std::lock_guard lock(m_mutex);
@@ -97,7 +107,7 @@ qsizetype SpeechChannel::take(qint16 *out, qsizetype max, std::vector<WordMark> 
     m_taken += n;
     // A word whose first sample is the one after the last produced waits for it, unless the
     // text is done and no sample will come.
-    const bool done = !m_inFlight && m_next >= m_utterance.text.size() && m_samples.empty();
+    const bool done = !m_inFlight && allTakenLocked() && m_samples.empty();
     while (!m_marks.empty() && (m_marks.front().sample < m_taken || done)) {
         marks.push_back(m_marks.front());
         m_afterLastWord = m_marks.front().word.position + m_marks.front().word.length;
@@ -117,9 +127,17 @@ void SpeechChannel::takeWords(std::vector<WordMark> &marks)
         m_notifierArmed = true;
 }
 
+bool SpeechChannel::allTakenLocked() const
+{
+    return !m_utterance.open && m_next >= m_utterance.text.size();
+}
+
 bool SpeechChannel::wantsJobLocked() const
 {
-    if (!m_active || m_inFlight || m_error.isError() || m_next >= m_utterance.text.size())
+    if (!m_active || m_inFlight || m_error.isError())
+        return false;
+    const qsizetype left = m_utterance.text.size() - m_next;
+    if (m_utterance.open ? left < kOpenEndMargin : left <= 0)
         return false;
     return m_utterance.file || m_produced - m_taken < kLookAheadSamples;
 }
@@ -142,7 +160,7 @@ bool SpeechChannel::isFinishedLocked() const
         return true;
     if (m_error.isError())
         return !m_inFlight && m_marks.empty();
-    return !m_inFlight && m_next >= m_utterance.text.size() && m_samples.empty() && m_marks.empty();
+    return !m_inFlight && allTakenLocked() && m_samples.empty() && m_marks.empty();
 }
 
 SpeechError SpeechChannel::error() const
@@ -187,7 +205,7 @@ std::optional<SynthJob> SpeechChannel::takeJob()
                          voiceParts(m_segment, m_utterance.voice, m_utterance.englishVoice)};
     }
     // The rest was passed over: the voice, waiting for more, learns that there is no more.
-    if (m_active && !m_inFlight && m_next >= m_utterance.text.size())
+    if (m_active && !m_inFlight && allTakenLocked())
         notifyLocked();
     return std::nullopt;
 }

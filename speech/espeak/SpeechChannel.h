@@ -43,10 +43,14 @@ public:
         std::shared_ptr<SampleSink> file; // null: samples are taken for the audio device
         // Says the English words inside a Mandarin text; empty: `voice` says them its own way.
         std::string englishVoice;
+        // More of the text is to come by append(): it does not end where `text` ends.
+        bool open = false;
     };
 
     // Starts synthesising a new utterance, discarding the previous one.
     void begin(Utterance utterance);
+    // More of an open utterance's text; `last` closes it. Nothing once it was stopped.
+    void append(const QString &text, bool last);
     // Discards the utterance: the job being synthesised is aborted, buffered samples dropped.
     void stop();
     // The rate from now on. For the audio device, what is buffered ahead is dropped and the
@@ -80,9 +84,15 @@ public:
 
     // How much audio is made ahead of what the device has taken.
     static constexpr qint64 kLookAheadSamples = 3 * 22050;
+    // While more of the text is to come, a segment starts only this far (UTF-16 units) before
+    // the end of what is there, so that no segment is cut short, nor a word or a sentence
+    // read without what follows it, only because the next part has not come yet.
+    static constexpr int kOpenEndMargin = 512;
 
 private:
     bool wantsJobLocked() const;
+    // Whether the whole text was handed to the engine (or passed over).
+    bool allTakenLocked() const;
     bool isFinishedLocked() const;
     void resetLocked();
     void notifyLocked();

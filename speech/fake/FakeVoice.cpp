@@ -36,6 +36,38 @@ bool FakeVoice::enqueue(const QString &text)
     return queue(text);
 }
 
+bool FakeVoice::beginSaying(const QString &firstPart)
+{
+    m_log << QStringLiteral("beginSaying:%1").arg(firstPart);
+    if (failsNow())
+        return false;
+    silence();
+    return queue(firstPart, true);
+}
+
+void FakeVoice::sayMore(const QString &part, bool last)
+{
+    m_log << (last ? QStringLiteral("sayMore(last):%1") : QStringLiteral("sayMore:%1")).arg(part);
+    if (!m_open)
+        return;
+    m_lastText += part;
+    QList<Event> events;
+    if (m_scriptFromText) {
+        events = scriptFor(part, m_openLength);
+        events.removeFirst(); // the text started with its first part
+        events.removeLast();
+    }
+    m_openLength += int(part.size());
+    if (last) {
+        m_open = false;
+        // Unscripted, the test raises the end itself.
+        if (m_openScripted)
+            events.append(Event {Event::End});
+    }
+    add(std::move(events));
+    wakeWaiter();
+}
+
 bool FakeVoice::failsNow()
 {
     if (!m_failNext.isError())
@@ -55,11 +87,12 @@ void FakeVoice::silence()
 {
     m_error = {};
     m_pending.clear();
+    m_open = false;
     setState(State::Ready);
     wakeWaiter();
 }
 
-bool FakeVoice::queue(const QString &text)
+bool FakeVoice::queue(const QString &text, bool open)
 {
     if (!m_stream && m_outputs.isEmpty()) {
         m_error = {ErrorReason::Playback, kNoAudioOutputMessage};
@@ -68,17 +101,31 @@ bool FakeVoice::queue(const QString &text)
     }
     m_lastText = text;
     QList<Event> events = scriptFor(text);
+    if (open) {
+        m_open = true;
+        m_openLength = int(text.size());
+        m_openScripted = !events.isEmpty();
+    }
     if (events.isEmpty())
         return true;
     if (events.first().kind != Event::Start)
         events.prepend(Event {Event::Start});
     if (events.last().kind != Event::End)
         events.append(Event {Event::End});
+    if (open)
+        events.removeLast(); // its end comes after its last part
+    add(std::move(events));
+    return true;
+}
+
+void FakeVoice::add(QList<Event> events)
+{
+    if (events.isEmpty())
+        return;
     const bool idle = m_pending.isEmpty();
     m_pending += events;
     if (idle)
         QTimer::singleShot(0, this, &FakeVoice::runNext);
-    return true;
 }
 
 void FakeVoice::setState(State state)
@@ -89,7 +136,7 @@ void FakeVoice::setState(State state)
     Q_EMIT stateChanged(state);
 }
 
-QList<FakeVoice::Event> FakeVoice::scriptFor(const QString &text) const
+QList<FakeVoice::Event> FakeVoice::scriptFor(const QString &text, int base) const
 {
     if (!m_scriptFromText)
         return m_script;
@@ -100,7 +147,7 @@ QList<FakeVoice::Event> FakeVoice::scriptFor(const QString &text) const
         const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
                                 : char32_t(text.at(i).unicode());
         if (QChar::isLetterOrNumber(c))
-            events << Event {Event::Word, i, pair ? 2 : 1};
+            events << Event {Event::Word, base + i, pair ? 2 : 1};
         i += pair;
     }
     events << Event {Event::End};
@@ -199,8 +246,10 @@ bool FakeVoice::waitUntilDone(int msTimeout)
     for (;;) {
         while (!m_pending.isEmpty() && !holds(m_pending.first()))
             runNext();
-        if (m_pending.isEmpty() || deadline.hasExpired() || m_waiter)
-            return m_pending.isEmpty();
+        // A text still open waits for its next part, as the real voice does.
+        const bool done = m_pending.isEmpty() && !m_open;
+        if (done || deadline.hasExpired() || m_waiter)
+            return done;
         QEventLoop loop;
         m_waiter = &loop;
         const auto forget = qScopeGuard([this] { m_waiter = nullptr; });
@@ -237,6 +286,7 @@ void FakeVoice::emitEnd()
 void FakeVoice::emitError(SpeechError error)
 {
     m_pending.clear();
+    m_open = false;
     m_error = std::move(error);
     setState(State::Error);
     wakeWaiter();

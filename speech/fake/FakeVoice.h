@@ -34,6 +34,8 @@ public:
 
     bool say(const QString &text) override;
     bool enqueue(const QString &text) override;
+    bool beginSaying(const QString &firstPart) override;
+    void sayMore(const QString &part, bool last) override;
     void stop() override;
     void pause() override;
     void resume() override;
@@ -72,16 +74,20 @@ public:
 
     bool speaking() const { return m_state == State::Speaking || m_state == State::Paused; }
     bool paused() const { return m_paused; }
+    // The last text said or queued; of one said in parts, the parts handed on so far.
     QString lastText() const { return m_lastText; }
+    // A text said in parts waits for more of them.
+    bool awaitsMoreParts() const { return m_open; }
 
 private:
     bool failsNow();
-    bool queue(const QString &text);
+    bool queue(const QString &text, bool open = false);
+    void add(QList<Event> events);
     void silence();
     void setState(State state);
     void runNext();
     bool holds(const Event &event) const;
-    QList<Event> scriptFor(const QString &text) const;
+    QList<Event> scriptFor(const QString &text, int base = 0) const;
     void wakeWaiter();
 
     QStringList &m_log;
@@ -98,6 +104,10 @@ private:
     bool m_scriptFromText = false;
     QEventLoop *m_waiter = nullptr; // the loop of a waitUntilDone under way
     QList<Event> m_pending;
+    // The text beginSaying() started takes more parts; they count on from m_openLength.
+    bool m_open = false;
+    int m_openLength = 0;
+    bool m_openScripted = false; // its script raises an end after the last part
     SpeechError m_error;
     SpeechError m_failNext;
 };
@@ -116,7 +126,8 @@ public:
     // through whenDegraded, and to those who ask later.
     void reportDegradation(const SpeechError &problem);
 
-    // Every call on every voice, in order: "say:text", "enqueue:text", "stop",
+    // Every call on every voice, in order: "say:text", "enqueue:text", "beginSaying:text",
+    // "sayMore:text" ("sayMore(last):text" for the last part), "stop",
     // "Pause", "Resume", "setRate(3)", "setVolume(40)", "setVoice(id)",
     // "setOutputStream(path)", "waitUntilDone(-1)".
     QStringList log;

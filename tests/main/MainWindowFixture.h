@@ -40,6 +40,14 @@ struct MainWindowFixture
 
     speech::fake::FakeVoice &voice() { return *platform.voices.constFirst(); }
 
+    // Runs the event loop until the voice holds the whole text being read: a long one is
+    // handed on in parts while the first is heard, and a voice names no word of a part it
+    // has not been given. False when it does not come.
+    bool wholeTextHandedOn()
+    {
+        return QTest::qWaitFor([this] { return !voice().awaitsMoreParts(); });
+    }
+
     // The object name of the control that holds a widget (the text area's editor is textArea).
     static QString controlName(QWidget *widget)
     {

@@ -87,6 +87,8 @@ int readNearTheEnd(MainWindowFixture &f)
     const QString text = novel(3);
     controls(*f.window).textArea->setText(text);
     controls(*f.window).readButton->click();
+    if (!f.wholeTextHandedOn())
+        return -1;
     f.voice().emitStart();
     const int late = int(text.size()) - 50;
     f.voice().emitWord(late, 1);
@@ -498,6 +500,7 @@ void tst_NovelReading::chapterKeysWhileReading()
         return int(text.indexOf(u"第%1章"_qs.arg(c + 1)));
     };
     controls(*f.window).readButton->click();
+    QVERIFY(f.wholeTextHandedOn());
     f.voice().emitStart();
     f.voice().emitWord(chapterStart(readingIn) + 30, 1);
     const QString before = f.voice().lastText();
@@ -508,6 +511,7 @@ void tst_NovelReading::chapterKeysWhileReading()
     QVERIFY2(named(readingIn), qPrintable(statusShown(status)));
     area.focusEditor();
     press(keys);
+    QVERIFY(f.wholeTextHandedOn());
     if (readsFrom < 0) {
         QCOMPARE(f.voice().lastText(), before);
         QVERIFY2(named(readingIn), qPrintable(statusShown(status)));

@@ -1,6 +1,7 @@
 #include "FakeVoice.h"
 #include "ReadingController.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void setVoiceId();
     void failedSpeakIsReported();
     void failureMidTextIsToldOnceSettled();
+    void partsEndWithTheReading_data();
+    void partsEndWithTheReading();
 };
 
 void tst_ReadingController::commands_data()
@@ -253,6 +256,63 @@ void tst_ReadingController::failureMidTextIsToldOnceSettled()
     QCOMPARE(statesWhenTold, QList {ReadingState::Idle});
     QCOMPARE(reading.lastError().reason, ErrorReason::Playback);
     QCOMPARE(voice.state(), State::Error);
+}
+
+void tst_ReadingController::partsEndWithTheReading_data()
+{
+    QTest::addColumn<QString>("ending"); // what ends the reading while parts come; "": nothing
+    QTest::newRow("read to the end") << QString();
+    QTest::newRow("stopped") << u"stop"_qs;
+    QTest::newRow("failed") << u"failure"_qs;
+    QTest::newRow("read anew") << u"read"_qs;
+}
+
+// A text read in parts asks for one part an event-loop turn, each handed to the voice as more of
+// the same text, up to the last; whatever ends the reading (a stop, a failure, another
+// reading) asks for no more and hands nothing more on. The reading starts once and ends once.
+void tst_ReadingController::partsEndWithTheReading()
+{
+    QFETCH(QString, ending);
+    FakeVoiceFactory platform;
+    ReadingController reading;
+    fake::FakeVoice &voice = *platform.voices.first();
+    QSignalSpy states(&reading, &ReadingController::stateChanged);
+    constexpr int kParts = 500;
+    int asked = 0;
+    reading.read({u"一"_qs, false}, 0, [&] {
+        ++asked;
+        return ReadingController::TextPart {u"二"_qs, asked == kParts};
+    });
+    voice.emitStart();
+    QCOMPARE(reading.state(), ReadingState::Reading);
+    if (ending.isEmpty()) {
+        QTRY_VERIFY(!voice.awaitsMoreParts());
+        QCOMPARE(asked, kParts);
+        QCOMPARE(platform.log.last(), u"sayMore(last):二"_qs);
+        QCOMPARE(voice.lastText(), u"一"_qs + QString(kParts, u'二'));
+        QCOMPARE(states.count(), 1); // the text is still heard
+        voice.emitEnd();
+    } else {
+        // One turn of the event loop at a time, up to the first part asked for.
+        QDeadlineTimer limit(5000);
+        while (asked == 0 && !limit.hasExpired())
+            QCoreApplication::processEvents();
+        QVERIFY(asked > 0);
+        if (ending == u"stop")
+            reading.stop();
+        else if (ending == u"failure")
+            voice.emitError({ErrorReason::Playback, u"音频输出设备出错，朗读已中止。"_qs});
+        else
+            reading.read(u"新"_qs);
+        const int askedThen = asked;
+        const qsizetype loggedThen = platform.log.size();
+        QTest::qWait(50);
+        QCOMPARE(asked, askedThen);
+        QCOMPARE(platform.log.mid(loggedThen).filter(u"sayMore"_qs), QStringList());
+        QVERIFY(asked < kParts);
+    }
+    QCOMPARE(states.count(), 2);
+    QCOMPARE(states.at(1).first().value<ReadingState>(), ReadingState::Idle);
 }
 
 QTEST_MAIN(tst_ReadingController)

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void streamsPairUp();
     void purge_data();
     void purge();
+    void partsAreOneText_data();
+    void partsAreOneText();
     void pauseHoldsWordsAndWaiting();
     void wordsMoveForward();
     void nothingToSayEndsAtOnce_data();
@@ -186,6 +188,65 @@ void tst_VoiceContract::purge()
     QVERIFY(voice->waitUntilDone(-1));
     QCOMPARE(recorder.count(u"start"_qs), recorder.count(u"end"_qs));
     QCOMPARE(recorder.events.last(), u"end"_qs);
+}
+
+void tst_VoiceContract::partsAreOneText_data()
+{
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<int>("waitMs"); // before the last part is handed on
+    QTest::addColumn<bool>("stopped"); // stop() before the last part
+
+    QTest::newRow("parts handed on at once")
+        << QStringList {u"天地玄"_qs, u"黄，宇宙"_qs, u"洪荒。"_qs} << 0 << false;
+    QTest::newRow("said all it had before the last part")
+        << QStringList {u"天地，"_qs, u"玄黄。"_qs} << 600 << false;
+    QTest::newRow("a surrogate pair across the parts")
+        << QStringList {u"天地𠴲"_qs.chopped(1), u"𠴲"_qs.right(1) + u"黄。"_qs} << 0 << false;
+    QTest::newRow("stopped before its rest")
+        << QStringList {u"天地，"_qs, u"玄黄。"_qs} << 0 << true;
+}
+
+// A text handed over in parts starts once and ends once, after its last part, however late that
+// comes; its words count on across the parts; once stopped, more of it is not said.
+void tst_VoiceContract::partsAreOneText()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(int, waitMs);
+    QFETCH(bool, stopped);
+
+    const auto voice = createVoice();
+    SpeechRecorder recorder(*voice);
+    QVERIFY2(voice->beginSaying(parts.first()), qPrintable(voice->errorString()));
+    for (qsizetype i = 1; i + 1 < parts.size(); ++i)
+        voice->sayMore(parts.at(i), false);
+    if (waitMs > 0) {
+        QVERIFY(!voice->waitUntilDone(waitMs));
+        QCOMPARE(voice->state(), State::Speaking);
+        QCOMPARE(recorder.count(u"end"_qs), 0);
+    }
+    if (stopped) {
+        QTRY_COMPARE(recorder.count(u"start"_qs), 1);
+        voice->stop();
+    }
+    const QStringList beforeLast = recorder.events;
+    voice->sayMore(parts.last(), true);
+    QVERIFY(voice->waitUntilDone(-1));
+    QCOMPARE(voice->state(), State::Ready);
+    verifyPairing(recorder.events);
+    QCOMPARE(recorder.count(u"start"_qs), 1);
+    QCOMPARE(recorder.count(u"end"_qs), 1);
+    const QString whole = parts.join(QString());
+    if (stopped) {
+        QTest::qWait(300);
+        QCOMPARE(recorder.events, beforeLast);
+        return;
+    }
+    const QString fault = recorder.wordOrderFault(whole);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The last part is said, its words counted from the start of the first.
+    QVERIFY(!recorder.words.isEmpty());
+    QCOMPARE_GE(recorder.words.last().position, whole.size() - parts.last().size());
+    QVERIFY(recorder.spoken(whole).last().endsWith(whole.at(whole.size() - 2)));
 }
 
 void tst_VoiceContract::pauseHoldsWordsAndWaiting()

@@ -460,18 +460,20 @@ void MainWindow::startReading(int offset, int length)
     m_reading->stop();
     m_textArea->focusEditor();
     m_follower->restart();
-    // The words to come are found in the text as it is now, wherever the
-    // user's edits during the reading move them; the text is taken once, for
-    // that and for the voice.
-    const QString text = m_textArea->anchorSpokenText();
     // The words are counted from the start of the text area's text.
-    offset = qBound(0, offset, int(text.size()));
-    m_statusLine->startReading(text.size(), offset);
+    const int total = m_textArea->textLength();
+    offset = qBound(0, offset, total);
+    m_statusLine->startReading(total, offset);
     m_readingChapter->startReading(offset);
-    if (length < 0)
-        m_reading->read(offset == 0 ? text : text.sliced(offset), offset);
-    else
-        m_reading->read(text.sliced(offset, qMin(length, int(text.size()) - offset)), offset);
+    // The voice starts on the first few thousand characters at once; the rest
+    // follows part by part while they are heard, so that a novel starts as
+    // soon as a page. Each part is found as the text is when it is taken,
+    // wherever the user's edits move it.
+    const ui::TextArea::SpokenPart first = m_textArea->beginSpokenText(offset, length);
+    m_reading->read({first.text, first.last}, first.textOffset, [area = m_textArea] {
+        const ui::TextArea::SpokenPart part = area->nextSpokenText();
+        return ReadingController::TextPart {part.text, part.last};
+    });
 }
 
 void MainWindow::readFromHere()
