@@ -48,6 +48,18 @@ QString repeatedCorpusText(const QString &fileName, qsizetype bytes)
     return QString::fromUtf8(all);
 }
 
+bool writeRepeated(const QString &path, const QByteArray &one, qint64 maxBytes)
+{
+    QFile file(path);
+    if (one.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return false;
+    for (qint64 written = 0; written + one.size() <= maxBytes; written += one.size()) {
+        if (file.write(one) != one.size())
+            return false;
+    }
+    return true;
+}
+
 static double statusFieldMB(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -20,6 +20,10 @@ QByteArray readCorpus(const QString &fileName);
 // A text of at least `bytes` UTF-8 bytes, made by repeating a corpus file.
 QString repeatedCorpusText(const QString &fileName, qsizetype bytes);
 
+// Writes whole copies of `one` into a new file at `path`, as many as fit in
+// `maxBytes`; false when it cannot, or `one` is empty.
+bool writeRepeated(const QString &path, const QByteArray &one, qint64 maxBytes);
+
 // Resident and peak resident memory of this process, in MB.
 double residentMB();
 double peakResidentMB();

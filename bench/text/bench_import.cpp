@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,15 +42,9 @@ bool writeNovel(const QString &path, qint64 *size)
         TextCodec::encode(
             QString::fromUtf8(bench::readCorpus(QStringLiteral("guwenguanzhi.utf8.txt"))))
             .bytes;
-    QFile file(path);
-    if (one.isEmpty() || !file.open(QIODevice::WriteOnly))
+    if (!bench::writeRepeated(path, one, TextFileReader::kMaxBytes))
         return false;
-    for (qint64 written = 0; written + one.size() <= TextFileReader::kMaxBytes;
-         written += one.size()) {
-        if (file.write(one) != one.size())
-            return false;
-    }
-    *size = file.size();
+    *size = QFileInfo(path).size();
     return true;
 }
 
