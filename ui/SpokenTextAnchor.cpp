@@ -4,10 +4,10 @@
 
 namespace ui {
 
-void SpokenTextAnchor::anchor(QList<int> blockStarts, int length)
+void SpokenTextAnchor::anchor(QList<int> blockStarts, int length, QList<int> textStarts)
 {
     restart();
-    anchorPart(0, 0, std::move(blockStarts), length);
+    anchorPart(0, 0, std::move(blockStarts), length, std::move(textStarts));
 }
 
 void SpokenTextAnchor::restart()
@@ -16,11 +16,14 @@ void SpokenTextAnchor::restart()
     m_edits.clear();
 }
 
-void SpokenTextAnchor::anchorPart(int textOffset, int position, QList<int> blockStarts, int length)
+void SpokenTextAnchor::anchorPart(int textOffset, int position, QList<int> blockStarts, int length,
+                                  QList<int> textStarts)
 {
     Q_ASSERT(!blockStarts.isEmpty() && blockStarts.first() == 0);
+    Q_ASSERT(textStarts.isEmpty() || textStarts.size() == blockStarts.size());
     Q_ASSERT(m_parts.isEmpty() || m_parts.last().textOffset <= textOffset);
-    m_parts.append({textOffset, position, std::move(blockStarts), length, m_edits.size()});
+    m_parts.append({textOffset, position, std::move(blockStarts), length, m_edits.size(),
+                    std::move(textStarts)});
 }
 
 void SpokenTextAnchor::edited(int position, int removed, int added)
@@ -39,17 +42,19 @@ const SpokenTextAnchor::Part &SpokenTextAnchor::partAt(int textOffset, bool end)
 }
 
 // Block i of a part starts at offset blockStart + i into it, each earlier line
-// break adding its LF. An offset on the LF of a CR LF goes before the line
-// break as a start and after it as an end.
+// break adding its LF (or where textStarts says, when some break is none).
+// An offset on the LF of a CR LF goes before the line break as a start and
+// after it as an end.
 int SpokenTextAnchor::anchoredPosition(const Part &part, int textOffset, bool end) const
 {
     const QList<int> &starts = part.blockStarts;
     const int blocks = int(starts.size());
-    textOffset = qBound(0, textOffset - part.textOffset, part.length + blocks - 1);
+    const int textLength = part.textStart(blocks - 1) + part.length - starts.last();
+    textOffset = qBound(0, textOffset - part.textOffset, textLength);
     int index = 0;
     for (int low = 0, high = blocks - 1; low <= high;) {
         const int mid = low + (high - low) / 2;
-        if (starts.at(mid) + mid <= textOffset) {
+        if (part.textStart(mid) <= textOffset) {
             index = mid;
             low = mid + 1;
         } else {
@@ -58,7 +63,7 @@ int SpokenTextAnchor::anchoredPosition(const Part &part, int textOffset, bool en
     }
     const int start = starts.at(index);
     const int contentLength = (index + 1 < blocks ? starts.at(index + 1) - 1 : part.length) - start;
-    const int inBlock = textOffset - index - start;
+    const int inBlock = textOffset - part.textStart(index);
     if (inBlock > contentLength)
         return part.position + start + contentLength + (end ? 1 : 0);
     return part.position + start + inBlock;

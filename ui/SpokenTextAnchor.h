@@ -28,14 +28,17 @@ public:
     // Takes the document's text as it is now as the whole text being read:
     // where each of its blocks starts (ascending, the first at 0) and the
     // length of its text, as the caller found them going through it once.
-    void anchor(QList<int> blockStarts, int length);
+    // textStarts, where each block starts in the text, is needed only when
+    // some separator is not a CR LF there (a long paragraph's blocks).
+    void anchor(QList<int> blockStarts, int length, QList<int> textStarts = {});
     // A new text being read, taken in parts by anchorPart(); nothing of it yet.
     void restart();
     // Takes a part of the text being read as the document holds it now: it is
     // at textOffset of that text, and at document position `position`; its
     // blocks start at blockStarts, relative to position (the first at 0: the
     // part's own start), and it is `length` characters of the document.
-    void anchorPart(int textOffset, int position, QList<int> blockStarts, int length);
+    void anchorPart(int textOffset, int position, QList<int> blockStarts, int length,
+                    QList<int> textStarts = {});
     bool isAnchored() const { return !m_parts.isEmpty(); }
     // An edit of the document since (QTextDocument::contentsChange).
     void edited(int position, int removed, int added);
@@ -57,6 +60,11 @@ private:
         QList<int> blockStarts;
         int length = 0;
         qsizetype firstEdit = 0; // the edits made since it was taken
+        QList<int> textStarts; // empty: blockStarts[i] + i
+        int textStart(qsizetype i) const
+        {
+            return textStarts.isEmpty() ? blockStarts.at(i) + int(i) : textStarts.at(i);
+        }
     };
 
     // The part that holds the offset: as a start, the last that begins at or

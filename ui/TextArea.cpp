@@ -1,5 +1,6 @@
 #include "TextArea.h"
 
+#include "LongParagraphs.h"
 #include "Skin.h"
 #include "SpokenTextAnchor.h"
 #include "TextEditor.h"
@@ -46,7 +47,11 @@ QString withoutLineSeparators(QString text)
 // where each block starts in the document on the way when asked. The text of
 // a 50 MB novel is taken this way as 朗读 is pressed: a copy a line, or a
 // second walk over the document's blocks, held the window up for 50 ms more.
-QString withCrLfLines(const QString &raw, QList<int> *blockStarts = nullptr)
+// The separators at `continuing` (ascending) go: they only cut a long
+// paragraph into blocks; textStarts then says where each block starts in
+// the text made.
+QString withCrLfLines(const QString &raw, QList<int> *blockStarts = nullptr,
+                      const QList<int> &continuing = {}, QList<int> *textStarts = nullptr)
 {
     const qsizetype breaks = raw.count(kParagraphSeparator);
     if (blockStarts) {
@@ -54,21 +59,39 @@ QString withCrLfLines(const QString &raw, QList<int> *blockStarts = nullptr)
         blockStarts->reserve(breaks + 1);
         blockStarts->append(0);
     }
+    if (textStarts) {
+        textStarts->clear();
+        if (!continuing.isEmpty()) {
+            textStarts->reserve(breaks + 1);
+            textStarts->append(0);
+        }
+    }
     if (breaks == 0)
         return raw;
-    QString out(raw.size() + breaks, Qt::Uninitialized);
-    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const qsizetype gone = std::count_if(continuing.cbegin(), continuing.cend(), [&](int at) {
+        return at >= 0 && at < raw.size() && raw.at(at) == kParagraphSeparator;
+    });
+    QString out(raw.size() + breaks - 2 * gone, Qt::Uninitialized);
+    char16_t *const outStart = reinterpret_cast<char16_t *>(out.data());
+    char16_t *to = outStart;
     const char16_t *const from = reinterpret_cast<const char16_t *>(raw.utf16());
+    auto nextContinuing = continuing.cbegin();
     for (qsizetype i = 0, n = raw.size(); i < n; ++i) {
         const char16_t c = from[i];
         if (c != kParagraphSeparator.unicode()) {
             *to++ = c;
             continue;
         }
-        *to++ = u'\r';
-        *to++ = u'\n';
+        while (nextContinuing != continuing.cend() && *nextContinuing < i)
+            ++nextContinuing;
+        if (nextContinuing == continuing.cend() || *nextContinuing != i) {
+            *to++ = u'\r';
+            *to++ = u'\n';
+        }
         if (blockStarts)
             blockStarts->append(int(i + 1));
+        if (textStarts && !continuing.isEmpty())
+            textStarts->append(int(to - outStart));
     }
     return out;
 }
@@ -84,6 +107,8 @@ struct TextArea::Private
     TextEditor *edit = nullptr;
     QColor textColor;
     SpokenTextAnchor spokenText;
+    // The blocks that only cut a long paragraph: in Text they are no line break.
+    mutable longparagraphs::ContinuingBlocks continuing;
     // The rest of the text being read, taken part by part: document positions,
     // moved by every edit since.
     struct Taking
@@ -142,6 +167,7 @@ struct TextArea::Private
     struct Replacement
     {
         QString rest;
+        QList<int> cuts; // of rest's long lines, ascending
         std::unique_ptr<QTextDocument> previous;
         QTextOption::WrapMode previousWrap = kUsualWrap;
         bool wasReadOnly = false;
@@ -154,13 +180,41 @@ struct TextArea::Private
     QTextDocument *doc() const { return edit->document(); }
 
     // Each block before a position adds one character in Text: its CR LF is
-    // two there and one separator in the document.
-    int toText(int docPos) const { return docPos + doc()->findBlock(docPos).blockNumber(); }
+    // two there and one separator in the document. A block that continues a
+    // long paragraph takes one away: its separator is nothing there.
+    int toText(int docPos) const
+    {
+        const int number = doc()->findBlock(docPos).blockNumber();
+        return docPos + number - 2 * continuing.countUpTo(*doc(), number);
+    }
+    // Where block `number` starts in Text.
+    int textStartOf(int number) const
+    {
+        return doc()->findBlockByNumber(number).position() + number
+            - 2 * continuing.countUpTo(*doc(), number);
+    }
 
     int textLength() const { return lengthOf(*doc()); }
-    static int lengthOf(const QTextDocument &d)
+    int lengthOf(const QTextDocument &d) const
     {
-        return d.characterCount() - 1 + d.blockCount() - 1;
+        return d.characterCount() - 1 + d.blockCount() - 1 - 2 * continuing.count(d);
+    }
+    // The whole text of a document as Text, and where its blocks start.
+    QString wholeText(const QTextDocument &d, QList<int> *blockStarts = nullptr,
+                      QList<int> *textStarts = nullptr, int *rawLength = nullptr) const
+    {
+        const QString raw = d.toRawText();
+        if (rawLength)
+            *rawLength = int(raw.size());
+        return withCrLfLines(raw, blockStarts, continuing.separatorsIn(d, 0, int(raw.size())),
+                             textStarts);
+    }
+    // The text of a cursor's selection as Text.
+    QString selectedTextOf(const QTextCursor &c) const
+    {
+        if (!longparagraphs::mayContinue(*doc()))
+            return withCrLfLines(c.selectedText());
+        return longparagraphs::plainText(*doc(), c.selectionStart(), c.selectionEnd(), u"\r\n");
     }
 
     // Until a replacement is whole, the text on screen, and the one a reading
@@ -179,14 +233,14 @@ struct TextArea::Private
         int high = doc()->blockCount() - 1;
         while (low < high) {
             const int mid = low + (high - low + 1) / 2;
-            if (doc()->findBlockByNumber(mid).position() + mid <= textPos)
+            if (textStartOf(mid) <= textPos)
                 low = mid;
             else
                 high = mid - 1;
         }
         const QTextBlock block = doc()->findBlockByNumber(low);
         const int contentLength = block.length() - 1;
-        const int inBlock = textPos - low - block.position();
+        const int inBlock = textPos - textStartOf(low);
         if (inBlock > contentLength) // on the LF of a CR LF
             return block.position() + (end ? block.length() : contentLength);
         int pos = block.position() + inBlock;
@@ -210,6 +264,7 @@ struct TextArea::Private
     {
         QObject::connect(doc(), &QTextDocument::contentsChange, edit,
                          [this, area](int position, int removed, int added) {
+                             continuing.invalidate(); // a block's mark is its format
                              if (changingFormat)
                                  return;
                              editedText(position, removed, added);
@@ -354,17 +409,27 @@ QString TextArea::text() const
 {
     // The raw text keeps every character as typed (toPlainText would turn
     // no-break spaces into spaces); only the block separators become CR LF.
-    return withCrLfLines(d->shown().toRawText());
+    return d->wholeText(d->shown());
 }
 
 void TextArea::setText(const QString &text)
 {
     // The document takes CR LF, a lone CR or LF and U+2029 each as one line break.
+    const longparagraphs::CutText cut = longparagraphs::cut(withoutLineSeparators(text));
     {
         const QScopedValueRollback replacing(d->replacingText, true);
         // Before the text goes in, so that it is laid out once.
         d->edit->setWordWrapMode(wrapFor(text));
-        d->edit->setPlainText(withoutLineSeparators(text));
+        d->edit->setPlainText(cut.text);
+        QTextDocument &document = *d->doc();
+        longparagraphs::setMayContinue(document, false);
+        if (!cut.cuts.isEmpty()) {
+            // Marking the cuts is no edit the user could take back.
+            const QScopedValueRollback formatting(d->changingFormat, true);
+            document.setUndoRedoEnabled(false);
+            longparagraphs::markCuts(document, 0, cut.cuts);
+            document.setUndoRedoEnabled(true);
+        }
     }
     Q_EMIT textReplaced();
 }
@@ -372,7 +437,8 @@ void TextArea::setText(const QString &text)
 TextArea::PreparedText TextArea::prepareText(QString text)
 {
     const QTextOption::WrapMode wrap = wrapFor(text);
-    return {withoutLineSeparators(std::move(text)), wrap};
+    longparagraphs::CutText cut = longparagraphs::cut(withoutLineSeparators(std::move(text)));
+    return {std::move(cut.text), wrap, std::move(cut.cuts)};
 }
 
 void TextArea::beginReplacing(PreparedText text)
@@ -381,6 +447,7 @@ void TextArea::beginReplacing(PreparedText text)
         cancelReplacing();
     Private::Replacement r;
     r.rest = std::move(text.text);
+    r.cuts = std::move(text.cuts);
     r.previousWrap = d->edit->wordWrapMode();
     r.wasReadOnly = d->edit->isReadOnly();
     r.selectionStart = selectionStart();
@@ -404,6 +471,7 @@ void TextArea::beginReplacing(PreparedText text)
     d->edit->viewport()->setUpdatesEnabled(false);
     d->replacement = std::move(r);
     d->edit->setDocument(document);
+    d->continuing.invalidate();
 }
 
 bool TextArea::replaceStep()
@@ -412,7 +480,8 @@ bool TextArea::replaceStep()
         return false;
     // About 10 ms of the window's time a piece; cut after a line end, so that
     // neither a CR LF nor a line's layout is split between two pieces (a
-    // line without an end goes in whole).
+    // line without an end goes in whole). A long line was cut into lines of
+    // a block each beforehand, and goes in a few of them at a time.
     constexpr qsizetype kPieceChars = 256 * 1024;
     QString &rest = d->replacement->rest;
     qsizetype cut = 0;
@@ -428,7 +497,15 @@ bool TextArea::replaceStep()
         rest.truncate(cut);
         rest.squeeze(); // gives the memory of the piece back at once
     }
+    QList<int> &cuts = d->replacement->cuts;
+    QList<int> pieceCuts;
+    while (!cuts.isEmpty() && cuts.last() >= cut)
+        pieceCuts.prepend(int(cuts.takeLast() - cut));
+    // The piece goes in at the start: its blocks take the first block's
+    // format, which no cut has marked (nothing comes before it yet).
     QTextCursor(d->doc()).insertText(piece);
+    longparagraphs::markCuts(*d->doc(), 0, pieceCuts);
+    d->continuing.invalidate();
     if (!rest.isEmpty())
         return true;
 
@@ -459,6 +536,7 @@ void TextArea::cancelReplacing()
     r.previous->setParent(d->edit);
     d->edit->setDocument(r.previous.release());
     delete partial;
+    d->continuing.invalidate();
     const bool wasReadOnly = r.wasReadOnly;
     d->replacement.reset(); // not before: the old text is no change to the rest of the window
     d->edit->setReadOnly(wasReadOnly);
@@ -491,7 +569,7 @@ bool TextArea::undo()
 
 int TextArea::textLength() const
 {
-    return Private::lengthOf(d->shown());
+    return d->lengthOf(d->shown());
 }
 
 int TextArea::selectionStart() const
@@ -539,15 +617,16 @@ void TextArea::setSelectionLength(int length)
 
 QString TextArea::selectedText() const
 {
-    return withCrLfLines(d->edit->textCursor().selectedText());
+    return d->selectedTextOf(d->edit->textCursor());
 }
 
 QString TextArea::anchorSpokenText()
 {
-    const QString raw = d->shown().toRawText();
     QList<int> blockStarts;
-    QString text = withCrLfLines(raw, &blockStarts);
-    d->spokenText.anchor(std::move(blockStarts), int(raw.size()));
+    QList<int> textStarts;
+    int length = 0;
+    QString text = d->wholeText(d->shown(), &blockStarts, &textStarts, &length);
+    d->spokenText.anchor(std::move(blockStarts), length, std::move(textStarts));
     d->taking = {};
     return text;
 }
@@ -591,8 +670,12 @@ TextArea::SpokenPart TextArea::nextSpokenText()
         --to;
     const QString raw = d->textBetween(from, to);
     QList<int> blockStarts;
-    SpokenPart part {withCrLfLines(raw, &blockStarts), t.textOffset, to >= end};
-    d->spokenText.anchorPart(t.textOffset, from, std::move(blockStarts), int(raw.size()));
+    QList<int> textStarts;
+    SpokenPart part {withCrLfLines(raw, &blockStarts,
+                                   d->continuing.separatorsIn(document, from, to), &textStarts),
+                     t.textOffset, to >= end};
+    d->spokenText.anchorPart(t.textOffset, from, std::move(blockStarts), int(raw.size()),
+                             std::move(textStarts));
     t.textOffset += int(part.text.size());
     t.next = to;
     t.units = qMin(t.units * 2, kLargestSpokenPart);
@@ -648,7 +731,7 @@ int TextArea::spokenWordLength() const
 
 QString TextArea::spokenWordText() const
 {
-    return withCrLfLines(d->spoken.selectedText());
+    return d->selectedTextOf(d->spoken);
 }
 
 bool TextArea::followsSpokenWord() const

@@ -43,6 +43,9 @@ public:
     {
         QString text;
         QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+        // Where a line longer than a block was cut: positions of the '\n'
+        // put in there, which are no line breaks of the text.
+        QList<int> cuts;
     };
     static PreparedText prepareText(QString text);
     // setText in steps, for a text too large to be taken in while the window

@@ -1,5 +1,6 @@
 #include "TextEditor.h"
 
+#include "LongParagraphs.h"
 #include "TextEditorAccessible.h"
 
 #include <QAccessible>
@@ -45,8 +46,23 @@ void TextEditor::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TextEditor::keyPressEvent(QKeyEvent *event)
 {
-    // Shift+Return would insert U+2028; a plain Return starts a new line.
+    if (deleteAcrossCut(event))
+        return;
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers typing =
+        event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    // Qt's Return makes the new block in the format of the caret's: inside a
+    // block continuing a long paragraph, that would be no line break at all.
+    if (isReturn && typing == Qt::NoModifier && !isReadOnly()
+        && longparagraphs::continues(textCursor().block())) {
+        QTextCursor at = textCursor();
+        longparagraphs::insertText(at, QStringLiteral("\n"));
+        setTextCursor(at);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    // Shift+Return would insert U+2028; a plain Return starts a new line.
     if (isReturn && (event->modifiers() & Qt::ShiftModifier)) {
         QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
                         event->text(), event->isAutoRepeat(), ushort(event->count()));
@@ -57,11 +73,57 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+bool TextEditor::deleteAcrossCut(QKeyEvent *event)
+{
+    const bool backspace = event->key() == Qt::Key_Backspace;
+    const bool forward = event->key() == Qt::Key_Delete;
+    if ((!backspace && !forward) || (event->modifiers() & ~Qt::ShiftModifier) || isReadOnly())
+        return false;
+    QTextCursor at = textCursor();
+    if (at.hasSelection())
+        return false;
+    const QTextBlock block = at.block();
+    const QTextBlock beyond = backspace ? block.previous() : block.next();
+    const bool atCut = backspace ? at.atBlockStart() && longparagraphs::continues(block)
+                                 : at.atBlockEnd() && longparagraphs::continues(beyond);
+    if (!atCut || beyond.length() <= 1)
+        return false;
+    at.beginEditBlock();
+    if (backspace) {
+        at.deletePreviousChar(); // the cut
+        at.deletePreviousChar();
+    } else {
+        at.deleteChar();
+        at.deleteChar();
+    }
+    at.endEditBlock();
+    setTextCursor(at);
+    ensureCursorVisible();
+    event->accept();
+    return true;
+}
+
 void TextEditor::insertFromMimeData(const QMimeData *source)
 {
-    // A line break inside a block (U+2028) would drift the offsets: each is a block of its own.
-    if (source->hasText())
-        textCursor().insertText(source->text().replace(QChar::LineSeparator, u'\n'));
+    // A line break inside a block (U+2028) would drift the offsets: each is
+    // a block of its own. A long line pasted is cut as an opened one is.
+    if (source->hasText()) {
+        QTextCursor at = textCursor();
+        longparagraphs::insertText(at, source->text());
+        setTextCursor(at);
+    }
+}
+
+QMimeData *TextEditor::createMimeDataFromSelection() const
+{
+    if (!longparagraphs::mayContinue(*document()))
+        return QPlainTextEdit::createMimeDataFromSelection();
+    // The cuts of a long paragraph are no line breaks of what is copied.
+    const QTextCursor selection = textCursor();
+    auto *mime = new QMimeData;
+    mime->setText(longparagraphs::plainText(*document(), selection.selectionStart(),
+                                            selection.selectionEnd(), u"\n"));
+    return mime;
 }
 
 } // namespace ui

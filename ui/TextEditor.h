@@ -35,8 +35,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    // Backspace at the start of a block continuing a long paragraph, or
+    // Delete at the end of the block before one, takes the character beyond
+    // the cut as it would inside a block; true when the key was that.
+    bool deleteAcrossCut(QKeyEvent *event);
+
     QTextCursor m_spoken;
     WordFinder m_wordFinder;
 };

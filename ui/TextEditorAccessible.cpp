@@ -1,5 +1,6 @@
 #include "TextEditorAccessible.h"
 
+#include "LongParagraphs.h"
 #include "TextEditor.h"
 
 #include <QScrollBar>
@@ -199,7 +200,8 @@ void TextEditorAccessible::replaceText(int startOffset, int endOffset, const QSt
     QTextCursor cursor(editor()->document());
     cursor.setPosition(qBound(0, startOffset, characterCount()));
     cursor.setPosition(qBound(0, endOffset, characterCount()), QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    // As typed: a line break starts a line also inside a long paragraph's block.
+    longparagraphs::insertText(cursor, text);
 }
 
 } // namespace ui
