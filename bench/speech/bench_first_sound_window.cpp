@@ -6,8 +6,8 @@
 // turn of the window's event loop took in the first 700 ms of sound, while the
 // rest of the text is handed to the voice. first_sound_window_50mb_ratio: the
 // 50 MB text's first sound over the 3 KB text's, in the same run (goal 1:
-// the size of the text should not matter). The 64mb_line text is Chinese of
-// that size on one line, without a break to cut it at.
+// the size of the text should not matter). The 64mb_line text is the same
+// Chinese on one line: a novel that lost its line breaks.
 #include "BenchSupport.h"
 #include "EspeakVoiceFactory.h"
 #include "MainWindow.h"
