@@ -46,7 +46,7 @@ void TextEditor::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TextEditor::keyPressEvent(QKeyEvent *event)
 {
-    if (deleteAcrossCut(event))
+    if (deleteAcrossCut(event) || stepOverCut(event))
         return;
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers typing =
@@ -97,6 +97,31 @@ bool TextEditor::deleteAcrossCut(QKeyEvent *event)
         at.deleteChar();
     }
     at.endEditBlock();
+    setTextCursor(at);
+    ensureCursorVisible();
+    event->accept();
+    return true;
+}
+
+bool TextEditor::stepOverCut(QKeyEvent *event)
+{
+    const bool left = event->key() == Qt::Key_Left;
+    const bool right = event->key() == Qt::Key_Right;
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    if ((!left && !right) || (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        || layoutDirection() == Qt::RightToLeft)
+        return false;
+    QTextCursor at = textCursor();
+    if (at.hasSelection() && !extend)
+        return false; // Qt's: the selection collapses to its side
+    const QTextBlock block = at.block();
+    const QTextBlock beyond = left ? block.previous() : block.next();
+    const bool atCut = left ? at.atBlockStart() && longparagraphs::continues(block)
+                            : at.atBlockEnd() && longparagraphs::continues(beyond);
+    if (!atCut || beyond.length() <= 1)
+        return false;
+    at.movePosition(left ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
+                    extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor, 2);
     setTextCursor(at);
     ensureCursorVisible();
     event->accept();

@@ -42,6 +42,10 @@ private:
     // Delete at the end of the block before one, takes the character beyond
     // the cut as it would inside a block; true when the key was that.
     bool deleteAcrossCut(QKeyEvent *event);
+    // Left at the start of a continuing block, or Right at the end of the
+    // block before one, steps over a character as inside a block: the cut
+    // itself is no place in the text.
+    bool stepOverCut(QKeyEvent *event);
 
     QTextCursor m_spoken;
     WordFinder m_wordFinder;

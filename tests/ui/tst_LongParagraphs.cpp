@@ -79,6 +79,7 @@ private Q_SLOTS:
     void heldAsBlocksReadAsOneLine();
     void editsAtACut_data();
     void editsAtACut();
+    void arrowsStepOverACut();
     void copiedWithoutCuts();
     void spokenAcrossCuts();
     void ordinaryTextIsNotCut();
@@ -215,6 +216,32 @@ void tst_LongParagraphs::editsAtACut()
     while (box.undo()) { }
     QCOMPARE(box.text(), text);
     QCOMPARE(box.textLength(), int(text.size()));
+}
+
+// The caret crosses a cut in one press, as it crosses any character.
+void tst_LongParagraphs::arrowsStepOverACut()
+{
+    const QString text = kHeading + longParagraph();
+    TextArea box;
+    box.resize(400, 300);
+    box.show();
+    box.setText(text);
+    const QTextBlock cut = blockAfterCut(box, 0);
+    const int offset = textOffsetOf(cut);
+    const int before = text.at(offset - 1).isLowSurrogate() ? 2 : 1;
+    const int after = text.at(offset).isHighSurrogate() ? 2 : 1;
+    QPlainTextEdit *editor = box.editor();
+    editor->setFocus();
+    placeCaret(box, cut.position());
+    QTest::keyClick(editor, Qt::Key_Left);
+    QCOMPARE(box.selectionStart(), offset - before);
+    QTest::keyClick(editor, Qt::Key_Right);
+    QCOMPARE(box.selectionStart(), offset);
+    QTest::keyClick(editor, Qt::Key_Right);
+    QCOMPARE(box.selectionStart(), offset + after);
+    QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(box.selectedText(), text.mid(offset - before, before + after));
 }
 
 void tst_LongParagraphs::copiedWithoutCuts()
