@@ -143,7 +143,7 @@ void insertText(QTextCursor &cursor, const QString &text)
     cursor.endEditBlock();
 }
 
-QString plainText(const QTextDocument &document, int from, int to, QStringView lineBreak)
+QString plainText(const QTextDocument &document, int from, int to)
 {
     QString out;
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
@@ -156,7 +156,7 @@ QString plainText(const QTextDocument &document, int from, int to, QStringView l
             out += QStringView(block.text()).sliced(start - position, stop - start);
         const QTextBlock next = block.next();
         if (contentEnd < to && next.isValid() && !continues(next))
-            out += lineBreak;
+            out += u'\n';
     }
     return out;
 }

@@ -52,9 +52,9 @@ void setMayContinue(QTextDocument &document, bool may);
 // lines even inside a continuing block, and its long lines are cut.
 void insertText(QTextCursor &cursor, const QString &text);
 
-// The document's text from one position to another: line breaks as `lineBreak`,
-// the separators of continuing blocks as nothing.
-QString plainText(const QTextDocument &document, int from, int to, QStringView lineBreak);
+// The document's text from one position to another, as copied: line breaks
+// as LF, the separators of continuing blocks as nothing.
+QString plainText(const QTextDocument &document, int from, int to);
 
 // The continuing blocks of a document, found once after each change.
 class ContinuingBlocks

@@ -212,9 +212,8 @@ struct TextArea::Private
     // The text of a cursor's selection as Text.
     QString selectedTextOf(const QTextCursor &c) const
     {
-        if (!longparagraphs::mayContinue(*doc()))
-            return withCrLfLines(c.selectedText());
-        return longparagraphs::plainText(*doc(), c.selectionStart(), c.selectionEnd(), u"\r\n");
+        return withCrLfLines(c.selectedText(), nullptr,
+                             continuing.separatorsIn(*doc(), c.selectionStart(), c.selectionEnd()));
     }
 
     // Until a replacement is whole, the text on screen, and the one a reading

@@ -55,9 +55,7 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
     // block continuing a long paragraph, that would be no line break at all.
     if (isReturn && typing == Qt::NoModifier && !isReadOnly()
         && longparagraphs::continues(textCursor().block())) {
-        QTextCursor at = textCursor();
-        longparagraphs::insertText(at, QStringLiteral("\n"));
-        setTextCursor(at);
+        insertAtCaret(QStringLiteral("\n"));
         ensureCursorVisible();
         event->accept();
         return;
@@ -73,6 +71,21 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+namespace {
+
+// Whether the caret stands at a cut of a long paragraph with a character
+// beyond it, looking backwards or forwards.
+bool atCut(const QTextCursor &at, bool backwards)
+{
+    const QTextBlock block = at.block();
+    const QTextBlock beyond = backwards ? block.previous() : block.next();
+    const bool cut = backwards ? at.atBlockStart() && longparagraphs::continues(block)
+                               : at.atBlockEnd() && longparagraphs::continues(beyond);
+    return cut && beyond.length() > 1;
+}
+
+} // namespace
+
 bool TextEditor::deleteAcrossCut(QKeyEvent *event)
 {
     const bool backspace = event->key() == Qt::Key_Backspace;
@@ -80,13 +93,7 @@ bool TextEditor::deleteAcrossCut(QKeyEvent *event)
     if ((!backspace && !forward) || (event->modifiers() & ~Qt::ShiftModifier) || isReadOnly())
         return false;
     QTextCursor at = textCursor();
-    if (at.hasSelection())
-        return false;
-    const QTextBlock block = at.block();
-    const QTextBlock beyond = backspace ? block.previous() : block.next();
-    const bool atCut = backspace ? at.atBlockStart() && longparagraphs::continues(block)
-                                 : at.atBlockEnd() && longparagraphs::continues(beyond);
-    if (!atCut || beyond.length() <= 1)
+    if (at.hasSelection() || !atCut(at, backspace))
         return false;
     at.beginEditBlock();
     if (backspace) {
@@ -112,13 +119,8 @@ bool TextEditor::stepOverCut(QKeyEvent *event)
         || layoutDirection() == Qt::RightToLeft)
         return false;
     QTextCursor at = textCursor();
-    if (at.hasSelection() && !extend)
-        return false; // Qt's: the selection collapses to its side
-    const QTextBlock block = at.block();
-    const QTextBlock beyond = left ? block.previous() : block.next();
-    const bool atCut = left ? at.atBlockStart() && longparagraphs::continues(block)
-                            : at.atBlockEnd() && longparagraphs::continues(beyond);
-    if (!atCut || beyond.length() <= 1)
+    // With a selection, Qt's: it collapses to its side.
+    if ((at.hasSelection() && !extend) || !atCut(at, left))
         return false;
     at.movePosition(left ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
                     extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor, 2);
@@ -132,11 +134,15 @@ void TextEditor::insertFromMimeData(const QMimeData *source)
 {
     // A line break inside a block (U+2028) would drift the offsets: each is
     // a block of its own. A long line pasted is cut as an opened one is.
-    if (source->hasText()) {
-        QTextCursor at = textCursor();
-        longparagraphs::insertText(at, source->text());
-        setTextCursor(at);
-    }
+    if (source->hasText())
+        insertAtCaret(source->text());
+}
+
+void TextEditor::insertAtCaret(const QString &text)
+{
+    QTextCursor at = textCursor();
+    longparagraphs::insertText(at, text);
+    setTextCursor(at);
 }
 
 QMimeData *TextEditor::createMimeDataFromSelection() const
@@ -147,7 +153,7 @@ QMimeData *TextEditor::createMimeDataFromSelection() const
     const QTextCursor selection = textCursor();
     auto *mime = new QMimeData;
     mime->setText(longparagraphs::plainText(*document(), selection.selectionStart(),
-                                            selection.selectionEnd(), u"\n"));
+                                            selection.selectionEnd()));
     return mime;
 }
 

@@ -46,6 +46,8 @@ private:
     // block before one, steps over a character as inside a block: the cut
     // itself is no place in the text.
     bool stepOverCut(QKeyEvent *event);
+    // Types or pastes the text in place of the selection, as one edit.
+    void insertAtCaret(const QString &text);
 
     QTextCursor m_spoken;
     WordFinder m_wordFinder;
