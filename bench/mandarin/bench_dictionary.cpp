@@ -24,28 +24,12 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
 
 const QString kIndex = QStringLiteral(TINGSHU_BUILD_DIR "/tingshu-pinyin.idx");
 constexpr qsizetype kPiece = 60; // code points the speech layer hands over at most
-
-QStringList corpusLines()
-{
-    QStringList lines;
-    for (const char *name : {"guwenguanzhi.utf8.txt", "lunyu.utf8.txt", "songci-rare.utf8.txt"})
-        lines += QString::fromUtf8(bench::readCorpus(QString::fromLatin1(name))).split(u'\n');
-    return lines;
-}
-
-double cpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 bool isHan(QChar c)
 {
@@ -105,10 +89,10 @@ template<typename Piece>
 double corpusSeconds(const QString &text, Piece piece)
 {
     qsizetype spans = 0;
-    const double start = cpuSeconds();
+    const double start = bench::processCpuSeconds();
     for (qsizetype from = 0; from < text.size();)
         from = piece(text, from, std::min(text.size(), from + kPiece), spans);
-    return spans > 0 ? cpuSeconds() - start : 0;
+    return spans > 0 ? bench::processCpuSeconds() - start : 0;
 }
 
 } // namespace
@@ -122,7 +106,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const mandarin::Transcriber frontEnd(index);
-    const QStringList lines = corpusLines();
+    const QStringList lines = bench::corpusLines();
     const QString corpus = lines.join(u'\n');
     const qsizetype characters = corpus.size();
 

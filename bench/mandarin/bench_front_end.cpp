@@ -27,27 +27,11 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
 
 const QString kIndex = QStringLiteral(TINGSHU_BUILD_DIR "/tingshu-pinyin.idx");
-
-QStringList corpusLines()
-{
-    QStringList lines;
-    for (const char *name : {"guwenguanzhi.utf8.txt", "lunyu.utf8.txt", "songci-rare.utf8.txt"})
-        lines += QString::fromUtf8(bench::readCorpus(QString::fromLatin1(name))).split(u'\n');
-    return lines;
-}
-
-double cpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The child: times its own loading, then transcribes the corpus and prints
 // "load_ms memory_mb".
@@ -66,7 +50,7 @@ int runChild()
     if (first.isEmpty() || first.constFirst().pinyin.isEmpty())
         return 1;
     qsizetype spans = 0;
-    for (const QString &line : corpusLines())
+    for (const QString &line : bench::corpusLines())
         spans += transcriber.transcribe(line).size();
     const double memory = bench::peakResidentMB() - idle;
     std::printf("%f %f %lld\n", loadMs, memory, static_cast<long long>(spans));
@@ -178,17 +162,17 @@ int main(int argc, char *argv[])
         return 1;
     }
     const mandarin::Transcriber transcriber(index);
-    const QStringList lines = corpusLines();
+    const QStringList lines = bench::corpusLines();
     qsizetype characters = 0;
     for (const QString &line : lines)
         characters += line.size();
     std::vector<double> rates;
     for (int round = 0; round < 5; ++round) {
         qsizetype spans = 0;
-        const double start = cpuSeconds();
+        const double start = bench::processCpuSeconds();
         for (const QString &line : lines)
             spans += transcriber.transcribe(line).size();
-        const double seconds = cpuSeconds() - start;
+        const double seconds = bench::processCpuSeconds() - start;
         if (spans == 0 || seconds <= 0) {
             std::fprintf(stderr, "the front end found no words in the corpus\n");
             return 1;

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -49,13 +48,6 @@ qint64 contextSwitches(const QString &except)
         }
     }
     return total;
-}
-
-double ownCpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // User and system time of another process so far, from /proc/PID/stat.
@@ -106,9 +98,9 @@ double ownReadingCpu(EspeakVoice &voice, const QString &text, int seconds)
 {
     voice.say(text);
     runFor(1000);
-    const double before = ownCpuSeconds();
+    const double before = bench::processCpuSeconds();
     runFor(seconds * 1000);
-    const double used = ownCpuSeconds() - before;
+    const double used = bench::processCpuSeconds() - before;
     voice.stop();
     return used;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace bench {
@@ -58,6 +59,21 @@ bool writeRepeated(const QString &path, const QByteArray &one, qint64 maxBytes)
             return false;
     }
     return true;
+}
+
+QStringList corpusLines()
+{
+    QStringList lines;
+    for (const char *name : {"guwenguanzhi.utf8.txt", "lunyu.utf8.txt", "songci-rare.utf8.txt"})
+        lines += QString::fromUtf8(readCorpus(QString::fromLatin1(name))).split(u'\n');
+    return lines;
+}
+
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 static double statusFieldMB(const char *field)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <vector>
@@ -23,6 +24,12 @@ QString repeatedCorpusText(const QString &fileName, qsizetype bytes);
 // Writes whole copies of `one` into a new file at `path`, as many as fit in
 // `maxBytes`; false when it cannot, or `one` is empty.
 bool writeRepeated(const QString &path, const QByteArray &one, qint64 maxBytes);
+
+// Every line of the three prose files of the corpus.
+QStringList corpusLines();
+
+// CPU time this process has used so far, in seconds.
+double processCpuSeconds();
 
 // Resident and peak resident memory of this process, in MB.
 double residentMB();
